@@ -1,1 +1,176 @@
-// under construction
+#include "rebus/composer.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rebus/text_routines.h"
+#include "rebus/utf8.h"
+
+namespace tsifroslov {
+
+namespace {
+
+constexpr std::size_t kMaxWordLength = 98;
+constexpr std::size_t kMaxDistinctCharacters = 10;
+// The counter is a signed 32-bit value, so 10^g - 1 must stay within it.
+constexpr int kMaxGaps = 9;
+
+constexpr int kJoinDigit = 5;
+constexpr int kEqualsDigit = 6;
+
+constexpr std::array<std::int32_t, kMaxGaps + 1> kPowersOfTen = {
+    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+
+constexpr std::int32_t kProgressStep = 1000;
+
+// What the walk places its signs between.
+struct Layout {
+  std::vector<std::string> elements;  // elements.size() - 1 gaps
+  int highest_digit = kEqualsDigit;   // a sign index above it drops the counter value
+};
+
+std::string CleanWord(const std::string& word) {
+  std::string cleaned = DeleteAll(word, " ");
+  for (std::string_view sign : {"(", ")", "+", "-", "*", "/", "^", ".", ","}) {
+    cleaned = DeleteAll(cleaned, sign);
+  }
+  return cleaned;
+}
+
+// The message of the first check that the cleaned word fails, if any.
+std::optional<std::string> FailedCheck(const std::string& word,
+                                       const std::vector<std::string_view>& characters) {
+  if (characters.size() > kMaxWordLength) return "Слишком большое слово!";
+  if (characters.size() < 2) return "Недостаточное количество букв в слове!";
+  if (CountCharacters(DistinctLetters(word)) > kMaxDistinctCharacters) {
+    return "В слове не может быть более 10 различных знаков!";
+  }
+  // "=" is a single byte that never occurs inside another character, so a byte search finds it.
+  const std::size_t first_equals = word.find('=');
+  if (first_equals != std::string::npos && first_equals != 0 && first_equals != word.size() - 1 &&
+      EqualsCountWrong(word)) {
+    return "Ошибка с подстановкой знака \"=\"!";
+  }
+  return std::nullopt;
+}
+
+// One element per character; a typed "=" is glued to its neighbours and no longer a gap, and
+// then the walk places no "=" of its own.
+Layout MakeLayout(const std::vector<std::string_view>& characters) {
+  Layout layout;
+  const auto equals = std::find(characters.begin(), characters.end(), std::string_view("="));
+  const bool fixed_equals = equals != characters.begin() && equals != characters.end();
+  for (auto it = characters.begin(); it != characters.end(); ++it) {
+    if (fixed_equals && (it == equals || it == equals + 1)) {
+      layout.elements.back().append(*it);
+    } else {
+      layout.elements.emplace_back(*it);
+    }
+  }
+  if (fixed_equals) layout.highest_digit = kJoinDigit;
+  return layout;
+}
+
+int CountEquals(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '='));
+}
+
+// Walks the counter from 0 to 10^g - 1; digit i of the counter is the sign index of gap i.
+// The digits are kept as an odometer, and once a digit passes the highest index every value up
+// to its next carry is dropped in one step: all of them have that digit too high. Progress is
+// still reported at each multiple of 1000 among them. Returns early when a stop is requested.
+void Walk(const Layout& layout, ComposerOutput& output, const RunControl& control) {
+  const int gaps = static_cast<int>(layout.elements.size()) - 1;
+  const std::int32_t end = kPowersOfTen[gaps];
+  const int dropped_digits = 9 - layout.highest_digit;
+
+  int fixed_equals = 0;
+  for (const std::string& element : layout.elements) fixed_equals += CountEquals(element);
+
+  // Reports progress for every multiple of 1000 in [from, to); false when asked to stop.
+  auto report_progress = [&](std::int32_t from, std::int32_t to) {
+    for (std::int32_t at = (from + kProgressStep - 1) / kProgressStep * kProgressStep; at < to;
+         at += kProgressStep) {
+      output.SetProgressPosition(at);
+      if (control.stop.stop_requested()) return false;
+    }
+    return true;
+  };
+
+  std::array<int, kMaxGaps> digits{};
+  std::string line;
+  std::int32_t counter = 0;
+  while (true) {
+    int equals = fixed_equals;
+    for (int i = 0; i < gaps; ++i) equals += digits[i] == kEqualsDigit ? 1 : 0;
+    if (equals == 1) {
+      // No element holds a space, so leaving out the joining sign is the same as removing it.
+      line.clear();
+      line += layout.elements[0];
+      for (int i = 0; i < gaps; ++i) {
+        if (digits[i] != kJoinDigit) line += OperatorSigns[digits[i]];
+        line += layout.elements[i + 1];
+      }
+      output.AddResult(line);
+    }
+    if (!report_progress(counter, counter + 1)) return;
+
+    ++counter;
+    int gap = 0;
+    ++digits[0];
+    while (gap < gaps && digits[gap] > layout.highest_digit) {
+      // The lower digits are all 0 here; every value until this digit carries is dropped.
+      const std::int32_t dropped = dropped_digits * kPowersOfTen[gap];
+      if (!report_progress(counter, counter + dropped)) return;
+      counter += dropped;
+      digits[gap] = 0;
+      ++gap;
+      if (gap < gaps) ++digits[gap];
+    }
+    if (counter == end) return;
+  }
+}
+
+}  // namespace
+
+void ComposeRebuses(const std::string& word, ComposerOutput& output, const RunControl& control) {
+  const auto start = std::chrono::steady_clock::now();
+  const std::string cleaned = CleanWord(word);
+  const std::vector<std::string_view> characters = SplitCharacters(cleaned);
+  output.SetStatus("Статус: Проверка условий");
+
+  std::optional<std::string> refusal = FailedCheck(cleaned, characters);
+  Layout layout;
+  if (!refusal) {
+    layout = MakeLayout(characters);
+    if (static_cast<int>(layout.elements.size()) - 1 > kMaxGaps) refusal = "Слишком большое слово!";
+  }
+  if (refusal) {
+    output.ShowError(*refusal, "Ошибка!");
+    output.SetStatus("Статус: Проверьте ввод ребуса!");
+    return;
+  }
+
+  output.SetInputsEnabled(false);
+  output.ClearResults();
+  output.SetStatus("Статус: Подбор решения!");
+  output.SetProgressMax(kPowersOfTen[layout.elements.size() - 1] - 1);
+  Walk(layout, output, control);
+
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  output.SetWindowCaption("Цифрослов: " + control.format_elapsed(elapsed));
+  output.SetStatus("Статус: Ввод слова");
+  output.SetInputsEnabled(true);
+  output.SetProgressPosition(0);
+  output.FocusInput();
+}
+
+}  // namespace tsifroslov

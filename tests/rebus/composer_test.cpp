@@ -1,1 +1,403 @@
+#include "rebus/composer.h"
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "rebus/composer_output.h"
+#include "rebus/run_control.h"
+#include "rebus/text_routines.h"
+
+namespace tsifroslov {
+namespace {
+
+using ::testing::ElementsAreArray;
+using Calls = std::vector<std::string>;
+
+const std::string kCaptionTime = "0:00:07";
+
+// Records every call as one string, in order.
+class RecordingOutput : public ComposerOutput {
+ public:
+  Calls calls;
+
+  void SetStatus(const std::string& text) override { calls.push_back("status " + text); }
+  void SetProgressMax(std::int32_t maximum) override {
+    calls.push_back("max " + std::to_string(maximum));
+  }
+  void SetProgressPosition(std::int32_t position) override {
+    calls.push_back("position " + std::to_string(position));
+  }
+  void ClearResults() override { calls.push_back("clear"); }
+  void AddResult(const std::string& text) override { calls.push_back("add " + text); }
+  void SetWindowCaption(const std::string& text) override { calls.push_back("caption " + text); }
+  void ShowError(const std::string& message, const std::string& caption) override {
+    calls.push_back("error " + message + " | " + caption);
+  }
+  void SetInputsEnabled(bool enabled) override { calls.push_back(enabled ? "enable" : "disable"); }
+  void FocusInput() override { calls.push_back("focus"); }
+
+  std::vector<std::string> Results() const {
+    std::vector<std::string> results;
+    for (const std::string& call : calls) {
+      if (call.starts_with("add ")) results.push_back(call.substr(4));
+    }
+    return results;
+  }
+};
+
+RunControl FixedClock() {
+  RunControl control;
+  control.format_elapsed = [](std::chrono::milliseconds) { return kCaptionTime; };
+  return control;
+}
+
+Calls Compose(const std::string& word, RunControl control = FixedClock()) {
+  RecordingOutput output;
+  ComposeRebuses(word, output, control);
+  return output.calls;
+}
+
+Calls Refusal(const std::string& message) {
+  return {"status Статус: Проверка условий", "error " + message + " | Ошибка!",
+          "status Статус: Проверьте ввод ребуса!"};
+}
+
+// The whole call sequence of a completed run; `walk` is what happens between the progress
+// maximum and the end of the run.
+Calls CompletedRun(std::int32_t maximum, const Calls& walk) {
+  Calls calls = {"status Статус: Проверка условий", "disable", "clear",
+                 "status Статус: Подбор решения!", "max " + std::to_string(maximum)};
+  calls.insert(calls.end(), walk.begin(), walk.end());
+  calls.insert(calls.end(), {"caption Цифрослов: " + kCaptionTime, "status Статус: Ввод слова",
+                             "enable", "position 0", "focus"});
+  return calls;
+}
+
+// The walk of a run with at most 999 counter values: its one progress report is at counter 0,
+// after the line of that value when it is listed.
+Calls ShortWalk(const std::vector<std::string>& lines, bool first_line_at_zero) {
+  Calls walk;
+  for (const std::string& line : lines) walk.push_back("add " + line);
+  walk.insert(walk.begin() + (first_line_at_zero ? 1 : 0), "position 0");
+  return walk;
+}
+
+std::int32_t Bound(std::size_t gaps) {
+  std::int32_t bound = 1;
+  for (std::size_t i = 0; i < gaps; ++i) bound *= 10;
+  return bound - 1;
+}
+
+// The walk told step by step: every digit taken by division, every line built with its
+// spaces and then cleaned, the "=" count left to the text routine. Stops after reporting
+// progress at `stop_at`.
+Calls LiteralWalk(const std::vector<std::string>& elements, int highest_digit,
+                  std::int64_t stop_at = -1) {
+  const int gaps = static_cast<int>(elements.size()) - 1;
+  const std::int64_t bound = Bound(elements.size() - 1);
+  Calls walk;
+  for (std::int64_t counter = 0; counter <= bound; ++counter) {
+    std::string line = elements[0];
+    bool dropped = false;
+    std::int64_t power = 1;
+    for (int i = 0; i < gaps && !dropped; ++i, power *= 10) {
+      const auto digit = counter % (power * 10) / power;
+      dropped = digit > highest_digit;
+      line += OperatorSigns[digit];
+      line += elements[i + 1];
+    }
+    if (!dropped) {
+      line = DeleteAll(line, " ");
+      if (!EqualsCountWrong(line)) walk.push_back("add " + line);
+    }
+    if (counter % 1000 == 0) {
+      walk.push_back("position " + std::to_string(counter));
+      if (counter == stop_at) break;
+    }
+  }
+  return walk;
+}
+
+// `count` characters cycling through the first `distinct` of `alphabet`.
+std::string Repeat(const std::vector<std::string>& alphabet, std::size_t distinct,
+                   std::size_t count) {
+  std::string word;
+  for (std::size_t i = 0; i < count; ++i) word += alphabet[i % distinct];
+  return word;
+}
+
+const std::vector<std::string> kCyrillic = {"А", "Б", "В", "Г", "Д", "Е",
+                                            "Ж", "З", "И", "К", "Л", "М"};
+const std::vector<std::string> kLatin = {"a", "b", "c", "d", "e", "f",
+                                         "g", "h", "i", "j", "k", "l"};
+
+TEST(ComposeRebuses, WorkedExampleListsTwelveLinesInCounterOrder) {
+  const std::vector<std::string> lines = {"А=Б+В", "А=Б-В", "А=Б*В", "А=Б/В", "А=Б^В", "А=БВ",
+                                          "А+Б=В", "А-Б=В", "А*Б=В", "А/Б=В", "А^Б=В", "АБ=В"};
+  EXPECT_THAT(Compose("АБВ"), ElementsAreArray(CompletedRun(99, ShortWalk(lines, false))));
+}
+
+TEST(ComposeRebuses, ShortWordsGiveTheirWholeCallSequence) {
+  struct Case {
+    std::string word;
+    std::int32_t maximum;
+    std::vector<std::string> lines;
+    bool first_line_at_zero;
+  };
+  const std::vector<Case> cases = {
+      {"АБ", 9, {"А=Б"}, false},
+      {"А=БВ", 9, {"А=Б+В", "А=Б-В", "А=Б*В", "А=Б/В", "А=Б^В", "А=БВ"}, true},
+      {"АБ=В", 9, {"А+Б=В", "А-Б=В", "А*Б=В", "А/Б=В", "А^Б=В", "АБ=В"}, true},
+      {"А=Б", 0, {"А=Б"}, true},
+      {"А + Б", 9, {"А=Б"}, false},
+      {"(А)+(Б)", 9, {"А=Б"}, false},
+      {" (А.Б, -*/^) ", 9, {"А=Б"}, false},
+      {"Аа", 9, {"А=а"}, false},
+      {"А1", 9, {"А=1"}, false},
+      {"=А=Б", 999, {}, false},
+      {"==", 9, {}, false},
+      // A lone "=" at the end stays on the character before it.
+      {"А=", 0, {"А="}, true},
+      // Bytes that are no valid UTF-8 are characters of their own and come back unchanged.
+      {"\xFF\xD0", 9, {"\xFF=\xD0"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_THAT(Compose(c.word), ElementsAreArray(CompletedRun(
+                                     c.maximum, ShortWalk(c.lines, c.first_line_at_zero))));
+  }
+}
+
+TEST(ComposeRebuses, WalksMatchTheLiteralCounterWalk) {
+  struct Case {
+    std::string word;
+    std::vector<std::string> elements;
+    int highest_digit;
+  };
+  const std::vector<Case> cases = {
+      {"АБ=ВГ", {"А", "Б=В", "Г"}, 5},
+      {"=АБ", {"=", "А", "Б"}, 6},
+      {"АБВ=", {"А", "Б", "В="}, 5},
+      {"А(Б+В)-Г*Д", {"А", "Б", "В", "Г", "Д"}, 6},
+      {"АБВГД=", {"А", "Б", "В", "Г", "Д="}, 5},
+      {"АБВГДЕ", {"А", "Б", "В", "Г", "Д", "Е"}, 6},
+      {"=АБВГД", {"=", "А", "Б", "В", "Г", "Д"}, 6},
+      {"АБ=ВГДЕЖ", {"А", "Б=В", "Г", "Д", "Е", "Ж"}, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_THAT(Compose(c.word),
+                ElementsAreArray(CompletedRun(Bound(c.elements.size() - 1),
+                                              LiteralWalk(c.elements, c.highest_digit))));
+  }
+}
+
+TEST(ComposeRebuses, ThreeElementWordsListThirtySixLines) {
+  struct Case {
+    std::string word;
+    std::string first;
+    std::string last;
+  };
+  const std::vector<Case> cases = {
+      {"АБ=ВГ", "А+Б=В+Г", "АБ=ВГ"},
+      {"=АБ", "=+А+Б", "=АБ"},
+      {"АБВ=", "А+Б+В=", "АБВ="},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    RecordingOutput output;
+    ComposeRebuses(c.word, output, FixedClock());
+    const std::vector<std::string> lines = output.Results();
+    ASSERT_EQ(lines.size(), 36u);
+    EXPECT_EQ(lines.front(), c.first);
+    EXPECT_EQ(lines.back(), c.last);
+    for (const std::string& line : lines) {
+      EXPECT_EQ(std::count(line.begin(), line.end(), '='), 1) << line;
+      EXPECT_EQ(line.substr(0, 1), c.first.substr(0, 1)) << line;
+    }
+  }
+}
+
+TEST(ComposeRebuses, LineCountsFollowTheGapCount) {
+  for (std::size_t gaps = 1; gaps <= 6; ++gaps) {
+    SCOPED_TRACE(gaps);
+    std::size_t free_count = gaps;
+    std::size_t fixed_count = 6;
+    for (std::size_t i = 1; i < gaps; ++i) {
+      free_count *= 6;
+      fixed_count *= 6;
+    }
+    const std::string word = Repeat(kCyrillic, gaps + 1, gaps + 1);
+    // The fixed "=" glues three characters into one element, so two more letters keep the gaps.
+    const std::string fixed_word = "Я=" + Repeat(kCyrillic, gaps + 1, gaps + 1);
+    for (const auto& [text, count] : {std::pair{word, free_count}, {fixed_word, fixed_count}}) {
+      RecordingOutput output;
+      ComposeRebuses(text, output, FixedClock());
+      std::vector<std::string> lines = output.Results();
+      EXPECT_EQ(lines.size(), count) << text;
+      std::sort(lines.begin(), lines.end());
+      EXPECT_EQ(std::adjacent_find(lines.begin(), lines.end()), lines.end()) << text;
+      EXPECT_EQ(output.calls[4], "max " + std::to_string(Bound(gaps))) << text;
+    }
+  }
+}
+
+TEST(ComposeRebuses, RefusesInTheOrderOfItsChecks) {
+  const std::string too_large = "Слишком большое слово!";
+  const std::string too_short = "Недостаточное количество букв в слове!";
+  const std::string too_varied = "В слове не может быть более 10 различных знаков!";
+  const std::string misplaced_equals = "Ошибка с подстановкой знака \"=\"!";
+  struct Case {
+    std::string word;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      // 99 characters fail every check.
+      {Repeat(kCyrillic, 11, 96) + "=А=", too_large},
+      {Repeat(kLatin, 11, 99), too_large},
+      {"", too_short},
+      {"А", too_short},
+      {"(А)", too_short},
+      {" + - А ", too_short},
+      {Repeat(kCyrillic, 11, 11), too_varied},
+      {"AaBbCcDdEeF", too_varied},
+      // Digits and "=" are characters like the letters.
+      {"АБВГДЕЖЗ1=2", too_varied},
+      {"АБВГДЕЖЗИК=Л=", too_varied},
+      {"А=Б=В", misplaced_equals},
+      {"А=Б=", misplaced_equals},
+      {"АБ==В", misplaced_equals},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_THAT(Compose(c.word), ElementsAreArray(Refusal(c.message)));
+  }
+}
+
+TEST(ComposeRebuses, CountsTheWordInCharactersNotBytes) {
+  // 98 two-byte letters pass the length check and fail only on their eleven distinct letters;
+  // one more letter makes the word too large.
+  EXPECT_THAT(Compose(Repeat(kCyrillic, 11, 98)),
+              ElementsAreArray(Refusal("В слове не может быть более 10 различных знаков!")));
+  EXPECT_THAT(Compose(Repeat(kCyrillic, 11, 99)),
+              ElementsAreArray(Refusal("Слишком большое слово!")));
+  // Ten distinct two-byte letters are ten characters: the word passes every check.
+  RunControl stopped = FixedClock();
+  std::stop_source source;
+  source.request_stop();
+  stopped.stop = source.get_token();
+  EXPECT_THAT(Compose("АБВГДЕЖЗИК", stopped),
+              ElementsAreArray(CompletedRun(999999999, {"position 0"})));
+}
+
+// The counter holds nine gap digits at most; a word with more gaps is refused before anything is
+// locked, like a word that fails a check.
+TEST(ComposeRebuses, RefusesMoreThanNineGaps) {
+  for (const std::string& word :
+       {Repeat(kCyrillic, 10, 11), std::string("ААААААА=ААААА"), std::string("ААААААААААА="),
+        std::string("=АААААААААА"), Repeat(kCyrillic, 10, 98)}) {
+    SCOPED_TRACE(word);
+    EXPECT_THAT(Compose(word), ElementsAreArray(Refusal("Слишком большое слово!")));
+  }
+}
+
+// Nine gaps are walked; the stop requested before the run ends the walk at its first progress
+// report.
+TEST(ComposeRebuses, WalksNineGaps) {
+  struct Case {
+    std::string word;
+    std::vector<std::string> elements;
+    int highest_digit;
+  };
+  const std::vector<std::string> ten(10, "А");
+  std::vector<std::string> glued_inside = ten;
+  glued_inside[5] = "А=А";
+  std::vector<std::string> glued_at_end = ten;
+  glued_at_end[9] = "А=";
+  std::vector<std::string> leading_equals = ten;
+  leading_equals[0] = "=";
+  const std::vector<Case> cases = {
+      {"АААААААААА", ten, 6},
+      {"АААААА=ААААА", glued_inside, 5},
+      {"АААААААААА=", glued_at_end, 5},
+      {"=ААААААААА", leading_equals, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    RunControl stopped = FixedClock();
+    std::stop_source source;
+    source.request_stop();
+    stopped.stop = source.get_token();
+    EXPECT_THAT(
+        Compose(c.word, stopped),
+        ElementsAreArray(CompletedRun(999999999, LiteralWalk(c.elements, c.highest_digit, 0))));
+  }
+}
+
+// Asks the run to stop when the progress reaches a given position.
+class StoppingOutput : public RecordingOutput {
+ public:
+  StoppingOutput(std::stop_source source, std::int32_t stop_at)
+      : source_(std::move(source)), stop_at_(stop_at) {}
+
+  void SetProgressPosition(std::int32_t position) override {
+    RecordingOutput::SetProgressPosition(position);
+    if (position == stop_at_) source_.request_stop();
+  }
+
+ private:
+  std::stop_source source_;
+  std::int32_t stop_at_;
+};
+
+TEST(ComposeRebuses, StopEndsTheWalkAndFinishesTheRun) {
+  const std::vector<std::string> elements = {"А", "Б", "В", "Г", "Д", "Е"};
+  // 7000 lies in a run of dropped values (digit 3 is 7), 3000 and 0 do not.
+  for (std::int32_t stop_at : {0, 3000, 7000, 56000}) {
+    SCOPED_TRACE(stop_at);
+    std::stop_source source;
+    RunControl control = FixedClock();
+    control.stop = source.get_token();
+    StoppingOutput output(source, stop_at);
+    ComposeRebuses("АБВГДЕ", output, control);
+    EXPECT_THAT(output.calls,
+                ElementsAreArray(CompletedRun(99999, LiteralWalk(elements, 6, stop_at))));
+  }
+}
+
+TEST(ComposeRebuses, RefusalKeepsThePreviousRunsLinesAndInputs) {
+  RecordingOutput output;
+  ComposeRebuses("АБ", output, FixedClock());
+  ComposeRebuses("А", output, FixedClock());
+  ComposeRebuses("А=Б=В", output, FixedClock());
+  Calls expected = CompletedRun(9, ShortWalk({"А=Б"}, false));
+  for (const char* message :
+       {"Недостаточное количество букв в слове!", "Ошибка с подстановкой знака \"=\"!"}) {
+    const Calls refusal = Refusal(message);
+    expected.insert(expected.end(), refusal.begin(), refusal.end());
+  }
+  EXPECT_THAT(output.calls, ElementsAreArray(expected));
+}
+
+TEST(ComposeRebuses, CaptionShowsTheFormattedElapsedTime) {
+  std::vector<std::chrono::milliseconds> formatted;
+  RunControl control;
+  control.format_elapsed = [&formatted](std::chrono::milliseconds elapsed) {
+    formatted.push_back(elapsed);
+    return std::string("vremya");
+  };
+  RecordingOutput output;
+  ComposeRebuses("АБ", output, control);
+  ASSERT_EQ(formatted.size(), 1u);
+  EXPECT_GE(formatted[0].count(), 0);
+  EXPECT_EQ(std::count(output.calls.begin(), output.calls.end(), "caption Цифрослов: vremya"), 1);
+}
+}  // namespace
+}  // namespace tsifroslov
