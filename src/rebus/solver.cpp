@@ -1,1 +1,135 @@
-// under construction
+#include "rebus/solver.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "rebus/text_routines.h"
+#include "rebus/utf8.h"
+
+namespace tsifroslov {
+
+namespace {
+
+constexpr std::size_t kMaxLetters = 10;
+
+// 10^0 ... 10^10: the ten-letter bound and the farthest skip still fit in 64 bits.
+constexpr std::array<std::int64_t, kMaxLetters + 1> kPowersOfTen = [] {
+  std::array<std::int64_t, kMaxLetters + 1> powers{};
+  powers[0] = 1;
+  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
+  return powers;
+}();
+
+// Spaces removed; only the Latin capitals become small letters.
+std::string PrepareText(const std::string& text) {
+  std::string prepared = DeleteAll(text, " ");
+  for (char& byte : prepared) {
+    if (byte >= 'A' && byte <= 'Z') byte = static_cast<char>(byte - 'A' + 'a');
+  }
+  return prepared;
+}
+
+// The message that refuses the prepared text, or an empty text when it passes.
+std::string RefusalOf(const std::string& prepared, std::size_t letter_count) {
+  if (prepared.find('=') == std::string::npos) return "Вы неправильно ввели ребус!";
+  if (GetSide(prepared, "=", true).find('=') != std::string::npos) {
+    return "Вы неправильно ввели ребус!";
+  }
+  if (LettersOf(DeleteAll(prepared, "=")).empty()) return "Неправильно введен ребус!";
+  if (letter_count > kMaxLetters) return "Не более 10 различных букв!";
+  return {};
+}
+
+// The lower position of the first equal pair (d_p, d_q), p from the top down and q below p from
+// p - 1 down; -1 when all digits differ.
+int RepeatedDigitPosition(const std::array<int, kMaxLetters>& digits, std::size_t n) {
+  for (std::size_t p = n; p-- > 1;) {
+    for (std::size_t q = p; q-- > 0;) {
+      if (digits[p] == digits[q]) return static_cast<int>(q);
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+void SolveRebus(const std::string& text, bool LeadNil, SolverOutput& output,
+                const RunControl& control) {
+  output.SetInputsEnabled(false);
+  const std::string prepared = PrepareText(text);
+  const auto start = std::chrono::steady_clock::now();
+  output.SetStatus("Статус: Проверка");
+  output.SetResultsHeader("Найденные решения:");
+  output.RepaintWindow();
+
+  const std::string letter_text = DistinctLetters(DeleteAll(LettersOf(prepared), "="));
+  const std::vector<std::string_view> letters = SplitCharacters(letter_text);
+
+  const auto end_steps = [&] {
+    output.SetInputsEnabled(true);
+    output.SetProgressPosition(0);
+    output.FocusInput();
+  };
+
+  if (const std::string refusal = RefusalOf(prepared, letters.size()); !refusal.empty()) {
+    output.ShowError(refusal, "Ошибка!");
+    output.SetStatus("Статус: Проверьте ввод ребуса!");
+    end_steps();
+    return;
+  }
+
+  const std::size_t n = letters.size();
+  output.ClearResults();
+  std::int64_t count = 0;
+  output.SetStatus("Статус: Подбор решений");
+  output.RepaintWindow();
+
+  const std::int64_t bound = kPowersOfTen[n] - 1;
+  output.SetProgressMax(bound);
+
+  std::array<int, kMaxLetters> digits{};
+  std::int64_t counter = 0;
+  bool stopped = false;
+  while (counter <= bound) {
+    for (std::size_t i = 0; i < n; ++i) {
+      digits[i] = static_cast<int>(counter / kPowersOfTen[i] % 10);
+    }
+
+    if (const int k = RepeatedDigitPosition(digits, n); k >= 0) {
+      counter = (counter / kPowersOfTen[k] + 1) * kPowersOfTen[k];
+    } else {
+      std::string candidate = prepared;
+      for (std::size_t j = 0; j < n; ++j) {
+        const char digit = static_cast<char>('0' + digits[j]);
+        candidate = ReplaceChar(candidate, letters[j], std::string_view(&digit, 1));
+      }
+      if (IsEquality(candidate) && (!LeadNil || NoLeadingZeros(candidate))) {
+        output.AddResult(candidate);
+        ++count;
+      }
+      ++counter;
+    }
+
+    if (counter % 1000 == 0) {
+      output.SetProgressPosition(counter);
+      if (control.stop.stop_requested()) {
+        stopped = true;
+        break;
+      }
+    }
+  }
+
+  if (!stopped) {
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    output.SetWindowCaption("Цифрослов: " + control.format_elapsed(elapsed));
+    output.SetResultsHeader("Найдено " + std::to_string(count) + " решений");
+    output.SetStatus("Статус: Готово");
+  }
+  end_steps();
+}
+
+}  // namespace tsifroslov

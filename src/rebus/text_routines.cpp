@@ -1,1 +1,171 @@
-// under construction
+#include "rebus/text_routines.h"
+
+#include <algorithm>
+#include <array>
+#include <unordered_set>
+#include <vector>
+
+#include "rebus/utf8.h"
+
+namespace tsifroslov {
+
+TEvaluator* SharedEvaluator = nullptr;
+
+namespace {
+
+// Calls `visit` with each character of `text` in order.
+template <typename Visit>
+void ForEachCharacter(std::string_view text, Visit visit) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = CharacterLengthAt(text, at);
+    visit(text.substr(at, length));
+    at += length;
+  }
+}
+
+// The byte offset of the first character equal to `ch`, or npos.
+std::size_t FindCharacter(std::string_view text, std::string_view ch) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = CharacterLengthAt(text, at);
+    if (text.substr(at, length) == ch) return at;
+    at += length;
+  }
+  return std::string_view::npos;
+}
+
+// The signs named here are all ASCII, and an ASCII byte is always a whole character, so these
+// filters may work byte by byte.
+std::string WithoutBytes(std::string_view text, std::string_view removed) {
+  std::string result;
+  result.reserve(text.size());
+  for (const char byte : text) {
+    if (removed.find(byte) == std::string_view::npos) result += byte;
+  }
+  return result;
+}
+
+}  // namespace
+
+std::string DeleteAll(std::string_view text, std::string_view sub) {
+  if (sub.empty()) return std::string(text);
+  const std::vector<std::string_view> pattern = SplitCharacters(sub);
+
+  std::string result;
+  result.reserve(text.size());
+  if (pattern.size() == 1) {
+    ForEachCharacter(text, [&](std::string_view ch) {
+      if (ch != sub) result += ch;
+    });
+    return result;
+  }
+
+  // The kept characters never hold an occurrence, so the first occurrence of the text is the
+  // first one to appear at the end of the kept ones (all occurrences have the same length);
+  // dropping it there is deleting it and searching again from the start.
+  std::vector<std::string_view> kept;
+  ForEachCharacter(text, [&](std::string_view ch) {
+    kept.push_back(ch);
+    if (kept.size() >= pattern.size() &&
+        std::equal(pattern.begin(), pattern.end(), kept.end() - pattern.size())) {
+      kept.resize(kept.size() - pattern.size());
+    }
+  });
+  for (const std::string_view ch : kept) result += ch;
+  return result;
+}
+
+std::string GetSide(std::string_view text, std::string_view ch, bool after) {
+  const std::size_t at = FindCharacter(text, ch);
+  if (at == std::string_view::npos) return std::string(text);
+  return std::string(after ? text.substr(at + ch.size()) : text.substr(0, at));
+}
+
+std::string ReplaceChar(std::string_view text, std::string_view old_char,
+                        std::string_view new_char) {
+  std::string result;
+  result.reserve(text.size());
+  ForEachCharacter(text, [&](std::string_view ch) { result += ch == old_char ? new_char : ch; });
+  return result;
+}
+
+std::string LettersOf(std::string_view text) { return WithoutBytes(text, " 0123456789()+-*/^.,"); }
+
+std::string DistinctLetters(std::string_view text) {
+  const std::string candidates = WithoutBytes(text, " ()+-*/^.,");
+  std::string result;
+  // One-byte characters (ASCII and invalid bytes) are told apart by their byte alone.
+  std::array<bool, 256> seen_byte{};
+  std::unordered_set<std::string_view> seen_longer;
+  ForEachCharacter(candidates, [&](std::string_view ch) {
+    bool first = false;
+    if (ch.size() == 1) {
+      bool& seen = seen_byte[static_cast<unsigned char>(ch[0])];
+      first = !seen;
+      seen = true;
+    } else {
+      first = seen_longer.insert(ch).second;
+    }
+    if (first) result += ch;
+  });
+  return result;
+}
+
+double EvaluateText(const std::string& text) {
+  SharedEvaluator->Expression = text;
+  return SharedEvaluator->Calculate();
+}
+
+bool IsEquality(std::string_view text) {
+  std::string left = GetSide(text, "=", false);
+  std::string right = GetSide(text, "=", true);
+  if (left.empty()) left = "0";
+  if (right.empty()) right = "0";
+
+  // A side that fails has no value: comparing the fallback value that the evaluator returns
+  // would report a failure as a solution.
+  try {
+    const double a = EvaluateText(left);
+    if (SharedEvaluator->ErrorCode != ERR_NONE) return false;
+    const double b = EvaluateText(right);
+    if (SharedEvaluator->ErrorCode != ERR_NONE) return false;
+    return a == b;
+  } catch (const EvaluationFailure&) {
+    return false;
+  }
+}
+
+bool NoLeadingZeros(std::string_view text) {
+  std::string marked = "+";
+  marked += text;
+  marked += '+';
+  for (char& byte : marked) {
+    if (std::string_view("=-*/^()").find(byte) != std::string_view::npos) byte = '+';
+  }
+  for (std::size_t i = 1; i + 1 < marked.size(); ++i) {
+    if (marked[i] == '0' && marked[i - 1] == '+' && marked[i + 1] != '+') return false;
+  }
+  return true;
+}
+
+std::size_t LastPos(std::string_view text, std::string_view sub) {
+  const std::vector<std::string_view> characters = SplitCharacters(text);
+  const std::vector<std::string_view> pattern = SplitCharacters(sub);
+  const std::size_t n = characters.size();
+  const std::size_t m = pattern.size();
+  // The reversed search finds the occurrence that ends last and gives the position of its last
+  // character; absent (or empty) it gives Length(text) + 1.
+  if (m > 0) {
+    for (std::size_t end = n; end >= m; --end) {
+      if (std::equal(pattern.begin(), pattern.end(), characters.begin() + (end - m))) return end;
+    }
+  }
+  return n + 1;
+}
+
+bool EqualsCountWrong(std::string_view text) {
+  const std::size_t first = FindCharacter(text, "=");
+  if (first == std::string_view::npos) return true;
+  return LastPos(text, "=") != CountCharacters(text.substr(0, first)) + 1;
+}
+
+}  // namespace tsifroslov
