@@ -108,6 +108,8 @@ void Walk(const Layout& layout, ComposerOutput& output, const RunControl& contro
   std::string line;
   std::int32_t counter = 0;
   while (true) {
+    // The elements' "=" and the gaps' "=" make up those of the line, so only the lines that
+    // are listed need to be built.
     int equals = fixed_equals;
     for (int i = 0; i < gaps; ++i) equals += digits[i] == kEqualsDigit ? 1 : 0;
     if (equals == 1) {
