@@ -44,6 +44,12 @@ std::string WithoutBytes(std::string_view text, std::string_view removed) {
   return result;
 }
 
+// One side of the first "="; an empty side reads "0".
+std::string SideOf(std::string_view text, bool after) {
+  std::string side = GetSide(text, "=", after);
+  return side.empty() ? std::string(1, '0') : side;
+}
+
 }  // namespace
 
 std::string DeleteAll(std::string_view text, std::string_view sub) {
@@ -116,10 +122,8 @@ double EvaluateText(const std::string& text) {
 }
 
 bool IsEquality(std::string_view text) {
-  std::string left = GetSide(text, "=", false);
-  std::string right = GetSide(text, "=", true);
-  if (left.empty()) left = "0";
-  if (right.empty()) right = "0";
+  const std::string left = SideOf(text, false);
+  const std::string right = SideOf(text, true);
 
   // A side that fails has no value: comparing the fallback value that the evaluator returns
   // would report a failure as a solution.
