@@ -1,0 +1,22 @@
+#include "cli/elapsed_format.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "rebus/run_control.h"
+
+namespace tsifroslov::cli {
+
+std::string FormatElapsedWithMilliseconds(std::chrono::milliseconds elapsed) {
+  char milliseconds[8];
+  std::snprintf(milliseconds, sizeof milliseconds, ".%03lld",
+                static_cast<long long>(elapsed.count() % 1000));
+  return FormatElapsedTime(elapsed) + milliseconds;
+}
+
+std::string ElapsedPartOfCaption(const std::string& caption) {
+  constexpr std::string_view kPrefix = "Цифрослов: ";
+  return caption.starts_with(kPrefix) ? caption.substr(kPrefix.size()) : caption;
+}
+
+}  // namespace tsifroslov::cli
