@@ -1,23 +1,29 @@
 #include "evaluator/local_clock.h"
 
 #include <atomic>
-#include <chrono>
 #include <ctime>
 
 namespace tsifroslov {
 
 namespace {
 
-std::atomic<LocalClock> current_clock{&SystemLocalDateTime};
+std::chrono::system_clock::time_point SystemNow() { return std::chrono::system_clock::now(); }
+
+std::atomic<ClockSource> current_source{&SystemNow};
 
 }  // namespace
 
-LocalDateTime SystemLocalDateTime() {
-  // The second and its millisecond come from one reading, so they always belong together.
-  const auto since_epoch = std::chrono::floor<std::chrono::milliseconds>(
-      std::chrono::system_clock::now().time_since_epoch());
+void SetClockSource(ClockSource source) noexcept {
+  current_source.store(source != nullptr ? source : &SystemNow);
+}
+
+LocalDateTime LocalDateTimeAt(std::chrono::system_clock::time_point instant) {
+  // Flooring both keeps the millisecond in 0 to 999 and belonging to its own second, also
+  // before 1970.
+  const auto since_epoch =
+      std::chrono::floor<std::chrono::milliseconds>(instant.time_since_epoch());
   const auto whole_seconds = std::chrono::floor<std::chrono::seconds>(since_epoch);
-  const std::time_t seconds = static_cast<std::time_t>(whole_seconds.count());
+  const auto seconds = static_cast<std::time_t>(whole_seconds.count());
   std::tm local{};
   localtime_r(&seconds, &local);
   return LocalDateTime{
@@ -32,10 +38,6 @@ LocalDateTime SystemLocalDateTime() {
   };
 }
 
-void SetLocalClock(LocalClock clock) noexcept {
-  current_clock.store(clock != nullptr ? clock : &SystemLocalDateTime);
-}
-
-LocalDateTime ReadLocalClock() { return current_clock.load()(); }
+LocalDateTime ReadLocalClock() { return LocalDateTimeAt(current_source.load()()); }
 
 }  // namespace tsifroslov

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 namespace tsifroslov {
 
 // The local date and time as whole numbers, the way the clock names of the expression language
@@ -15,16 +17,16 @@ struct LocalDateTime {
   int millisecond = 0;
 };
 
-using LocalClock = LocalDateTime (*)();
+using ClockSource = std::chrono::system_clock::time_point (*)();
 
-// The system clock in the local time zone, to the millisecond.
-LocalDateTime SystemLocalDateTime();
+// Replaces the source of the current instant, so that a test can pin the clock to a known
+// moment. Null restores the system clock.
+void SetClockSource(ClockSource source) noexcept;
 
-// Replaces the source of the local date and time, so that a test can pin it to a known day.
-// Null restores the system clock.
-void SetLocalClock(LocalClock clock) noexcept;
+// The instant in the local time zone, to the millisecond.
+LocalDateTime LocalDateTimeAt(std::chrono::system_clock::time_point instant);
 
-// Reads the current source once.
+// Reads the clock source once.
 LocalDateTime ReadLocalClock();
 
 }  // namespace tsifroslov
