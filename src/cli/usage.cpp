@@ -1,6 +1,29 @@
 #include "cli/usage.h"
 
+#include <string_view>
+
+#include "evaluator/builtin_names.h"
+
 namespace tsifroslov::cli {
+namespace {
+
+// The names, wrapped to the width of the rest of the help.
+std::string NameList(std::span<const std::string_view> names) {
+  std::string text;
+  std::size_t column = 0;
+  for (const std::string_view name : names) {
+    if (column + name.size() + 1 > 80) {
+      text += '\n';
+      column = 0;
+    }
+    text += column == 0 ? "  " : " ";
+    text += name;
+    column += name.size() + (column == 0 ? 2 : 1);
+  }
+  return text + '\n';
+}
+
+}  // namespace
 
 std::string UsageText() {
   return "usage: tsifroslov-cli solve [--allow-leading-zeros] REBUS\n"
@@ -20,6 +43,11 @@ std::string HelpText() {
          "         every arrangement with exactly one \"=\". A \"=\" typed into WORD stays fixed.\n"
          "eval     Prints the value of EXPRESSION and the evaluator's error code, for example\n"
          "         \"7 ERR_NONE\". \",\" and \".\" are decimal marks.\n"
+         "\n"
+         "Functions of eval (one bracketed argument, angles in radians):\n" +
+         NameList(BuiltinFunctionNames()) +
+         "Named values of eval (an argument is allowed and ignored):\n" +
+         NameList(BuiltinValueNames()) +
          "\n"
          "Exit status: 0 done, 1 input refused, 2 wrong usage, 3 the evaluation failed\n"
          "(overflow or invalid operation of the outermost sum).\n"
