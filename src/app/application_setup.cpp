@@ -1,0 +1,28 @@
+#include "app/application_setup.h"
+
+#include <QApplication>
+
+// The resources live in a static library; nothing would otherwise pull them into the program.
+static void LoadResources() { Q_INIT_RESOURCE(resources); }
+
+namespace tsifroslov {
+
+QString ApplicationTitle() { return QStringLiteral("Цифрослов"); }
+
+QIcon ApplicationIcon() {
+  QIcon icon;
+  for (const int size : {16, 32, 48}) {
+    icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+  }
+  return icon;
+}
+
+void SetUpApplication(QApplication& application) {
+  LoadResources();
+  application.setApplicationName(QStringLiteral("tsifroslov"));
+  application.setApplicationDisplayName(ApplicationTitle());
+  application.setDesktopFileName(QStringLiteral(TSIFROSLOV_APP_ID));
+  application.setWindowIcon(ApplicationIcon());
+}
+
+}  // namespace tsifroslov

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+class QApplication;
+
+namespace tsifroslov {
+
+// "Цифрослов": the program's name on the desktop and the caption of its failure box.
+QString ApplicationTitle();
+
+// The program's icon in 16, 32 and 48 pixels.
+QIcon ApplicationIcon();
+
+// Title, desktop id and icon of the application object.
+void SetUpApplication(QApplication& application);
+
+}  // namespace tsifroslov

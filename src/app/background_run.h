@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <atomic>
+#include <functional>
+#include <stop_token>
+
+#include "rebus/run_control.h"
+
+class QWidget;
+
+namespace tsifroslov {
+
+// Runs one solve or compose run on a worker thread while the window's thread waits for it in
+// an event loop that paints but lets no input reach the window. So a handler still returns
+// only when its run has ended and no second run can start meanwhile, yet the window shows the
+// run's progress and closing it stops the run.
+class BackgroundRun : public QObject {
+  Q_OBJECT
+
+ public:
+  using Job = std::function<void(const RunControl&)>;
+
+  explicit BackgroundRun(QWidget* window);
+
+  bool Running() const { return running_; }
+
+  // Runs `job` to its end; `show_reports` is called every few tens of milliseconds and once at
+  // the end to move what the run reported onto the window. A failure of the job is passed on
+  // here, on the window's thread.
+  void Run(const Job& job, const std::function<void()>& show_reports);
+
+  // Asks the current run to end early.
+  void RequestStop();
+
+  // For the worker: carries out `call` on the window's thread and waits until it is done, or
+  // until the run is asked to stop.
+  void CallOnWindowThread(const std::function<void()>& call);
+
+ private:
+  QWidget* window_;
+  bool running_ = false;
+  std::stop_source stop_;
+};
+
+}  // namespace tsifroslov

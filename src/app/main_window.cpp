@@ -1,0 +1,277 @@
+#include "app/main_window.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QScreen>
+#include <QUrl>
+#include <exception>
+
+#include "app/application_setup.h"
+#include "app/failure_message.h"
+#include "app/label_sizing.h"
+#include "rebus/composer.h"
+#include "rebus/solver.h"
+#include "rebus/text_routines.h"
+
+namespace tsifroslov {
+
+TfrmMain* frmMain = nullptr;
+
+namespace {
+
+constexpr int kOuterHeight = 480;
+constexpr int kClassicFontPixels = 11;
+
+// The classic 8-point face at its 11-pixel height, or the desktop's sans-serif font at the
+// same height where that face is missing. The usual substitutes are wider than the classic
+// face, so they are narrowed to keep the captions inside their controls.
+QFont ClassicFont(const QString& family) {
+  QFont font(family);
+  font.setPixelSize(kClassicFontPixels);
+  if (QFontInfo(font).family() != family) {
+    font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPixelSize(kClassicFontPixels);
+    font.setStretch(QFont::SemiCondensed);
+  }
+  return font;
+}
+
+// No failure may leave a handler into the event loop: it is shown the way the program shows
+// every failure nobody caught, and the window goes on.
+template <typename Handler>
+void Guarded(QWidget* window, Handler handler) {
+  QString message;
+  try {
+    handler();
+    return;
+  } catch (const std::exception& failure) {
+    message = QString::fromUtf8(failure.what());
+  } catch (...) {
+  }
+  QMessageBox box(QMessageBox::Critical, ApplicationTitle(), WithFullStop(message), QMessageBox::Ok,
+                  window);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+}
+
+int SelectedRow(const QListView* list) {
+  const QModelIndexList rows = list->selectionModel()->selectedRows();
+  return rows.isEmpty() ? -1 : rows.front().row();
+}
+
+void CopySelectedLine(const QListView* list, const ResultListModel& results) {
+  const int row = SelectedRow(list);
+  if (row < 0) return;
+  QGuiApplication::clipboard()->setText(results.Line(row));
+}
+
+void CopyAllLines(const ResultListModel& results) {
+  QGuiApplication::clipboard()->setText(results.AllLinesText());
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), run_(this) {
+  frmMain = this;
+  setupUi(this);
+  calculator_page_ = std::make_unique<PageReports>(PageControls{this,
+                                                                lblStatus,
+                                                                lblAddr2,
+                                                                &calculator_results_,
+                                                                prgProgress,
+                                                                {txtRebus, btnSolve, chbLeadNil},
+                                                                txtRebus},
+                                                   run_);
+  creator_page_ = std::make_unique<PageReports>(PageControls{this,
+                                                             lblCStatus,
+                                                             nullptr,
+                                                             &creator_results_,
+                                                             prgCProgress,
+                                                             {edtToCreate, btnGoCreate},
+                                                             edtToCreate},
+                                                run_);
+  calculator_output_ = std::make_unique<CalculatorReports>(*calculator_page_);
+  creator_output_ = std::make_unique<CreatorReports>(*creator_page_);
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
+  setFixedSize(size());
+  setWindowIcon(ApplicationIcon());
+  lstAnswer->setModel(&calculator_results_);
+  lstCAnswer->setModel(&creator_results_);
+  Label1->setText(QStringLiteral(TSIFROSLOV_REBUS_HOST));
+  Label2->setText(QStringLiteral(TSIFROSLOV_MAKER_MAIL));
+  Label4->setText(QStringLiteral(TSIFROSLOV_MAKER_HOST));
+  ApplyClassicFonts();
+  ConnectHandlers();
+  FormCreate();
+}
+
+TfrmMain::~TfrmMain() {
+  if (frmMain == this) frmMain = nullptr;
+}
+
+void TfrmMain::ApplyClassicFonts() {
+  setFont(ClassicFont(QStringLiteral("MS Sans Serif")));
+  Memo1->setFont(ClassicFont(QStringLiteral("Tahoma")));
+  // The help text sits on the page's colour, not on the usual edit-box colour.
+  QPalette memo_palette = Memo1->palette();
+  memo_palette.setColor(QPalette::Base, tstHelp->palette().color(QPalette::Window));
+  Memo1->setPalette(memo_palette);
+  for (QLabel* label : {lblAddr, lblStatus, lblAddr2, Label5, lblCStatus, lblCFound}) {
+    FitLabelToText(label);
+  }
+  // The Help page's lines end at the right margin, whatever the configured addresses.
+  for (QLabel* label : {static_cast<QLabel*>(Label1), static_cast<QLabel*>(Label2),
+                        static_cast<QLabel*>(Label3), static_cast<QLabel*>(Label4)}) {
+    FitLabelToText(label, LabelAnchor::Right);
+  }
+}
+
+void TfrmMain::ConnectHandlers() {
+  const auto bind_click = [this](QAbstractButton* button, void (TfrmMain::*handler)()) {
+    connect(button, &QAbstractButton::clicked, this,
+            [this, handler] { Guarded(this, [this, handler] { (this->*handler)(); }); });
+  };
+  bind_click(btnSolve, &TfrmMain::btnSolveClick);
+  bind_click(btnGoCreate, &TfrmMain::btnGoCreateClick);
+  bind_click(btnRCopy, &TfrmMain::btnRCopyClick);
+  bind_click(btnRCopyAll, &TfrmMain::btnRCopyAllClick);
+  bind_click(btnCCopy, &TfrmMain::btnCCopyClick);
+  bind_click(btnCCopyAll, &TfrmMain::btnCCopyAllClick);
+  bind_click(btnCCalc, &TfrmMain::lstCAnswerDblClick);
+  const auto bind_link = [this](TLinkLabel* label, void (TfrmMain::*handler)()) {
+    connect(label, &TLinkLabel::clicked, this,
+            [this, handler] { Guarded(this, [this, handler] { (this->*handler)(); }); });
+  };
+  bind_link(Label1, &TfrmMain::Label1Click);
+  bind_link(Label2, &TfrmMain::Label2Click);
+  bind_link(Label4, &TfrmMain::Label4Click);
+  // A double click anywhere on the list counts, as on a classic list box.
+  lstCAnswer->viewport()->installEventFilter(this);
+}
+
+void TfrmMain::FormCreate() {
+  FitOuterHeight();
+  SharedEvaluator = new TEvaluator;
+  pclMain->setCurrentWidget(tstCalculator);
+}
+
+void TfrmMain::FitOuterHeight() {
+  const int frame_height = frameGeometry().height() - geometry().height();
+  if (height() + frame_height != kOuterHeight) setFixedSize(width(), kOuterHeight - frame_height);
+}
+
+void TfrmMain::CentreOnScreen() {
+  const QScreen* desktop = screen();
+  if (desktop == nullptr) return;
+  QRect frame = frameGeometry();
+  frame.moveCenter(desktop->availableGeometry().center());
+  move(frame.topLeft());
+}
+
+void TfrmMain::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  FitOuterHeight();
+  if (!centred_) {
+    centred_ = true;
+    CentreOnScreen();
+  }
+}
+
+void TfrmMain::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  // A window manager gives the window its frame only once the window is on the screen.
+  FitOuterHeight();
+}
+
+void TfrmMain::keyPressEvent(QKeyEvent* event) {
+  // Enter reaches the window when the focused control does not use it itself (push buttons
+  // press themselves); it presses the default button of the page that is showing.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (pclMain->currentWidget() == tstCalculator) {
+      btnSolve->click();
+      return;
+    }
+    if (pclMain->currentWidget() == tstCreator) {
+      btnGoCreate->click();
+      return;
+    }
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+  run_.RequestStop();
+  QWidget::closeEvent(event);
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == lstCAnswer->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    Guarded(this, [this] { lstCAnswerDblClick(); });
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TfrmMain::btnSolveClick() {
+  const std::string text = txtRebus->text().toStdString();
+  const bool lead_nil = chbLeadNil->isChecked();
+  try {
+    run_.Run(
+        [&](const RunControl& control) {
+          SolveRebus(text, lead_nil, *calculator_output_, control);
+        },
+        [this] { calculator_page_->Show(); });
+  } catch (...) {
+    calculator_page_->UnlockAfterFailure();
+    throw;
+  }
+}
+
+void TfrmMain::btnGoCreateClick() {
+  const std::string word = edtToCreate->text().toStdString();
+  try {
+    run_.Run([&](const RunControl& control) { ComposeRebuses(word, *creator_output_, control); },
+             [this] { creator_page_->Show(); });
+  } catch (...) {
+    creator_page_->UnlockAfterFailure();
+    throw;
+  }
+}
+
+void TfrmMain::lstCAnswerDblClick() {
+  const int row = SelectedRow(lstCAnswer);
+  if (row < 0) return;
+  pclMain->setCurrentWidget(tstCalculator);
+  txtRebus->setText(creator_results_.Line(row));
+  btnSolveClick();
+}
+
+void TfrmMain::btnRCopyClick() { CopySelectedLine(lstAnswer, calculator_results_); }
+
+void TfrmMain::btnRCopyAllClick() { CopyAllLines(calculator_results_); }
+
+void TfrmMain::btnCCopyClick() { CopySelectedLine(lstCAnswer, creator_results_); }
+
+void TfrmMain::btnCCopyAllClick() { CopyAllLines(creator_results_); }
+
+void TfrmMain::Label1Click() {
+  QDesktopServices::openUrl(QUrl(QStringLiteral("http://" TSIFROSLOV_REBUS_HOST "/")));
+}
+
+void TfrmMain::Label4Click() {
+  QDesktopServices::openUrl(QUrl(QStringLiteral("http://" TSIFROSLOV_MAKER_HOST "/")));
+}
+
+void TfrmMain::Label2Click() {
+  QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:" TSIFROSLOV_MAKER_MAIL)));
+}
+
+}  // namespace tsifroslov

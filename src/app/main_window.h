@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "app/background_run.h"
+#include "app/page_reports.h"
+#include "app/result_list_model.h"
+#include "ui_main_window.h"
+
+namespace tsifroslov {
+
+// The program's one window: the Calculator page drives the rebus solver, the Creator page the
+// rebus composer, and the Help page shows the help text and the links. The controls come from
+// main_window.ui under their own names.
+class TfrmMain : public QWidget, public Ui::TfrmMain {
+  Q_OBJECT
+
+ public:
+  explicit TfrmMain(QWidget* parent = nullptr);
+  ~TfrmMain() override;
+
+  void FormCreate();
+  void Label1Click();
+  void Label2Click();
+  void btnSolveClick();
+  void Label4Click();
+  void btnGoCreateClick();
+  void lstCAnswerDblClick();
+  void btnRCopyClick();
+  void btnRCopyAllClick();
+  void btnCCopyClick();
+  void btnCCopyAllClick();
+
+  ResultListModel& CalculatorResults() { return calculator_results_; }
+  ResultListModel& CreatorResults() { return creator_results_; }
+  bool RunInProgress() const { return run_.Running(); }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void ApplyClassicFonts();
+  void ConnectHandlers();
+  // Whatever the frame of the window manager, the window is 480 pixels high from the top of
+  // its title bar to the bottom of its frame.
+  void FitOuterHeight();
+  void CentreOnScreen();
+
+  ResultListModel calculator_results_;
+  ResultListModel creator_results_;
+  BackgroundRun run_;
+  // Made once the controls exist.
+  std::unique_ptr<PageReports> calculator_page_;
+  std::unique_ptr<PageReports> creator_page_;
+  std::unique_ptr<CalculatorReports> calculator_output_;
+  std::unique_ptr<CreatorReports> creator_output_;
+  bool centred_ = false;
+};
+
+// The one window of the program, set as soon as its construction begins.
+extern TfrmMain* frmMain;
+
+}  // namespace tsifroslov
