@@ -7,13 +7,11 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QScreen>
 #include <QUrl>
-#include <exception>
 
 #include "app/application_setup.h"
-#include "app/failure_message.h"
+#include "app/handler_guard.h"
 #include "app/label_sizing.h"
 #include "rebus/composer.h"
 #include "rebus/solver.h"
@@ -40,24 +38,6 @@ QFont ClassicFont(const QString& family) {
     font.setStretch(QFont::SemiCondensed);
   }
   return font;
-}
-
-// No failure may leave a handler into the event loop: it is shown the way the program shows
-// every failure nobody caught, and the window goes on.
-template <typename Handler>
-void Guarded(QWidget* window, Handler handler) {
-  QString message;
-  try {
-    handler();
-    return;
-  } catch (const std::exception& failure) {
-    message = QString::fromUtf8(failure.what());
-  } catch (...) {
-  }
-  QMessageBox box(QMessageBox::Critical, ApplicationTitle(), WithFullStop(message), QMessageBox::Ok,
-                  window);
-  box.setWindowModality(Qt::ApplicationModal);
-  box.exec();
 }
 
 int SelectedRow(const QListView* list) {
@@ -137,7 +117,7 @@ void TfrmMain::ApplyClassicFonts() {
 void TfrmMain::ConnectHandlers() {
   const auto bind_click = [this](QAbstractButton* button, void (TfrmMain::*handler)()) {
     connect(button, &QAbstractButton::clicked, this,
-            [this, handler] { Guarded(this, [this, handler] { (this->*handler)(); }); });
+            [this, handler] { RunGuarded(this, [this, handler] { (this->*handler)(); }); });
   };
   bind_click(btnSolve, &TfrmMain::btnSolveClick);
   bind_click(btnGoCreate, &TfrmMain::btnGoCreateClick);
@@ -148,7 +128,7 @@ void TfrmMain::ConnectHandlers() {
   bind_click(btnCCalc, &TfrmMain::lstCAnswerDblClick);
   const auto bind_link = [this](TLinkLabel* label, void (TfrmMain::*handler)()) {
     connect(label, &TLinkLabel::clicked, this,
-            [this, handler] { Guarded(this, [this, handler] { (this->*handler)(); }); });
+            [this, handler] { RunGuarded(this, [this, handler] { (this->*handler)(); }); });
   };
   bind_link(Label1, &TfrmMain::Label1Click);
   bind_link(Label2, &TfrmMain::Label2Click);
@@ -214,7 +194,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
   if (watched == lstCAnswer->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-    Guarded(this, [this] { lstCAnswerDblClick(); });
+    RunGuarded(this, [this] { lstCAnswerDblClick(); });
     return true;
   }
   return QWidget::eventFilter(watched, event);

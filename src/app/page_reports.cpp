@@ -105,6 +105,7 @@ void PageReports::Show() {
 void PageReports::UnlockAfterFailure() {
   SetInputsEnabled(true);
   SetProgressPosition(0);
+  FocusInput();
   Show();
 }
 

@@ -1,0 +1,752 @@
+// The main window as its user meets it: the start state, the layout, the runs of both pages
+// with their reports, the hand-off from the composer to the solver, the copy commands, the
+// error boxes, the Help page, the links and closing the window during a run.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <functional>
+#include <string>
+
+#include "app/application_setup.h"
+#include "app/main_window.h"
+#include "rebus/text_routines.h"
+
+namespace tsifroslov {
+
+namespace {
+
+const QString kCalculatorStart = QStringLiteral("Статус: Ввод ребуса");
+const QString kCreatorStart = QStringLiteral("Статус: Ввод слова");
+const QString kHeaderStart = QStringLiteral("Найденные решения:");
+const QString kRefused = QStringLiteral("Статус: Проверьте ввод ребуса!");
+
+// What an application-modal message box showed before the test closed it with OK.
+struct SeenBox {
+  int count = 0;
+  QString caption;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons;
+  QWidget* owner = nullptr;
+};
+
+// Watches for message boxes while it exists and closes each one with its OK button.
+class BoxCloser {
+ public:
+  BoxCloser() {
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || !box->isVisible()) return;
+      ++seen.count;
+      seen.caption = box->windowTitle();
+      seen.text = box->text();
+      seen.icon = box->icon();
+      seen.buttons = box->standardButtons();
+      seen.owner = box->parentWidget();
+      box->button(QMessageBox::Ok)->click();
+    });
+    poll_.start(10);
+  }
+
+  SeenBox seen;
+
+ private:
+  QTimer poll_;
+};
+
+class UrlRecorder : public QObject {
+  Q_OBJECT
+
+ public:
+  QList<QUrl> urls;
+
+ public slots:
+  void open(const QUrl& url) { urls.append(url); }
+};
+
+QStringList LinesOf(const ResultListModel& model) {
+  QStringList lines;
+  for (int row = 0; row < model.Count(); ++row) lines.append(model.Line(row));
+  return lines;
+}
+
+void AppendLines(ResultListModel& model, const QStringList& lines) {
+  ResultLines batch;
+  for (const QString& line : lines) batch.Append(line.toStdString());
+  model.AppendBatch(batch);
+}
+
+void ClickRow(QListView* list, int row) {
+  const QRect rect = list->visualRect(list->model()->index(row, 0));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+void DoubleClickRow(QListView* list, int row) {
+  const QRect rect = list->visualRect(list->model()->index(row, 0));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+int SelectedRow(const QListView* list) {
+  const QModelIndexList rows = list->selectionModel()->selectedRows();
+  return rows.isEmpty() ? -1 : rows.front().row();
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void startState();
+  void layoutFollowsForm_data();
+  void layoutFollowsForm();
+  void tabOrderFollowsPages();
+  void windowHasFixedSizeAndOuterHeight();
+  void fontsIconAndLinkLook();
+  void solveThroughEnterShowsProgressAndResult();
+  void enterPressesTheShowingPagesDefault_data();
+  void enterPressesTheShowingPagesDefault();
+  void composeAndHandOffToSolver();
+  void handOffWithoutSelectionDoesNothing();
+  void copyCommands_data();
+  void copyCommands();
+  void refusedInputShowsErrorBox_data();
+  void refusedInputShowsErrorBox();
+  void switchingPagesKeepsEveryControl();
+  void helpTextIsExactAndReadOnly();
+  void linkLabelsOpenTheirTargets();
+  void closingDuringRunStopsIt();
+
+ private:
+  TfrmMain* window_ = nullptr;
+};
+
+void MainWindowTest::init() {
+  window_ = new TfrmMain;
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window_));
+  window_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window_));
+}
+
+void MainWindowTest::cleanup() {
+  delete window_;
+  window_ = nullptr;
+}
+
+void MainWindowTest::startState() {
+  TfrmMain& w = *window_;
+  QCOMPARE(frmMain, &w);
+  QVERIFY(SharedEvaluator != nullptr);
+  QCOMPARE(w.pclMain->currentWidget(), w.tstCalculator);
+  QCOMPARE(w.txtRebus->text(), QString());
+  QCOMPARE(w.edtToCreate->text(), QString());
+  QVERIFY(w.chbLeadNil->isChecked());
+  QCOMPARE(w.lblStatus->text(), kCalculatorStart);
+  QCOMPARE(w.lblCStatus->text(), kCreatorStart);
+  QCOMPARE(w.lblAddr2->text(), kHeaderStart);
+  QCOMPARE(w.lblCFound->text(), kHeaderStart);
+  QCOMPARE(w.lstAnswer->model()->rowCount(), 0);
+  QCOMPARE(w.lstCAnswer->model()->rowCount(), 0);
+  for (const QProgressBar* bar : {w.prgProgress, w.prgCProgress}) {
+    QCOMPARE(bar->minimum(), 0);
+    QCOMPARE(bar->maximum(), 100);
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(bar->orientation(), Qt::Horizontal);
+  }
+  QCOMPARE(w.windowTitle(), QStringLiteral("Цифрослов"));
+  QCOMPARE(w.frameGeometry().height(), 480);
+  QCOMPARE(w.frameGeometry().width() - (w.frameGeometry().width() - w.width()), 292);
+  QCOMPARE(w.pclMain->count(), 3);
+  QCOMPARE(w.pclMain->tabText(0), QStringLiteral("Калькулятор"));
+  QCOMPARE(w.pclMain->tabText(1), QStringLiteral("Составитель"));
+  QCOMPARE(w.pclMain->tabText(2), QStringLiteral("Справка"));
+  QCOMPARE(w.pclMain->widget(0), w.tstCalculator);
+  QCOMPARE(w.pclMain->widget(1), w.tstCreator);
+  QCOMPARE(w.pclMain->widget(2), w.tstHelp);
+}
+
+void MainWindowTest::layoutFollowsForm_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QRect>("geometry");
+  QTest::addColumn<QString>("text");
+  struct Control {
+    const char* name;
+    const char* kind;
+    QRect geometry;
+    const char* text;
+  };
+  const Control controls[] = {
+      {"pclMain", "QTabWidget", {2, 2, 289, 445}, ""},
+      {"lblAddr", "QLabel", {8, 0, 77, 13}, "Введите ребус:"},
+      {"txtRebus", "QLineEdit", {8, 16, 265, 21}, ""},
+      {"chbLeadNil", "QCheckBox", {8, 40, 153, 17}, "Учитывать ведущие нули"},
+      {"btnSolve", "QPushButton", {200, 40, 73, 25}, "Решить!"},
+      {"prgProgress", "QProgressBar", {8, 72, 265, 41}, ""},
+      {"lblStatus", "QLabel", {9, 112, 103, 13}, "Статус: Ввод ребуса"},
+      {"lblAddr2", "QLabel", {8, 136, 108, 13}, "Найденные решения:"},
+      {"lstAnswer", "QListView", {8, 152, 265, 241}, ""},
+      {"btnRCopy", "QPushButton", {8, 393, 89, 17}, "Копировать"},
+      {"btnRCopyAll", "QPushButton", {96, 393, 89, 17}, "Копировать все"},
+      {"Label5", "QLabel", {8, 0, 78, 13}, "Введите слово:"},
+      {"edtToCreate", "QLineEdit", {8, 16, 265, 21}, ""},
+      {"btnGoCreate", "QPushButton", {200, 40, 73, 25}, "Составить!"},
+      {"prgCProgress", "QProgressBar", {8, 72, 265, 41}, ""},
+      {"lblCStatus", "QLabel", {9, 112, 98, 13}, "Статус: Ввод слова"},
+      {"lblCFound", "QLabel", {8, 136, 108, 13}, "Найденные решения:"},
+      {"lstCAnswer", "QListView", {8, 152, 265, 241}, ""},
+      {"btnCCopy", "QPushButton", {8, 393, 89, 17}, "Копировать"},
+      {"btnCCopyAll", "QPushButton", {96, 393, 89, 17}, "Копировать все"},
+      {"btnCCalc", "QPushButton", {184, 393, 89, 17}, "Решить"},
+      {"Memo1", "QPlainTextEdit", {4, 8, 273, 337}, ""},
+      {"Bevel1", "QFrame", {0, 352, 281, 2}, ""},
+      {"Label3", "QLabel", {36, 360, 237, 13}, ""},
+      {"Label2", "QLabel", {212, 376, 61, 13}, TSIFROSLOV_MAKER_MAIL},
+      {"Label4", "QLabel", {54, 392, 95, 13}, TSIFROSLOV_MAKER_HOST},
+      {"Label1", "QLabel", {158, 392, 115, 13}, TSIFROSLOV_REBUS_HOST},
+  };
+  for (const Control& control : controls) {
+    QTest::newRow(control.name) << control.name << control.kind << control.geometry
+                                << QString::fromUtf8(control.text);
+  }
+}
+
+void MainWindowTest::layoutFollowsForm() {
+  QFETCH(QString, name);
+  QFETCH(QString, kind);
+  QFETCH(QRect, geometry);
+  QFETCH(QString, text);
+  auto* control = window_->findChild<QWidget*>(name);
+  QVERIFY2(control != nullptr, qPrintable(name));
+  QVERIFY2(control->inherits(kind.toUtf8().constData()), control->metaObject()->className());
+  if (auto* label = qobject_cast<QLabel*>(control)) {
+    // Labels size themselves to their text; the Help page's lines keep their right edge,
+    // the others their left edge.
+    const bool help_line = label->parentWidget() == window_->tstHelp;
+    if (help_line) {
+      QCOMPARE(label->geometry().right(), geometry.right());
+    } else {
+      QCOMPARE(label->x(), geometry.x());
+    }
+    QCOMPARE(label->y(), geometry.y());
+    QCOMPARE(label->height(), geometry.height());
+    QVERIFY(label->width() >= label->sizeHint().width());
+    if (!text.isEmpty()) QCOMPARE(label->text(), text);
+    QVERIFY(!label->text().isEmpty());
+    return;
+  }
+  QCOMPARE(control->geometry(), geometry);
+  if (auto* button = qobject_cast<QAbstractButton*>(control)) QCOMPARE(button->text(), text);
+  if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+    QCOMPARE(edit->text(), QString());
+    QCOMPARE(edit->maxLength(), 32767);  // Qt's largest: no limit of our own
+  }
+  if (auto* list = qobject_cast<QListView*>(control)) {
+    QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+    QVERIFY(list->uniformItemSizes());
+    QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
+  }
+  if (auto* bar = qobject_cast<QProgressBar*>(control)) QCOMPARE(bar->focusPolicy(), Qt::NoFocus);
+  if (name == u"Bevel1") {
+    auto* frame = qobject_cast<QFrame*>(control);
+    QCOMPARE(frame->frameShape(), QFrame::HLine);
+    QCOMPARE(frame->frameShadow(), QFrame::Sunken);
+  }
+}
+
+void MainWindowTest::tabOrderFollowsPages() {
+  TfrmMain& w = *window_;
+  QStringList chain;
+  QWidget* widget = w.pclMain;
+  do {
+    if ((widget->focusPolicy() & Qt::TabFocus) && widget->window() == &w &&
+        widget->objectName().size() > 0 && widget->objectName() != u"qt_tabwidget_tabbar") {
+      chain.append(widget->objectName());
+    }
+    widget = widget->nextInFocusChain();
+  } while (widget != w.pclMain);
+  const QStringList expected = {"pclMain",     "txtRebus",   "chbLeadNil",  "btnSolve",
+                                "lstAnswer",   "btnRCopy",   "btnRCopyAll", "edtToCreate",
+                                "btnGoCreate", "lstCAnswer", "btnCCopy",    "btnCCopyAll",
+                                "btnCCalc"};
+  QStringList found;
+  for (const QString& name : chain) {
+    if (expected.contains(name)) found.append(name);
+  }
+  QCOMPARE(found, expected);
+  QVERIFY(!chain.contains(QStringLiteral("Memo1")));
+  QVERIFY(!chain.contains(QStringLiteral("prgProgress")));
+  QVERIFY(!chain.contains(QStringLiteral("prgCProgress")));
+}
+
+void MainWindowTest::windowHasFixedSizeAndOuterHeight() {
+  TfrmMain& w = *window_;
+  const Qt::WindowFlags flags = w.windowFlags();
+  QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+  QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+  QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+  QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+  QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+  QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+  QVERIFY(!flags.testFlag(Qt::WindowFullscreenButtonHint));
+  QCOMPARE(w.minimumSize(), w.maximumSize());
+  QCOMPARE(w.width(), 292);
+  const int frame = w.frameGeometry().height() - w.height();
+  QCOMPARE(w.height(), 480 - frame);
+  QCOMPARE(w.frameGeometry().height(), 480);
+  w.resize(500, 600);
+  QCOMPARE(w.size(), QSize(292, 480 - frame));
+  // Centred on the screen it was shown on.
+  const QPoint centre = w.screen()->availableGeometry().center();
+  QVERIFY(qAbs(w.frameGeometry().center().x() - centre.x()) <= 1);
+  QVERIFY(qAbs(w.frameGeometry().center().y() - centre.y()) <= 1);
+}
+
+void MainWindowTest::fontsIconAndLinkLook() {
+  TfrmMain& w = *window_;
+  QCOMPARE(w.font().pixelSize(), 11);
+  QCOMPARE(w.txtRebus->font().pixelSize(), 11);
+  QCOMPARE(w.Memo1->font().pixelSize(), 11);
+  QVERIFY(!w.font().bold() && !w.font().italic());
+  const QIcon icon = w.windowIcon();
+  for (const int size : {16, 32, 48}) {
+    QVERIFY(icon.availableSizes().contains(QSize(size, size)));
+  }
+  for (QLabel* link : {static_cast<QLabel*>(w.Label1), static_cast<QLabel*>(w.Label2),
+                       static_cast<QLabel*>(w.Label4)}) {
+    link->ensurePolished();
+    QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(link->font().underline());
+    QCOMPARE(link->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    QCOMPARE(link->focusPolicy(), Qt::NoFocus);
+  }
+  w.Label3->ensurePolished();
+  QVERIFY(!w.Label3->font().underline());
+}
+
+void MainWindowTest::solveThroughEnterShowsProgressAndResult() {
+  TfrmMain& w = *window_;
+  w.txtRebus->setFocus();
+  QTest::keyClicks(w.txtRebus, QStringLiteral("SEND + MORE = MONEY"));
+  // While the run lasts the window shows it, and no input reaches the window.
+  QString status_during;
+  int progress_during = -1;
+  bool input_locked = false;
+  QTimer::singleShot(1500, this, [&] {
+    status_during = w.lblStatus->text();
+    progress_during = w.prgProgress->value();
+    input_locked =
+        !w.txtRebus->isEnabled() && !w.btnSolve->isEnabled() && !w.chbLeadNil->isEnabled();
+    // Controls the run leaves enabled take no input either: clicks are dropped, not kept.
+    QTest::mouseClick(w.btnRCopyAll, Qt::LeftButton);
+    QTest::mouseClick(w.pclMain->tabBar(), Qt::LeftButton, {},
+                      w.pclMain->tabBar()->tabRect(1).center());
+    QTest::keyClick(w.lstAnswer, Qt::Key_Return);
+  });
+  QGuiApplication::clipboard()->setText(QStringLiteral("sentinel"));
+  QTest::keyClick(w.txtRebus, Qt::Key_Return);
+  QVERIFY(!w.RunInProgress());
+  QCOMPARE(status_during, QStringLiteral("Статус: Подбор решений"));
+  QVERIFY(progress_during > 0);
+  QVERIFY(input_locked);
+  QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("sentinel"));
+  QCOMPARE(w.pclMain->currentWidget(), w.tstCalculator);
+  QCOMPARE(LinesOf(w.CalculatorResults()), QStringList{QStringLiteral("9567+1085=10652")});
+  QCOMPARE(w.lblAddr2->text(), QStringLiteral("Найдено 1 решений"));
+  QCOMPARE(w.lblStatus->text(), QStringLiteral("Статус: Готово"));
+  QVERIFY(w.windowTitle().startsWith(QStringLiteral("Цифрослов: ")));
+  QVERIFY(!w.windowTitle().contains(QStringLiteral("M")));  // no AM/PM marker
+  QCOMPARE(w.txtRebus->text(), QStringLiteral("SEND + MORE = MONEY"));
+  QVERIFY(w.chbLeadNil->isChecked());
+  QVERIFY(w.txtRebus->isEnabled() && w.btnSolve->isEnabled() && w.chbLeadNil->isEnabled());
+  QCOMPARE(w.prgProgress->value(), 0);
+  QVERIFY(w.txtRebus->hasFocus());
+  // The status label grew with its text.
+  QVERIFY(w.lblAddr2->width() >= w.lblAddr2->sizeHint().width());
+}
+
+void MainWindowTest::enterPressesTheShowingPagesDefault_data() {
+  QTest::addColumn<QString>("focus");
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("rebus text") << "txtRebus"
+                              << "solve";
+  QTest::newRow("check box") << "chbLeadNil"
+                             << "solve";
+  QTest::newRow("result list") << "lstAnswer"
+                               << "solve";
+  QTest::newRow("solve button") << "btnSolve"
+                                << "solve";
+  QTest::newRow("copy-all button presses itself") << "btnRCopyAll"
+                                                  << "copy";
+  QTest::newRow("word") << "edtToCreate"
+                        << "compose";
+  QTest::newRow("composed list") << "lstCAnswer"
+                                 << "compose";
+  QTest::newRow("copy button of the Creator page") << "btnCCopyAll"
+                                                   << "copy";
+}
+
+void MainWindowTest::enterPressesTheShowingPagesDefault() {
+  QFETCH(QString, focus);
+  QFETCH(QString, expected);
+  TfrmMain& w = *window_;
+  w.txtRebus->setText(QStringLiteral("a=a"));
+  w.edtToCreate->setText(QStringLiteral("АБ"));
+  AppendLines(w.CalculatorResults(), {QStringLiteral("old")});
+  AppendLines(w.CreatorResults(), {QStringLiteral("old")});
+  QGuiApplication::clipboard()->setText(QStringLiteral("sentinel"));
+  auto* target = w.findChild<QWidget*>(focus);
+  QVERIFY(target != nullptr);
+  w.pclMain->setCurrentWidget(w.tstCalculator->isAncestorOf(target) ? w.tstCalculator
+                                                                    : w.tstCreator);
+  target->setFocus();
+  QVERIFY(target->hasFocus());
+  QTest::keyClick(target, Qt::Key_Return);
+  const bool solved = w.lblStatus->text() == u"Статус: Готово";
+  const bool composed = LinesOf(w.CreatorResults()) == QStringList{QStringLiteral("А=Б")};
+  const bool copied = QGuiApplication::clipboard()->text() == u"old\r\n";
+  QCOMPARE(solved, expected == u"solve");
+  QCOMPARE(composed, expected == u"compose");
+  QCOMPARE(copied, expected == u"copy");
+  if (solved) QCOMPARE(w.CalculatorResults().Count(), 10);  // "0=0" to "9=9"
+}
+
+void MainWindowTest::composeAndHandOffToSolver() {
+  TfrmMain& w = *window_;
+  w.pclMain->setCurrentWidget(w.tstCreator);
+  w.edtToCreate->setFocus();
+  for (const QChar letter : QStringLiteral("АБВ")) {
+    QTest::sendKeyEvent(QTest::Click, w.edtToCreate, Qt::Key_unknown, letter, {});
+  }
+  QCOMPARE(w.edtToCreate->text(), QStringLiteral("АБВ"));
+  QTest::keyClick(w.edtToCreate, Qt::Key_Enter);
+  const QStringList composed = {"А=Б+В", "А=Б-В", "А=Б*В", "А=Б/В", "А=Б^В", "А=БВ",
+                                "А+Б=В", "А-Б=В", "А*Б=В", "А/Б=В", "А^Б=В", "АБ=В"};
+  QCOMPARE(LinesOf(w.CreatorResults()), composed);
+  QCOMPARE(w.lblCStatus->text(), kCreatorStart);
+  QCOMPARE(w.lblCFound->text(), kHeaderStart);
+  QCOMPARE(w.prgCProgress->maximum(), 99);
+  QCOMPARE(w.prgCProgress->value(), 0);
+  QVERIFY(w.windowTitle().startsWith(QStringLiteral("Цифрослов: ")));
+  QVERIFY(w.edtToCreate->hasFocus());
+
+  // A double click on «А+Б=В» solves it on the Calculator page.
+  DoubleClickRow(w.lstCAnswer, 6);
+  QCOMPARE(w.pclMain->currentWidget(), w.tstCalculator);
+  QCOMPARE(w.txtRebus->text(), QStringLiteral("А+Б=В"));
+  const QStringList solutions = LinesOf(w.CalculatorResults());
+  QCOMPARE(solutions.size(), 32);
+  QCOMPARE(solutions.mid(0, 4), (QStringList{"2+1=3", "1+2=3", "3+1=4", "1+3=4"}));
+  QCOMPARE(w.lblAddr2->text(), QStringLiteral("Найдено 32 решений"));
+  QCOMPARE(LinesOf(w.CreatorResults()), composed);
+  QCOMPARE(SelectedRow(w.lstCAnswer), 6);
+
+  // btnCCalc does the same with the line selected now, and honours the check box.
+  w.pclMain->setCurrentWidget(w.tstCreator);
+  ClickRow(w.lstCAnswer, 5);  // «А=БВ»
+  w.chbLeadNil->setChecked(false);
+  QTest::mouseClick(w.btnCCalc, Qt::LeftButton);
+  QCOMPARE(w.pclMain->currentWidget(), w.tstCalculator);
+  QCOMPARE(w.txtRebus->text(), QStringLiteral("А=БВ"));
+  // With leading zeros allowed, "0=00" is no solution either: the letters differ.
+  const QStringList digits_only = LinesOf(w.CalculatorResults());
+  QCOMPARE(w.lblAddr2->text(), QStringLiteral("Найдено %1 решений").arg(digits_only.size()));
+  for (const QString& line : digits_only) {
+    const QStringList sides = line.split(u'=');
+    QCOMPARE(sides.size(), 2);
+    QCOMPARE(sides[0].toInt(), sides[1].toInt());
+  }
+  QCOMPARE(SelectedRow(w.lstCAnswer), 5);
+}
+
+void MainWindowTest::handOffWithoutSelectionDoesNothing() {
+  TfrmMain& w = *window_;
+  AppendLines(w.CreatorResults(), {QStringLiteral("а+б=в"), QStringLiteral("а-б=в")});
+  w.txtRebus->setText(QStringLiteral("keep me"));
+  w.pclMain->setCurrentWidget(w.tstCreator);
+  QTest::mouseClick(w.btnCCalc, Qt::LeftButton);
+  const QPoint below_lines(10, w.lstCAnswer->viewport()->height() - 5);
+  QTest::mouseDClick(w.lstCAnswer->viewport(), Qt::LeftButton, {}, below_lines);
+  w.lstCAnswerDblClick();
+  QCOMPARE(w.pclMain->currentWidget(), w.tstCreator);
+  QCOMPARE(w.txtRebus->text(), QStringLiteral("keep me"));
+  QCOMPARE(w.lblStatus->text(), kCalculatorStart);
+}
+
+void MainWindowTest::copyCommands_data() {
+  QTest::addColumn<bool>("creator_page");
+  QTest::newRow("Calculator page") << false;
+  QTest::newRow("Creator page") << true;
+}
+
+void MainWindowTest::copyCommands() {
+  QFETCH(bool, creator_page);
+  TfrmMain& w = *window_;
+  ResultListModel& model = creator_page ? w.CreatorResults() : w.CalculatorResults();
+  QListView* list = creator_page ? w.lstCAnswer : w.lstAnswer;
+  QPushButton* copy = creator_page ? w.btnCCopy : w.btnRCopy;
+  QPushButton* copy_all = creator_page ? w.btnCCopyAll : w.btnRCopyAll;
+  w.pclMain->setCurrentWidget(creator_page ? w.tstCreator : w.tstCalculator);
+  QClipboard* clipboard = QGuiApplication::clipboard();
+
+  clipboard->setText(QStringLiteral("sentinel"));
+  QTest::mouseClick(copy_all, Qt::LeftButton);
+  QCOMPARE(clipboard->text(), QString());  // an empty list empties the clipboard
+
+  AppendLines(model, {"a", "b", "c"});
+  clipboard->setText(QStringLiteral("sentinel"));
+  QTest::mouseClick(copy, Qt::LeftButton);
+  QCOMPARE(clipboard->text(), QStringLiteral("sentinel"));  // nothing selected
+
+  ClickRow(list, 1);
+  QTest::mouseClick(copy, Qt::LeftButton);
+  QCOMPARE(clipboard->text(), QStringLiteral("b"));
+  QTest::mouseClick(copy_all, Qt::LeftButton);
+  QCOMPARE(clipboard->text(), QStringLiteral("a\r\nb\r\nc\r\n"));
+  QCOMPARE(clipboard->text().toUtf8(), QByteArray("a\x0d\x0a"
+                                                  "b\x0d\x0a"
+                                                  "c\x0d\x0a"));
+  // The other page's list plays no part.
+  ResultListModel& other = creator_page ? w.CalculatorResults() : w.CreatorResults();
+  QCOMPARE(other.Count(), 0);
+}
+
+void MainWindowTest::refusedInputShowsErrorBox_data() {
+  QTest::addColumn<bool>("creator_page");
+  QTest::addColumn<QString>("input");
+  QTest::addColumn<QString>("message");
+  const QString wrong = QStringLiteral("Вы неправильно ввели ребус!");
+  QTest::newRow("no equals sign") << false << "ab" << wrong;
+  QTest::newRow("two equals signs") << false << "a=b=c" << wrong;
+  QTest::newRow("no letter") << false << "2+2=4" << QStringLiteral("Неправильно введен ребус!");
+  QTest::newRow("eleven letters") << false << "abcdefghij=k"
+                                  << QStringLiteral("Не более 10 различных букв!");
+  QTest::newRow("one character") << true << "А"
+                                 << QStringLiteral("Недостаточное количество букв в слове!");
+  QTest::newRow("two equals signs in the word")
+      << true << "А=Б=В" << QStringLiteral("Ошибка с подстановкой знака \"=\"!");
+  QTest::newRow("eleven characters")
+      << true << "АБВГДЕЖЗИКЛ"
+      << QStringLiteral("В слове не может быть более 10 различных знаков!");
+}
+
+void MainWindowTest::refusedInputShowsErrorBox() {
+  QFETCH(bool, creator_page);
+  QFETCH(QString, input);
+  QFETCH(QString, message);
+  TfrmMain& w = *window_;
+  ResultListModel& model = creator_page ? w.CreatorResults() : w.CalculatorResults();
+  QLineEdit* edit = creator_page ? w.edtToCreate : w.txtRebus;
+  QPushButton* start = creator_page ? w.btnGoCreate : w.btnSolve;
+  QLabel* status = creator_page ? w.lblCStatus : w.lblStatus;
+  w.pclMain->setCurrentWidget(creator_page ? w.tstCreator : w.tstCalculator);
+  AppendLines(model, {QStringLiteral("earlier line")});
+  w.setWindowTitle(QStringLiteral("Цифрослов: 0:00:01"));
+  edit->setText(input);
+
+  BoxCloser closer;
+  QTest::mouseClick(start, Qt::LeftButton);
+  QCOMPARE(closer.seen.count, 1);
+  QCOMPARE(closer.seen.caption, QStringLiteral("Ошибка!"));
+  QCOMPARE(closer.seen.text, message);
+  QCOMPARE(closer.seen.icon, QMessageBox::NoIcon);
+  QCOMPARE(closer.seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  QCOMPARE(closer.seen.owner, &w);
+  QCOMPARE(status->text(), kRefused);
+  QCOMPARE(LinesOf(model), QStringList{QStringLiteral("earlier line")});
+  QCOMPARE(w.windowTitle(), QStringLiteral("Цифрослов: 0:00:01"));
+  QCOMPARE(edit->text(), input);
+  QVERIFY(edit->isEnabled() && start->isEnabled());
+  QVERIFY(!w.RunInProgress());
+  if (!creator_page) QCOMPARE(w.lblAddr2->text(), kHeaderStart);
+}
+
+void MainWindowTest::switchingPagesKeepsEveryControl() {
+  TfrmMain& w = *window_;
+  w.txtRebus->setText(QStringLiteral("a+b=c"));
+  QTest::mouseClick(w.btnSolve, Qt::LeftButton);
+  ClickRow(w.lstAnswer, 3);
+  w.chbLeadNil->setChecked(false);
+  w.pclMain->setCurrentWidget(w.tstCreator);
+  w.edtToCreate->setText(QStringLiteral("АБ=В"));
+  QTest::mouseClick(w.btnGoCreate, Qt::LeftButton);
+  ClickRow(w.lstCAnswer, 2);
+
+  const auto snapshot = [&w] {
+    QStringList state;
+    for (QWidget* page : {w.tstCalculator, w.tstCreator, w.tstHelp}) {
+      for (QWidget* control : page->findChildren<QWidget*>()) {
+        if (control->objectName().isEmpty()) continue;
+        QString entry = control->objectName() + u' ' + QString::number(control->isEnabled()) +
+                        u' ' + QString::number(control->geometry().x()) + u',' +
+                        QString::number(control->geometry().width());
+        if (auto* label = qobject_cast<QLabel*>(control)) entry += u' ' + label->text();
+        if (auto* edit = qobject_cast<QLineEdit*>(control)) entry += u' ' + edit->text();
+        if (auto* box = qobject_cast<QCheckBox*>(control)) {
+          entry += u' ' + QString::number(box->isChecked());
+        }
+        if (auto* bar = qobject_cast<QProgressBar*>(control)) {
+          entry += QStringLiteral(" %1/%2").arg(bar->value()).arg(bar->maximum());
+        }
+        if (auto* list = qobject_cast<QListView*>(control)) {
+          entry += QStringLiteral(" %1 rows, row %2 selected")
+                       .arg(list->model()->rowCount())
+                       .arg(SelectedRow(list));
+        }
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) entry += memo->toPlainText();
+        state.append(entry);
+      }
+    }
+    state.append(w.windowTitle());
+    return state;
+  };
+  const QStringList before = snapshot();
+  QCOMPARE(SelectedRow(w.lstAnswer), 3);
+  QCOMPARE(SelectedRow(w.lstCAnswer), 2);
+  for (const int page : {2, 0, 1, 0, 2, 1}) {
+    w.pclMain->tabBar()->setCurrentIndex(page);
+    QCOMPARE(snapshot(), before);
+  }
+}
+
+void MainWindowTest::helpTextIsExactAndReadOnly() {
+  // Spelled out apart from the form on purpose; "\x6f" is the Latin o among Cyrillic letters.
+  const char* const kLines[] = {
+      "ЦИФРОСЛОВ",
+      "Весь ребус записывается полностью в окно ",
+      "ввода, используя следующие операторы:",
+      "+  - Сложение",
+      "\u2014  - Вычитание",
+      "*  - Умножение",
+      "/  - Деление",
+      "^  - Возведение в степень",
+      "() - скобки, группировка выражений",
+      "=  - Разделение задачи и ответа",
+      "Программа не решает ребусы, в кот"
+      "\x6f"
+      "рых ",
+      "используются функции, такие как sin, cos, ибо ",
+      "все буквы считаются как цифры. Таже не ",
+      "будут решены примеры без использования ",
+      "знака \"=\".",
+      "Помните, что буквы разного регистра ",
+      "рассматриваются как одинаковые буквы.",
+      "",
+      "СОСТАВИТЕЛЬ РЕБУСОВ",
+      "Составитель ребусов позволяет создавать ",
+      "ребусы из одного слова. Задуманное слово ",
+      "записывается в окно ввода. Фиксированная ",
+      "установка знака '=' позволяет сократить ",
+      "время вычислений и сразу привесли ребус к ",
+      "желаемому виду. Прочие математические ",
+      "операторы удаляются, и в последующем не ",
+      "используются.",
+      "Двойное нажатие по полученному ответу ",
+      "позволяет запустить процесс решения ",
+      "заданного ребуса.",
+  };
+  QStringList expected;
+  for (const char* line : kLines) expected.append(QString::fromUtf8(line));
+  QCOMPARE(expected.size(), 30);
+  TfrmMain& w = *window_;
+  const QStringList shown = w.Memo1->toPlainText().split(u'\n');
+  QCOMPARE(shown.size(), 30);
+  for (int i = 0; i < 30; ++i) QCOMPARE(shown[i], expected[i]);
+  QCOMPARE(shown[4].front(), QChar(0x2014));
+  QVERIFY(shown[10].contains(QStringLiteral("кот") + QChar(0x6f) + QStringLiteral("рых ")));
+
+  QVERIFY(w.Memo1->isReadOnly());
+  QCOMPARE(w.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  QCOMPARE(w.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  QVERIFY(!(w.Memo1->focusPolicy() & Qt::TabFocus));
+  QCOMPARE(w.Memo1->palette().color(QPalette::Base), w.tstHelp->palette().color(QPalette::Window));
+  QVERIFY(w.Memo1->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+
+  // It can be selected and copied but not changed.
+  w.pclMain->setCurrentWidget(w.tstHelp);
+  w.Memo1->setFocus();
+  QTest::keyClick(w.Memo1, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(w.Memo1, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(QGuiApplication::clipboard()->text(), expected.join(u'\n'));
+  QTest::keyClicks(w.Memo1, QStringLiteral("xyz"));
+  QTest::keyClick(w.Memo1, Qt::Key_Delete);
+  QTest::keyClick(w.Memo1, Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(w.Memo1->toPlainText(), expected.join(u'\n'));
+}
+
+void MainWindowTest::linkLabelsOpenTheirTargets() {
+  TfrmMain& w = *window_;
+  UrlRecorder recorder;
+  QDesktopServices::setUrlHandler(QStringLiteral("http"), &recorder, "open");
+  QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &recorder, "open");
+  w.pclMain->setCurrentWidget(w.tstHelp);
+  QTest::mouseClick(w.Label1, Qt::LeftButton);
+  QTest::mouseClick(w.Label4, Qt::LeftButton);
+  QTest::mouseClick(w.Label2, Qt::LeftButton);
+  QTest::mouseClick(w.Label2, Qt::RightButton);
+  QTest::mouseClick(w.Label3, Qt::LeftButton);
+  QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+  QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+  const QList<QUrl> expected = {QUrl(QStringLiteral("http://" TSIFROSLOV_REBUS_HOST "/")),
+                                QUrl(QStringLiteral("http://" TSIFROSLOV_MAKER_HOST "/")),
+                                QUrl(QStringLiteral("mailto:" TSIFROSLOV_MAKER_MAIL))};
+  QCOMPARE(recorder.urls, expected);
+  QCOMPARE(w.Label1->text(), QStringLiteral(TSIFROSLOV_REBUS_HOST));
+  QCOMPARE(w.Label4->text(), QStringLiteral(TSIFROSLOV_MAKER_HOST));
+  QCOMPARE(w.Label2->text(), QStringLiteral(TSIFROSLOV_MAKER_MAIL));
+}
+
+void MainWindowTest::closingDuringRunStopsIt() {
+  TfrmMain& w = *window_;
+  // Ten letters with leading zeros allowed: millions of candidates, far longer than the test.
+  w.chbLeadNil->setChecked(false);
+  w.txtRebus->setText(QStringLiteral("abcde*fghij+jihgf*edcba+abcdefghij=jihgfedcba*aj+bi"));
+  bool run_was_going = false;
+  QTimer::singleShot(500, this, [&] {
+    run_was_going = w.RunInProgress();
+    w.close();
+  });
+  QElapsedTimer guard;
+  guard.start();
+  QTest::mouseClick(w.btnSolve, Qt::LeftButton);
+  QVERIFY(run_was_going);
+  QVERIFY(!w.RunInProgress());
+  QVERIFY(!w.isVisible());
+  QVERIFY2(guard.elapsed() < 30'000, "the run went on after the window was closed");
+  // It ended early: no count, no finished status, but the inputs are unlocked again.
+  QCOMPARE(w.lblAddr2->text(), kHeaderStart);
+  QCOMPARE(w.lblStatus->text(), QStringLiteral("Статус: Подбор решений"));
+  QVERIFY(w.txtRebus->isEnabled());
+}
+
+}  // namespace tsifroslov
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  tsifroslov::SetUpApplication(application);
+  // The tests close windows on purpose; the test program goes on.
+  application.setQuitOnLastWindowClosed(false);
+  tsifroslov::MainWindowTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "main_window_test.moc"

@@ -1,0 +1,238 @@
+// The window's building blocks on their own: elapsed-time format, progress scaling, the full
+// stop of failure messages, the uncaught-failure box and the result list of many lines.
+
+#include <QApplication>
+#include <QListView>
+#include <QLocale>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <limits>
+#include <stdexcept>
+
+#include "app/application_setup.h"
+#include "app/elapsed_time_format.h"
+#include "app/failure_message.h"
+#include "app/handler_guard.h"
+#include "app/progress_scale.h"
+#include "app/result_list_model.h"
+
+using namespace std::chrono_literals;
+
+namespace tsifroslov {
+
+class WindowPartsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void elapsedTimeReadsFromZeroHours_data();
+  void elapsedTimeReadsFromZeroHours();
+  void progressScaleKeepsProportion_data();
+  void progressScaleKeepsProportion();
+  void fullStopRule_data();
+  void fullStopRule();
+  void uncaughtFailureShowsErrorBoxAndLoopGoesOn();
+  void modelHoldsMillionsOfLines();
+  void modelClearsAndCopiesWithCrLf();
+};
+
+void WindowPartsTest::elapsedTimeReadsFromZeroHours_data() {
+  QTest::addColumn<QLocale>("locale");
+  QTest::addColumn<int>("milliseconds");
+  QTest::addColumn<QString>("hours_minutes_seconds");
+  const QList<QLocale> locales = {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::Russian, QLocale::Russia),
+                                  QLocale(QLocale::German, QLocale::Germany),
+                                  QLocale(QLocale::English, QLocale::UnitedKingdom)};
+  for (const QLocale& locale : locales) {
+    const QByteArray name = locale.name().toUtf8();
+    QTest::newRow((name + " 3 s").constData()) << locale << 3000 << "0 00 03";
+    QTest::newRow((name + " fraction cut").constData()) << locale << 3999 << "0 00 03";
+    QTest::newRow((name + " over an hour").constData()) << locale << 3'725'000 << "1 02 05";
+    QTest::newRow((name + " nothing").constData()) << locale << 0 << "0 00 00";
+  }
+}
+
+void WindowPartsTest::elapsedTimeReadsFromZeroHours() {
+  QFETCH(QLocale, locale);
+  QFETCH(int, milliseconds);
+  QFETCH(QString, hours_minutes_seconds);
+  const QString pattern = ElapsedTimePattern(locale);
+  const QString text =
+      QString::fromStdString(FormatElapsed(pattern, std::chrono::milliseconds(milliseconds)));
+  // No AM/PM marker, no time zone: only digits and the locale's separators.
+  QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(text));
+  QStringList fields =
+      text.split(QRegularExpression(QStringLiteral("[^0-9]+")), Qt::SkipEmptyParts);
+  QCOMPARE(fields.size(), 3);
+  fields[0] = QString::number(fields[0].toInt());  // "00" and "0" both count from 0
+  QCOMPARE(fields.join(u' '), hours_minutes_seconds);
+}
+
+void WindowPartsTest::progressScaleKeepsProportion_data() {
+  QTest::addColumn<qint64>("maximum");
+  QTest::addColumn<qint64>("position");
+  QTest::addColumn<double>("shown_fraction");
+  QTest::newRow("small range") << qint64{100} << qint64{50} << 0.5;
+  QTest::newRow("eight letters") << qint64{99'999'999} << qint64{25'000'000} << 0.25;
+  QTest::newRow("ten letters, half") << qint64{9'999'999'999} << qint64{5'000'000'000} << 0.5;
+  QTest::newRow("ten letters, end") << qint64{9'999'999'999} << qint64{10'000'000'000} << 1.0;
+  QTest::newRow("skip past the bound") << qint64{999} << qint64{1000} << 1.0;
+  QTest::newRow("32-bit limit") << qint64{std::numeric_limits<int>::max()}
+                                << qint64{std::numeric_limits<int>::max()} << 1.0;
+  QTest::newRow("just above 32 bits")
+      << qint64{std::numeric_limits<int>::max()} + 1 << qint64{0} << 0.0;
+  QTest::newRow("negative maximum") << qint64{-1} << qint64{0} << 0.0;
+  QTest::newRow("empty range") << qint64{0} << qint64{0} << 0.0;
+  QTest::newRow("negative position") << qint64{100} << qint64{-5} << 0.0;
+}
+
+void WindowPartsTest::progressScaleKeepsProportion() {
+  QFETCH(qint64, maximum);
+  QFETCH(qint64, position);
+  QFETCH(double, shown_fraction);
+  ProgressScale scale;
+  scale.SetMaximum(maximum);
+  QProgressBar bar;
+  bar.setMaximum(scale.BarMaximum());
+  bar.setValue(scale.BarValue(position));
+  QCOMPARE(bar.minimum(), 0);
+  // A 0..0 range would turn the bar into a busy indicator.
+  QVERIFY(bar.maximum() >= 1);
+  QVERIFY(bar.value() >= 0 && bar.value() <= bar.maximum());
+  const double fraction = static_cast<double>(bar.value()) / bar.maximum();
+  QVERIFY2(qAbs(fraction - shown_fraction) < 1e-6, qPrintable(QString::number(fraction)));
+}
+
+void WindowPartsTest::fullStopRule_data() {
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("letter") << "Cannot open clipboard"
+                          << "Cannot open clipboard.";
+  QTest::newRow("already a stop") << "Done."
+                                  << "Done.";
+  QTest::newRow("empty") << ""
+                         << "";
+  QTest::newRow("code below the stop") << "Why!"
+                                       << "Why!";
+  QTest::newRow("hyphen is below") << "a-"
+                                   << "a-";
+  QTest::newRow("slash is above") << "a/"
+                                  << "a/.";
+  QTest::newRow("digit") << "code 7"
+                         << "code 7.";
+  QTest::newRow("Cyrillic") << "Ошибка"
+                            << "Ошибка.";
+  QTest::newRow("outside the BMP")
+      << QString::fromUtf8("x \xF0\x9F\x98\x80") << QString::fromUtf8("x \xF0\x9F\x98\x80.");
+}
+
+void WindowPartsTest::fullStopRule() {
+  QFETCH(QString, message);
+  QFETCH(QString, shown);
+  QCOMPARE(WithFullStop(message), shown);
+}
+
+void WindowPartsTest::uncaughtFailureShowsErrorBoxAndLoopGoesOn() {
+  QWidget window;
+  window.show();
+  QString caption;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons;
+  QWidget* owner = nullptr;
+  QTimer poll;
+  connect(&poll, &QTimer::timeout, this, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    caption = box->windowTitle();
+    text = box->text();
+    icon = box->icon();
+    buttons = box->standardButtons();
+    owner = box->parentWidget();
+    box->button(QMessageBox::Ok)->click();
+  });
+  poll.start(10);
+  bool after_failure = false;
+  RunGuarded(&window, [] { throw std::runtime_error("Cannot open clipboard"); });
+  RunGuarded(&window, [&] { after_failure = true; });
+  poll.stop();
+  QCOMPARE(caption, QStringLiteral("Цифрослов"));
+  QCOMPARE(text, QStringLiteral("Cannot open clipboard."));
+  QCOMPARE(icon, QMessageBox::Critical);
+  QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  QCOMPARE(owner, &window);
+  QVERIFY(after_failure);
+}
+
+void WindowPartsTest::modelHoldsMillionsOfLines() {
+  constexpr int kLines = 3'000'000;
+  constexpr int kBatch = 50'000;
+  ResultListModel model;
+  QListView view;
+  view.setUniformItemSizes(true);
+  view.setModel(&model);
+  view.resize(265, 241);
+  view.show();
+  int inserted_signals = 0;
+  connect(&model, &QAbstractItemModel::rowsInserted, this, [&] { ++inserted_signals; });
+  std::size_t text_bytes = 0;
+  for (int first = 0; first < kLines; first += kBatch) {
+    ResultLines batch;
+    for (int row = first; row < first + kBatch; ++row) {
+      const std::string line = std::to_string(row) + "+" + std::to_string(row % 97) + "=x";
+      text_bytes += line.size();
+      batch.Append(line);
+    }
+    model.AppendBatch(batch);
+  }
+  QCOMPARE(model.Count(), kLines);
+  QCOMPARE(model.rowCount(), kLines);
+  QCOMPARE(inserted_signals, kLines / kBatch);
+  for (const int row : {0, 1, 1'234'567, kLines - 1}) {
+    QCOMPARE(model.Line(row),
+             QString::fromStdString(std::to_string(row) + "+" + std::to_string(row % 97) + "=x"));
+    QCOMPARE(model.data(model.index(row), Qt::DisplayRole).toString(), model.Line(row));
+    QCOMPARE(model.data(model.index(row), Qt::SizeHintRole).toSize().height(), 13);
+  }
+  // The view scrolls to the end of them, row by uniform row.
+  view.doItemsLayout();
+  view.scrollToBottom();
+  const QModelIndex last = model.index(kLines - 1);
+  QTRY_VERIFY(view.viewport()->rect().contains(view.visualRect(last)));
+  QCOMPARE(view.visualRect(last).height(), 13);
+  QCOMPARE(view.indexAt(view.visualRect(last).center()), last);
+  QCOMPARE(static_cast<std::size_t>(model.AllLinesText().toUtf8().size()),
+           text_bytes + 2 * static_cast<std::size_t>(kLines));
+}
+
+void WindowPartsTest::modelClearsAndCopiesWithCrLf() {
+  ResultListModel model;
+  QCOMPARE(model.AllLinesText(), QString());
+  ResultLines batch;
+  for (const char* line : {"a", "b", "", "АБ=В"}) batch.Append(line);
+  model.AppendBatch(batch);
+  model.AppendBatch(ResultLines{});
+  QCOMPARE(model.Count(), 4);
+  QCOMPARE(model.Line(2), QString());
+  QCOMPARE(model.AllLinesText(), QStringLiteral("a\r\nb\r\n\r\nАБ=В\r\n"));
+  model.Clear();
+  QCOMPARE(model.rowCount(), 0);
+  model.AppendBatch(batch);
+  QCOMPARE(model.Line(0), QStringLiteral("a"));
+}
+
+}  // namespace tsifroslov
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  tsifroslov::SetUpApplication(application);
+  tsifroslov::WindowPartsTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_parts_test.moc"
