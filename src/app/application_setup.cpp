@@ -19,8 +19,10 @@ QIcon ApplicationIcon() {
 
 void SetUpApplication(QApplication& application) {
   LoadResources();
+  // The title is not set as Qt's display name: on Linux desktops Qt would then append
+  // " — Цифрослов" to every caption, and the runs' captions would no longer read as they
+  // should. The window carries the title itself, and the desktop entry names the program.
   application.setApplicationName(QStringLiteral("tsifroslov"));
-  application.setApplicationDisplayName(ApplicationTitle());
   application.setDesktopFileName(QStringLiteral(TSIFROSLOV_APP_ID));
   application.setWindowIcon(ApplicationIcon());
 }

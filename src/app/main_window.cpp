@@ -91,6 +91,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), run_(this) {
   ApplyClassicFonts();
   ConnectHandlers();
   FormCreate();
+  // Typing can begin at once.
+  txtRebus->setFocus();
 }
 
 TfrmMain::~TfrmMain() {
@@ -106,6 +108,13 @@ void TfrmMain::ApplyClassicFonts() {
   Memo1->setPalette(memo_palette);
   for (QLabel* label : {lblAddr, lblStatus, lblAddr2, Label5, lblCStatus, lblCFound}) {
     FitLabelToText(label);
+  }
+  // Links are blue (the .ui underlines them and gives them the hand cursor).
+  for (QLabel* link :
+       {static_cast<QLabel*>(Label1), static_cast<QLabel*>(Label2), static_cast<QLabel*>(Label4)}) {
+    QPalette link_palette = link->palette();
+    link_palette.setColor(QPalette::WindowText, Qt::blue);
+    link->setPalette(link_palette);
   }
   // The Help page's lines end at the right margin, whatever the configured addresses.
   for (QLabel* label : {static_cast<QLabel*>(Label1), static_cast<QLabel*>(Label2),

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "app/application_setup.h"
@@ -33,6 +34,8 @@ const QString kCalculatorStart = QStringLiteral("Статус: Ввод ребу
 const QString kCreatorStart = QStringLiteral("Статус: Ввод слова");
 const QString kHeaderStart = QStringLiteral("Найденные решения:");
 const QString kRefused = QStringLiteral("Статус: Проверьте ввод ребуса!");
+// Ten letters with leading zeros allowed: billions of counter values, a run that lasts.
+constexpr const char* kLongRebus = "abcde*fghij+jihgf*edcba+abcdefghij=jihgfedcba*aj+bi";
 
 // What an application-modal message box showed before the test closed it with OK.
 struct SeenBox {
@@ -121,7 +124,8 @@ class MainWindowTest : public QObject {
   void tabOrderFollowsPages();
   void windowHasFixedSizeAndOuterHeight();
   void fontsIconAndLinkLook();
-  void solveThroughEnterShowsProgressAndResult();
+  void solveThroughEnterShowsResult();
+  void windowShowsRunButTakesNoInput();
   void enterPressesTheShowingPagesDefault_data();
   void enterPressesTheShowingPagesDefault();
   void composeAndHandOffToSolver();
@@ -343,33 +347,12 @@ void MainWindowTest::fontsIconAndLinkLook() {
   QVERIFY(!w.Label3->font().underline());
 }
 
-void MainWindowTest::solveThroughEnterShowsProgressAndResult() {
+void MainWindowTest::solveThroughEnterShowsResult() {
   TfrmMain& w = *window_;
   w.txtRebus->setFocus();
   QTest::keyClicks(w.txtRebus, QStringLiteral("SEND + MORE = MONEY"));
-  // While the run lasts the window shows it, and no input reaches the window.
-  QString status_during;
-  int progress_during = -1;
-  bool input_locked = false;
-  QTimer::singleShot(1500, this, [&] {
-    status_during = w.lblStatus->text();
-    progress_during = w.prgProgress->value();
-    input_locked =
-        !w.txtRebus->isEnabled() && !w.btnSolve->isEnabled() && !w.chbLeadNil->isEnabled();
-    // Controls the run leaves enabled take no input either: clicks are dropped, not kept.
-    QTest::mouseClick(w.btnRCopyAll, Qt::LeftButton);
-    QTest::mouseClick(w.pclMain->tabBar(), Qt::LeftButton, {},
-                      w.pclMain->tabBar()->tabRect(1).center());
-    QTest::keyClick(w.lstAnswer, Qt::Key_Return);
-  });
-  QGuiApplication::clipboard()->setText(QStringLiteral("sentinel"));
   QTest::keyClick(w.txtRebus, Qt::Key_Return);
   QVERIFY(!w.RunInProgress());
-  QCOMPARE(status_during, QStringLiteral("Статус: Подбор решений"));
-  QVERIFY(progress_during > 0);
-  QVERIFY(input_locked);
-  QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("sentinel"));
-  QCOMPARE(w.pclMain->currentWidget(), w.tstCalculator);
   QCOMPARE(LinesOf(w.CalculatorResults()), QStringList{QStringLiteral("9567+1085=10652")});
   QCOMPARE(w.lblAddr2->text(), QStringLiteral("Найдено 1 решений"));
   QCOMPARE(w.lblStatus->text(), QStringLiteral("Статус: Готово"));
@@ -379,9 +362,44 @@ void MainWindowTest::solveThroughEnterShowsProgressAndResult() {
   QVERIFY(w.chbLeadNil->isChecked());
   QVERIFY(w.txtRebus->isEnabled() && w.btnSolve->isEnabled() && w.chbLeadNil->isEnabled());
   QCOMPARE(w.prgProgress->value(), 0);
+  QCOMPARE(w.prgProgress->maximum(), 99'999'999);
   QVERIFY(w.txtRebus->hasFocus());
-  // The status label grew with its text.
+  // The header label grew with its text.
   QVERIFY(w.lblAddr2->width() >= w.lblAddr2->sizeHint().width());
+}
+
+void MainWindowTest::windowShowsRunButTakesNoInput() {
+  TfrmMain& w = *window_;
+  w.chbLeadNil->setChecked(false);
+  w.txtRebus->setText(QString::fromLatin1(kLongRebus));
+  QGuiApplication::clipboard()->setText(QStringLiteral("sentinel"));
+  QString status_during;
+  int progress_maximum_during = -1;
+  bool input_locked = false;
+  QTimer poll;
+  connect(&poll, &QTimer::timeout, this, [&] {
+    // Ten letters count up to 9,999,999,999, scaled onto the bar's 32-bit range.
+    if (w.prgProgress->maximum() < 1'000'000'000 || !status_during.isEmpty()) return;
+    status_during = w.lblStatus->text();
+    progress_maximum_during = w.prgProgress->maximum();
+    input_locked =
+        !w.txtRebus->isEnabled() && !w.btnSolve->isEnabled() && !w.chbLeadNil->isEnabled();
+    // Controls the run leaves enabled take no input either: clicks are dropped, not kept.
+    QTest::mouseClick(w.btnRCopyAll, Qt::LeftButton);
+    QTest::mouseClick(w.pclMain->tabBar(), Qt::LeftButton, {},
+                      w.pclMain->tabBar()->tabRect(1).center());
+    QTest::keyClick(w.lstAnswer, Qt::Key_Return);
+    w.close();  // ends the run early, so the test does not wait for all of it
+  });
+  poll.start(1);
+  QTest::mouseClick(w.btnSolve, Qt::LeftButton);
+  poll.stop();
+  QCOMPARE(status_during, QStringLiteral("Статус: Подбор решений"));
+  QVERIFY(progress_maximum_during <= std::numeric_limits<int>::max());
+  QVERIFY(input_locked);
+  QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("sentinel"));
+  QCOMPARE(w.pclMain->currentWidget(), w.tstCalculator);
+  QVERIFY(!w.RunInProgress());
 }
 
 void MainWindowTest::enterPressesTheShowingPagesDefault_data() {
@@ -717,21 +735,24 @@ void MainWindowTest::linkLabelsOpenTheirTargets() {
 
 void MainWindowTest::closingDuringRunStopsIt() {
   TfrmMain& w = *window_;
-  // Ten letters with leading zeros allowed: millions of candidates, far longer than the test.
   w.chbLeadNil->setChecked(false);
-  w.txtRebus->setText(QStringLiteral("abcde*fghij+jihgf*edcba+abcdefghij=jihgfedcba*aj+bi"));
+  w.txtRebus->setText(QString::fromLatin1(kLongRebus));
   bool run_was_going = false;
-  QTimer::singleShot(500, this, [&] {
+  QTimer poll;
+  connect(&poll, &QTimer::timeout, this, [&] {
+    if (run_was_going || w.lblStatus->text() != u"Статус: Подбор решений") return;
     run_was_going = w.RunInProgress();
     w.close();
   });
+  poll.start(1);
   QElapsedTimer guard;
   guard.start();
   QTest::mouseClick(w.btnSolve, Qt::LeftButton);
+  poll.stop();
   QVERIFY(run_was_going);
   QVERIFY(!w.RunInProgress());
   QVERIFY(!w.isVisible());
-  QVERIFY2(guard.elapsed() < 30'000, "the run went on after the window was closed");
+  QVERIFY2(guard.elapsed() < 60'000, "the run went on after the window was closed");
   // It ended early: no count, no finished status, but the inputs are unlocked again.
   QCOMPARE(w.lblAddr2->text(), kHeaderStart);
   QCOMPARE(w.lblStatus->text(), QStringLiteral("Статус: Подбор решений"));

@@ -2,6 +2,8 @@
 // stop of failure messages, the uncaught-failure box and the result list of many lines.
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QLocale>
 #include <QMessageBox>
@@ -9,15 +11,19 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <chrono>
 #include <limits>
 #include <stdexcept>
+#include <thread>
 
 #include "app/application_setup.h"
+#include "app/background_run.h"
 #include "app/elapsed_time_format.h"
 #include "app/failure_message.h"
 #include "app/handler_guard.h"
+#include "app/page_reports.h"
 #include "app/progress_scale.h"
 #include "app/result_list_model.h"
 
@@ -38,6 +44,8 @@ class WindowPartsTest : public QObject {
   void uncaughtFailureShowsErrorBoxAndLoopGoesOn();
   void modelHoldsMillionsOfLines();
   void modelClearsAndCopiesWithCrLf();
+  void backgroundRunShowsReportsWhileItLasts();
+  void backgroundRunPassesFailureOn();
 };
 
 void WindowPartsTest::elapsedTimeReadsFromZeroHours_data() {
@@ -224,6 +232,104 @@ void WindowPartsTest::modelClearsAndCopiesWithCrLf() {
   QCOMPARE(model.rowCount(), 0);
   model.AppendBatch(batch);
   QCOMPARE(model.Line(0), QStringLiteral("a"));
+}
+
+void WindowPartsTest::backgroundRunShowsReportsWhileItLasts() {
+  QWidget window;
+  QLabel status(QStringLiteral("idle"), &window);
+  QLabel header(&window);
+  QProgressBar bar(&window);
+  QLineEdit input(&window);
+  ResultListModel results;
+  window.show();
+  BackgroundRun run(&window);
+  PageReports page(PageControls{&window, &status, &header, &results, &bar, {&input}, &input}, run);
+  CalculatorReports output(page);
+
+  // What the window showed while the job was still going.
+  QString status_during;
+  int lines_during = -1;
+  double bar_during = -1;
+  bool input_disabled_during = false;
+  QTimer watch;
+  connect(&watch, &QTimer::timeout, this, [&] {
+    if (status.text() != u"running" || !status_during.isEmpty()) return;
+    status_during = status.text();
+    lines_during = results.Count();
+    bar_during = static_cast<double>(bar.value()) / bar.maximum();
+    input_disabled_during = !input.isEnabled();
+    QVERIFY(run.Running());
+    run.RequestStop();
+  });
+  watch.start(5);
+  QString box_text;
+  QMessageBox::Icon box_icon = QMessageBox::Critical;
+  bool box_on_window_thread = false;
+  QTimer boxes;
+  connect(&boxes, &QTimer::timeout, this, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    box_text = box->text();
+    box_icon = box->icon();
+    box_on_window_thread = box->thread() == QThread::currentThread();
+    box->button(QMessageBox::Ok)->click();
+  });
+  boxes.start(5);
+
+  std::thread::id job_thread;
+  run.Run(
+      [&](const RunControl& control) {
+        job_thread = std::this_thread::get_id();
+        output.SetInputsEnabled(false);
+        output.ShowError("Не более 10 различных букв!", "Ошибка!");
+        output.SetProgressMax(9'999'999'999);
+        output.ClearResults();
+        for (int i = 0; i < 5; ++i) output.AddResult("line " + std::to_string(i));
+        output.SetProgressPosition(5'000'000'000);
+        output.SetStatus("running");
+        while (!control.stop.stop_requested()) std::this_thread::sleep_for(1ms);
+        output.SetResultsHeader("stopped");
+        output.SetWindowCaption("Цифрослов: " + control.format_elapsed(3000ms));
+        output.SetInputsEnabled(true);
+        output.SetProgressPosition(0);
+      },
+      [&] { page.Show(); });
+
+  QVERIFY(job_thread != std::this_thread::get_id());
+  QCOMPARE(box_text, QStringLiteral("Не более 10 различных букв!"));
+  QCOMPARE(box_icon, QMessageBox::NoIcon);
+  QVERIFY(box_on_window_thread);
+  QCOMPARE(status_during, QStringLiteral("running"));
+  QCOMPARE(lines_during, 5);
+  QVERIFY(qAbs(bar_during - 0.5) < 1e-6);
+  QVERIFY(input_disabled_during);
+  QVERIFY(!run.Running());
+  // The end of the run is on the window too.
+  QCOMPARE(header.text(), QStringLiteral("stopped"));
+  QVERIFY(window.windowTitle().startsWith(QStringLiteral("Цифрослов: ")));
+  QVERIFY(window.windowTitle().endsWith(QStringLiteral(":00:03")));
+  QVERIFY(input.isEnabled());
+  QCOMPARE(bar.value(), 0);
+  QCOMPARE(results.Count(), 5);
+}
+
+void WindowPartsTest::backgroundRunPassesFailureOn() {
+  QWidget window;
+  BackgroundRun run(&window);
+  bool reports_shown = false;
+  QString failure;
+  try {
+    run.Run([](const RunControl&) { throw std::overflow_error("Floating point overflow"); },
+            [&] { reports_shown = true; });
+  } catch (const std::overflow_error& caught) {
+    failure = QString::fromUtf8(caught.what());
+  }
+  QCOMPARE(failure, QStringLiteral("Floating point overflow"));
+  QVERIFY(reports_shown);
+  QVERIFY(!run.Running());
+  bool second_run = false;
+  run.Run([&](const RunControl& control) { second_run = !control.stop.stop_requested(); }, [] {});
+  QVERIFY(second_run);
 }
 
 }  // namespace tsifroslov
