@@ -1,0 +1,45 @@
+#!/bin/sh
+# The window on a real X server, driven by synthetic keyboard input as a person would: type
+# the rebus, press Enter, move to "Копировать все" with Tab and press it, then read the
+# clipboard as another program sees it. Run under xvfb-run; exits 77 (skipped) without the
+# X tools.
+set -u
+app=$1
+for tool in xdotool xclip; do
+  command -v "$tool" >/dev/null || { echo "$tool not found: install xdotool and xclip"; exit 77; }
+done
+
+"$app" &
+app_pid=$!
+trap 'kill $app_pid 2>/dev/null' EXIT
+
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Цифрослов$' | head -n 1)
+[ -n "$window" ] || { echo "the window did not appear"; exit 1; }
+xdotool windowfocus --sync "$window"
+sleep 0.5
+xdotool type --delay 20 'SEND + MORE = MONEY'
+xdotool key Return
+
+# The caption shows the elapsed time once the run is done.
+tries=0
+until xdotool getwindowname "$window" | grep -q '^Цифрослов: '; do
+  tries=$((tries + 1))
+  [ $tries -lt 240 ] || { echo "the run did not finish"; exit 1; }
+  sleep 0.25
+done
+
+# The focus is back on the rebus; five steps on lie the check box, "Решить!", the list,
+# "Копировать" and "Копировать все".
+xdotool key --delay 50 Tab Tab Tab Tab Tab space
+sleep 0.5
+
+expected=$(printf '9567+1085=10652\r\n' | od -An -c)
+actual=$(xclip -o -selection clipboard | od -An -c)
+echo "clipboard:$actual"
+if [ "$actual" = "$expected" ]; then
+  echo "1 passed, 0 failed"
+  exit 0
+fi
+echo "expected:$expected"
+echo "0 passed, 1 failed"
+exit 1
