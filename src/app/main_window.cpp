@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QUrl>
+#include <QWindow>
 
 #include "app/application_setup.h"
 #include "app/handler_guard.h"
@@ -153,7 +154,12 @@ void TfrmMain::FormCreate() {
 }
 
 void TfrmMain::FitOuterHeight() {
-  const int frame_height = frameGeometry().height() - geometry().height();
+  // The platform window knows the frame as soon as the window manager has drawn it, before
+  // Qt's own frame geometry catches up.
+  const QWindow* native = windowHandle();
+  const int frame_height = native != nullptr
+                               ? native->frameMargins().top() + native->frameMargins().bottom()
+                               : frameGeometry().height() - geometry().height();
   if (height() + frame_height != kOuterHeight) setFixedSize(width(), kOuterHeight - frame_height);
 }
 
@@ -174,10 +180,20 @@ void TfrmMain::showEvent(QShowEvent* event) {
   }
 }
 
-void TfrmMain::moveEvent(QMoveEvent* event) {
-  QWidget::moveEvent(event);
-  // A window manager gives the window its frame only once the window is on the screen.
-  FitOuterHeight();
+bool TfrmMain::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  // A window manager frames the window only once it is on the screen, and then moves or
+  // activates it.
+  switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::WindowActivate:
+    case QEvent::Expose:
+      FitOuterHeight();
+      break;
+    default:
+      break;
+  }
+  return handled;
 }
 
 void TfrmMain::keyPressEvent(QKeyEvent* event) {
