@@ -1,0 +1,504 @@
+#include "rebus/compiled_rebus.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "evaluator/builtin_names.h"
+#include "evaluator/evaluation_failure.h"
+#include "evaluator/extended_arithmetic.h"
+#include "rebus/utf8.h"
+
+namespace tsifroslov {
+
+namespace {
+
+using extended::StoreDouble;
+
+// In the shape, letter j is the byte j + 1: no character of a filled-in side is below 32.
+constexpr char kFirstLetterByte = 1;
+
+bool IsLetterByte(char c) { return c >= kFirstLetterByte && c < kFirstLetterByte + 10; }
+
+// What a letter stands for in a candidate: always a digit.
+bool IsDigitLike(char c) { return (c >= '0' && c <= '9') || IsLetterByte(c); }
+
+// Integers below 2^53 are exact doubles; sums and products that stay below it are exact in
+// both long double and double, so no rounding and no failure can happen.
+constexpr std::uint64_t kExactIntegerLimit = std::uint64_t{1} << 53;
+
+// Whole numbers of up to 19 digits are below 2^64: exact in the 64-bit significand.
+constexpr int kMantissaDigits = 19;
+
+constexpr std::array<long double, kMantissaDigits + 1> kPowersOfTen = [] {
+  std::array<long double, kMantissaDigits + 1> powers{};
+  powers[0] = 1;
+  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
+  return powers;
+}();
+
+// The shape fails for every candidate.
+struct ShapeFails {};
+// The shape needs the literal evaluator.
+struct NotCompilable {};
+
+}  // namespace
+
+// Mirrors the evaluator's steps on the shape, with a scratch evaluator doing the splitting so
+// that the structure is cut exactly as the literal path cuts it. Any error code that a step
+// sets is a failure of every candidate, because nothing a step looks at there depends on the
+// digits.
+class RebusCompiler {
+ public:
+  RebusCompiler(CompiledRebus& out, const TEvaluator& evaluator)
+      : out_(out), evaluator_(evaluator) {}
+
+  void CompileSide(std::string text, CompiledRebus::Side& side) {
+    const int first_number = static_cast<int>(out_.numbers_.size());
+    try {
+      side.root = Sum(std::move(text), 0);
+    } catch (const ShapeFails&) {
+      side.always_fails = true;
+      side.method = CompiledRebus::Method::kAlwaysFails;
+      return;
+    }
+    const int end_number = static_cast<int>(out_.numbers_.size());
+    if (IntegerBound(CompiledRebus::Primary{true, side.root})) {
+      std::int64_t constant = 0;
+      if (Linear(side.root, 1, constant, side.weights)) {
+        side.method = CompiledRebus::Method::kLinear;
+        side.constant = constant;
+      } else {
+        side.method = CompiledRebus::Method::kInteger;
+      }
+    }
+    side.first_number = first_number;
+    side.end_number = end_number;
+  }
+
+  // Lets `Assign` keep the mantissas of the side's numbers up to date.
+  void TrackNumbers(const CompiledRebus::Side& side) {
+    for (int i = side.first_number; i < side.end_number; ++i) AddOccurrences(i);
+  }
+
+  // Splits an exact-integer side into the linear terms, added to the rebus's difference with
+  // `sign`, and the products. Linear terms that are not undone still cost nothing: every
+  // value of the side stays below 2^53, and so does every difference of two such values.
+  void SplitIntoDifference(const CompiledRebus::Side& side, std::int64_t sign) {
+    const CompiledRebus::Range sum = out_.sums_[side.root];
+    std::array<std::int64_t, CompiledRebus::kMaxLetters> weights{};
+    for (int t = 0; t < sum.count; ++t) {
+      const int term = out_.term_list_[sum.first + t];
+      std::int64_t constant = 0;
+      weights.fill(0);
+      if (LinearTerm(term, sign, constant, weights)) {
+        out_.difference_ += constant;
+        for (std::size_t j = 0; j < weights.size(); ++j) out_.difference_weights_[j] += weights[j];
+      } else {
+        out_.products_.push_back({sign, term});
+      }
+    }
+  }
+
+ private:
+  void Check() {
+    if (scratch_.ErrorCode != ERR_NONE) throw ShapeFails{};
+  }
+
+  int Sum(std::string text, int nesting) {
+    // As the evaluator's nesting limit: the outermost level is 0.
+    if (nesting > TEvaluator::kMaxNesting) throw ShapeFails{};
+    const std::string normalized = scratch_.Normalize(text);
+    Check();
+    if (normalized.empty()) throw ShapeFails{};
+    const std::vector<std::string> pieces = scratch_.SplitTopLevel(normalized, '+', '-');
+    Check();
+    std::vector<int> terms;
+    for (const std::string& piece : pieces) terms.push_back(Term(piece, nesting));
+    const int first = static_cast<int>(out_.term_list_.size());
+    out_.term_list_.insert(out_.term_list_.end(), terms.begin(), terms.end());
+    out_.sums_.push_back({first, static_cast<int>(terms.size())});
+    return static_cast<int>(out_.sums_.size()) - 1;
+  }
+
+  int Term(const std::string& text, int nesting) {
+    const std::vector<std::string> pieces = scratch_.SplitTopLevel(text, '*', '/');
+    Check();
+    std::vector<CompiledRebus::Factor> factors;
+    for (const std::string& piece : pieces) factors.push_back(Factor(piece, nesting));
+    const int first = static_cast<int>(out_.factors_.size());
+    out_.factors_.insert(out_.factors_.end(), factors.begin(), factors.end());
+    out_.terms_.push_back({first, static_cast<int>(factors.size())});
+    return static_cast<int>(out_.terms_.size()) - 1;
+  }
+
+  CompiledRebus::Factor Factor(std::string text, int nesting) {
+    CompiledRebus::Factor factor;
+    if (!text.empty()) {
+      const char first = text.front();
+      if (first == '*' || first == '+' || first == '/' || first == '-') {
+        if (first == '-') {
+          factor.negative = true;
+        } else {
+          factor.op = first;
+        }
+        text.erase(0, 1);
+        if (text.empty()) throw ShapeFails{};
+      }
+    }
+    factor.base = Primary(text, nesting);
+    if (!text.empty()) {
+      const char joint = text.front();
+      text.erase(0, 1);
+      // Anything but "^" between two primaries is a syntax failure whatever the exponent is.
+      if (joint != '^') throw ShapeFails{};
+      factor.exponent = Primary(text, nesting);
+      factor.has_exponent = true;
+    }
+    if (!text.empty()) throw ShapeFails{};
+    return factor;
+  }
+
+  CompiledRebus::Primary Primary(std::string& text, int nesting) {
+    if (text.empty()) throw ShapeFails{};
+    const char first = text.front();
+    if (first == '(') {
+      std::string group;
+      scratch_.ExtractBracket(text, group);
+      Check();
+      return {true, Sum(std::move(group), nesting + 1)};
+    }
+    if (first == ',') text.insert(0, 1, '0');
+    if (IsDigitLike(text.front())) return {false, Number(text)};
+    // A name-led primary: in a filled-in side only "^" can lead one (the name is then empty).
+    std::string name;
+    const std::vector<std::string> arguments = scratch_.SplitFunction(text, name);
+    Check();
+    double value = 0;
+    if (!name.empty() || !arguments.empty() || EvalBuiltinName(name, nullptr) ||
+        evaluator_.GetVariable(name, value)) {
+      throw NotCompilable{};
+    }
+    throw ShapeFails{};
+  }
+
+  int Number(std::string& text) {
+    std::size_t length = 0;
+    bool comma_seen = false;
+    CompiledRebus::Number number;
+    for (; length < text.size() && (IsDigitLike(text[length]) || text[length] == ','); ++length) {
+      if (text[length] == ',') {
+        if (comma_seen) throw ShapeFails{};  // ERR_DBL_POINT
+        comma_seen = true;
+      } else {
+        ++number.digit_count;
+        if (comma_seen) ++number.fraction_digits;
+      }
+    }
+    number.text = text.substr(0, length);
+    text.erase(0, length);
+    number.fits_mantissa = number.digit_count <= kMantissaDigits;
+    if (number.fits_mantissa) {
+      for (const char c : number.text) {
+        if (c == ',') continue;
+        number.mantissa = number.mantissa * 10 + (IsLetterByte(c) ? 0 : c - '0');
+      }
+    }
+    out_.numbers_.push_back(std::move(number));
+    return static_cast<int>(out_.numbers_.size()) - 1;
+  }
+
+  // The largest magnitude that the primary can take when it is computed from whole numbers
+  // with sums and products only, all below 2^53; nothing otherwise.
+  std::optional<std::uint64_t> IntegerBound(CompiledRebus::Primary primary) const {
+    if (!primary.is_group) {
+      const CompiledRebus::Number& number = out_.numbers_[primary.index];
+      if (number.fraction_digits > 0 || number.digit_count > 15) return std::nullopt;
+      std::uint64_t bound = 1;
+      for (int i = 0; i < number.digit_count; ++i) bound *= 10;
+      return bound - 1;
+    }
+    std::uint64_t sum_bound = 0;
+    const CompiledRebus::Range sum = out_.sums_[primary.index];
+    for (int t = 0; t < sum.count; ++t) {
+      const CompiledRebus::Range term = out_.terms_[out_.term_list_[sum.first + t]];
+      std::uint64_t product_bound = 1;
+      for (int f = 0; f < term.count; ++f) {
+        const CompiledRebus::Factor& factor = out_.factors_[term.first + f];
+        // The first factor is added to the term's 0 and every later one multiplies; a
+        // division, a power or a term that begins with "*" or "/" is left to extended
+        // arithmetic.
+        if (factor.has_exponent || factor.op != (f == 0 ? '+' : '*')) return std::nullopt;
+        const std::optional<std::uint64_t> bound = IntegerBound(factor.base);
+        if (!bound) return std::nullopt;
+        // Every partial product is bounded by the product of the factor bounds (each >= 1).
+        const std::uint64_t factor_bound = std::max<std::uint64_t>(*bound, 1);
+        if (product_bound > (kExactIntegerLimit - 1) / factor_bound) return std::nullopt;
+        product_bound *= factor_bound;
+      }
+      sum_bound += product_bound;
+      if (sum_bound >= kExactIntegerLimit) return std::nullopt;
+    }
+    return sum_bound;
+  }
+
+  // Whether the sum is a signed sum of whole numbers (groups included); adds sign times its
+  // value, as constant plus weights of the letters, to `constant` and `weights`.
+  bool Linear(int sum_index, std::int64_t sign, std::int64_t& constant,
+              std::array<std::int64_t, CompiledRebus::kMaxLetters>& weights) const {
+    const CompiledRebus::Range sum = out_.sums_[sum_index];
+    for (int t = 0; t < sum.count; ++t) {
+      if (!LinearTerm(out_.term_list_[sum.first + t], sign, constant, weights)) return false;
+    }
+    return true;
+  }
+
+  bool LinearTerm(int term_index, std::int64_t sign, std::int64_t& constant,
+                  std::array<std::int64_t, CompiledRebus::kMaxLetters>& weights) const {
+    const CompiledRebus::Range term = out_.terms_[term_index];
+    if (term.count != 1) return false;
+    const CompiledRebus::Factor& factor = out_.factors_[term.first];
+    const std::int64_t factor_sign = factor.negative ? -sign : sign;
+    if (factor.base.is_group) return Linear(factor.base.index, factor_sign, constant, weights);
+    std::int64_t place = 1;
+    const std::string& text = out_.numbers_[factor.base.index].text;
+    for (auto it = text.rbegin(); it != text.rend(); ++it) {
+      if (*it == ',') continue;
+      if (IsLetterByte(*it)) {
+        weights[*it - kFirstLetterByte] += factor_sign * place;
+      } else {
+        constant += factor_sign * place * (*it - '0');
+      }
+      place *= 10;
+    }
+    return true;
+  }
+
+  void AddOccurrences(int number_index) {
+    const CompiledRebus::Number& number = out_.numbers_[number_index];
+    if (!number.fits_mantissa) return;  // long numbers are read from their text
+    std::uint64_t place = 1;
+    for (auto it = number.text.rbegin(); it != number.text.rend(); ++it) {
+      if (*it == ',') continue;
+      if (IsLetterByte(*it))
+        out_.occurrences_[*it - kFirstLetterByte].push_back({number_index, place});
+      place *= 10;
+    }
+  }
+
+  CompiledRebus& out_;
+  const TEvaluator& evaluator_;
+  TEvaluator scratch_;
+};
+
+std::optional<CompiledRebus> CompiledRebus::Compile(std::string_view prepared,
+                                                    std::span<const std::string_view> letters,
+                                                    const TEvaluator& evaluator) {
+  if (letters.size() > kMaxLetters) return std::nullopt;
+  CompiledRebus compiled;
+  std::string left;
+  std::string right;
+  bool after_equals = false;
+  for (const std::string_view ch : SplitCharacters(prepared)) {
+    const auto letter = std::find(letters.begin(), letters.end(), ch);
+    char shape_byte = 0;
+    if (letter != letters.end()) {
+      const int index = static_cast<int>(letter - letters.begin());
+      compiled.template_.push_back({index, {}});
+      shape_byte = static_cast<char>(kFirstLetterByte + index);
+    } else {
+      // Not a letter: one of the ASCII signs, digits or the "=".
+      if (ch.size() != 1) return std::nullopt;
+      if (compiled.template_.empty() || compiled.template_.back().letter >= 0) {
+        compiled.template_.push_back({-1, {}});
+      }
+      compiled.template_.back().text += ch;
+      shape_byte = ch[0];
+    }
+    if (shape_byte == '=' && !after_equals) {
+      after_equals = true;
+    } else {
+      (after_equals ? right : left) += shape_byte;
+    }
+  }
+  // Without "=" the text is compared with itself.
+  if (!after_equals) right = left;
+  // An empty side reads "0".
+  if (left.empty()) left.push_back('0');
+  if (right.empty()) right.push_back('0');
+
+  RebusCompiler compiler(compiled, evaluator);
+  try {
+    compiler.CompileSide(std::move(left), compiled.left_);
+    compiler.CompileSide(std::move(right), compiled.right_);
+  } catch (const NotCompilable&) {
+    return std::nullopt;
+  }
+  const auto exact_integer = [](Method method) {
+    return method == Method::kLinear || method == Method::kInteger;
+  };
+  compiled.both_integer_ =
+      exact_integer(compiled.left_.method) && exact_integer(compiled.right_.method);
+  if (compiled.both_integer_) {
+    compiler.SplitIntoDifference(compiled.left_, 1);
+    compiler.SplitIntoDifference(compiled.right_, -1);
+    std::int64_t low_min = 0;
+    std::int64_t low_max = 0;
+    for (std::size_t j = 0; j < kMaxLetters; ++j) {
+      const std::int64_t weight = compiled.difference_weights_[j];
+      low_min += std::min<std::int64_t>(0, 9 * weight);
+      low_max += std::max<std::int64_t>(0, 9 * weight);
+      compiled.low_difference_min_[j + 1] = low_min;
+      compiled.low_difference_max_[j + 1] = low_max;
+    }
+  }
+  // Integer and extended sides read their numbers' mantissas.
+  if (compiled.left_.method != Method::kLinear) compiler.TrackNumbers(compiled.left_);
+  if (compiled.right_.method != Method::kLinear) compiler.TrackNumbers(compiled.right_);
+  return compiled;
+}
+
+void CompiledRebus::AssignInNumbers(std::size_t letter, int delta) {
+  // Wrapping arithmetic is exact here: every mantissa ends up below 2^64.
+  const auto wrapped_delta = static_cast<std::uint64_t>(static_cast<std::int64_t>(delta));
+  for (const Occurrence& at : occurrences_[letter]) {
+    numbers_[at.number].mantissa += at.weight * wrapped_delta;
+  }
+}
+
+bool CompiledRebus::HoldsByValues() const {
+  const std::optional<double> left = SideValue(left_);
+  if (!left) return false;
+  const std::optional<double> right = SideValue(right_);
+  return right && *left == *right;
+}
+
+bool CompiledRebus::MayHoldWithLowLetters(std::size_t count) const {
+  if (NeverHolds()) return false;
+  if (!both_integer_ || !products_.empty()) return true;
+  std::int64_t rest = difference_;
+  for (std::size_t j = 0; j < count; ++j) rest -= difference_weights_[j] * digits_[j];
+  return rest + low_difference_min_[count] <= 0 && 0 <= rest + low_difference_max_[count];
+}
+
+CandidateSides CompiledRebus::Sides() const {
+  const std::optional<double> left = SideValue(left_);
+  if (!left) return {true, 0, 0};
+  const std::optional<double> right = SideValue(right_);
+  if (!right) return {true, 0, 0};
+  return {false, *left, *right};
+}
+
+std::string CompiledRebus::CandidateText() const {
+  std::string text;
+  for (const TemplatePiece& piece : template_) {
+    if (piece.letter >= 0) {
+      text += static_cast<char>('0' + digits_[piece.letter]);
+    } else {
+      text += piece.text;
+    }
+  }
+  return text;
+}
+
+std::optional<double> CompiledRebus::SideValue(const Side& side) const {
+  switch (side.method) {
+    case Method::kAlwaysFails:
+      return std::nullopt;
+    case Method::kLinear: {
+      std::int64_t value = side.constant;
+      for (std::size_t j = 0; j < kMaxLetters; ++j) value += side.weights[j] * digits_[j];
+      return static_cast<double>(value);
+    }
+    case Method::kInteger:
+      return static_cast<double>(IntegerSum(side.root));
+    case Method::kExtended:
+      break;
+  }
+  try {
+    return ExtendedSum(side.root);
+  } catch (const EvaluationFailure&) {
+    // Inside a group the evaluator turns this into a code; at the outermost sum it leaves
+    // Calculate. Either way the side fails.
+    return std::nullopt;
+  }
+}
+
+// The evaluator's EvalExpression, EvalTerm and EvalFactor without the text work.
+double CompiledRebus::ExtendedSum(int sum_index) const {
+  const Range sum = sums_[sum_index];
+  double value = 0;
+  for (int t = 0; t < sum.count; ++t) {
+    value = StoreDouble(extended::Add(value, ExtendedTerm(terms_[term_list_[sum.first + t]])));
+  }
+  return value;
+}
+
+double CompiledRebus::ExtendedTerm(Range term) const {
+  double accumulator = 0;
+  for (int f = 0; f < term.count; ++f) {
+    const Factor& factor = factors_[term.first + f];
+    const double value = ExtendedFactor(factor);
+    if (factor.op == '+') {
+      accumulator = StoreDouble(extended::Add(accumulator, value));
+    } else if (factor.op == '*') {
+      accumulator = StoreDouble(extended::Multiply(accumulator, value));
+    } else if (value != 0) {
+      accumulator = StoreDouble(extended::Divide(accumulator, value));
+    }
+  }
+  return accumulator;
+}
+
+double CompiledRebus::ExtendedFactor(const Factor& factor) const {
+  double value = ExtendedPrimary(factor.base);
+  if (factor.has_exponent) {
+    value = StoreDouble(extended::Power(value, ExtendedPrimary(factor.exponent)));
+  }
+  return factor.negative ? -value : value;
+}
+
+double CompiledRebus::ExtendedPrimary(Primary primary) const {
+  return primary.is_group ? ExtendedSum(primary.index) : ExtendedNumber(numbers_[primary.index]);
+}
+
+double CompiledRebus::ExtendedNumber(const Number& number) const {
+  if (number.fits_mantissa) {
+    // The mantissa and 10^f (f <= 19) are exact long doubles, so one correctly rounded
+    // division gives the correctly rounded value of the decimal, as the conversion does.
+    const auto whole = static_cast<long double>(number.mantissa);
+    return StoreDouble(number.fraction_digits == 0 ? whole
+                                                   : whole / kPowersOfTen[number.fraction_digits]);
+  }
+  std::string text = number.text;
+  for (char& c : text) {
+    if (IsLetterByte(c)) c = static_cast<char>('0' + digits_[c - kFirstLetterByte]);
+  }
+  return StoreDouble(extended::ParseDecimal(text));
+}
+
+// Exact as long as the bounds checked at compile time hold: see RebusCompiler::IntegerBound.
+std::int64_t CompiledRebus::IntegerSum(int sum_index) const {
+  const Range sum = sums_[sum_index];
+  std::int64_t value = 0;
+  for (int t = 0; t < sum.count; ++t) value += IntegerTerm(terms_[term_list_[sum.first + t]]);
+  return value;
+}
+
+std::int64_t CompiledRebus::IntegerTerm(Range term) const {
+  std::int64_t product = 0;
+  for (int f = 0; f < term.count; ++f) {
+    const Factor& factor = factors_[term.first + f];
+    const std::int64_t base = IntegerPrimary(factor.base);
+    const std::int64_t signed_base = factor.negative ? -base : base;
+    product = f == 0 ? signed_base : product * signed_base;
+  }
+  return product;
+}
+
+std::int64_t CompiledRebus::IntegerPrimary(Primary primary) const {
+  return primary.is_group ? IntegerSum(primary.index)
+                          : static_cast<std::int64_t>(numbers_[primary.index].mantissa);
+}
+
+}  // namespace tsifroslov

@@ -1,0 +1,330 @@
+#include "rebus/compiled_rebus.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "differential_settings.h"
+#include "evaluator/evaluation_failure.h"
+#include "rebus/text_routines.h"
+#include "rebus/utf8.h"
+#include "shared_evaluator_environment.h"
+
+namespace tsifroslov {
+namespace {
+
+using Method = CompiledRebus::Method;
+
+// What the literal path computes for a filled-in equation, side by side: `IsEquality`'s steps
+// with the values kept.
+CandidateSides LiteralSides(const std::string& candidate) {
+  const auto evaluate = [](std::string side, double& value) {
+    if (side.empty()) side.push_back('0');
+    try {
+      value = EvaluateText(side);
+    } catch (const EvaluationFailure&) {
+      return false;
+    }
+    return SharedEvaluator->ErrorCode == ERR_NONE;
+  };
+  CandidateSides sides;
+  if (!evaluate(GetSide(candidate, "=", false), sides.left) ||
+      !evaluate(GetSide(candidate, "=", true), sides.right)) {
+    return {true, 0, 0};
+  }
+  return sides;
+}
+
+// A rebus under test: its prepared text and letters as the solver makes them.
+struct Rebus {
+  std::string text;
+  std::string letter_text;
+  std::vector<std::string_view> letters;
+
+  explicit Rebus(std::string prepared)
+      : text(std::move(prepared)),
+        letter_text(DistinctLetters(DeleteAll(LettersOf(text), "="))),
+        letters(SplitCharacters(letter_text)) {}
+};
+
+std::string LiteralCandidate(const Rebus& rebus, const std::array<int, 10>& digits) {
+  std::string candidate = rebus.text;
+  for (std::size_t j = 0; j < rebus.letters.size(); ++j) {
+    const char digit = static_cast<char>('0' + digits[j]);
+    candidate = ReplaceChar(candidate, rebus.letters[j], std::string_view(&digit, 1));
+  }
+  return candidate;
+}
+
+std::string Describe(const CandidateSides& sides) {
+  if (sides.failed) return "fails";
+  return std::to_string(sides.left) + " (" +
+         std::to_string(std::bit_cast<std::uint64_t>(sides.left)) + ") and " +
+         std::to_string(sides.right) + " (" +
+         std::to_string(std::bit_cast<std::uint64_t>(sides.right)) + ")";
+}
+
+// Doubles compared by their bits, so that 0 and -0 (and every last bit) count.
+bool SameBits(const CandidateSides& a, const CandidateSides& b) {
+  if (a.failed || b.failed) return a.failed == b.failed;
+  return std::bit_cast<std::uint64_t>(a.left) == std::bit_cast<std::uint64_t>(b.left) &&
+         std::bit_cast<std::uint64_t>(a.right) == std::bit_cast<std::uint64_t>(b.right);
+}
+
+// Tallies what the cases covered, so that a generator that stops reaching a kind of case
+// shows up as a failure instead of a silent pass.
+struct Coverage {
+  std::map<Method, int> methods;
+  int failing = 0;
+  int valued = 0;
+  int holding = 0;
+  int not_compiled = 0;
+};
+
+// Checks the compiled form of `rebus` against the literal path on each assignment, applying
+// the assignments one after another through `Assign` so that the kept state is tested too.
+void ExpectSameAsLiteral(const Rebus& rebus, const std::vector<std::array<int, 10>>& assignments,
+                         Coverage& coverage) {
+  std::optional<CompiledRebus> compiled =
+      CompiledRebus::Compile(rebus.text, rebus.letters, *SharedEvaluator);
+  if (!compiled) {
+    ++coverage.not_compiled;
+    return;
+  }
+  ++coverage.methods[compiled->LeftMethod()];
+  ++coverage.methods[compiled->RightMethod()];
+  for (const std::array<int, 10>& digits : assignments) {
+    for (std::size_t j = 0; j < rebus.letters.size(); ++j) compiled->Assign(j, digits[j]);
+    const std::string candidate = LiteralCandidate(rebus, digits);
+    const CandidateSides literal = LiteralSides(candidate);
+    const CandidateSides fast = compiled->Sides();
+    ASSERT_TRUE(SameBits(literal, fast))
+        << "rebus '" << rebus.text << "', candidate '" << candidate << "': literal "
+        << Describe(literal) << ", compiled " << Describe(fast);
+    const bool holds = IsEquality(candidate);
+    ASSERT_EQ(compiled->Holds(), holds)
+        << "rebus '" << rebus.text << "', candidate '" << candidate << "'";
+    ASSERT_EQ(compiled->CandidateText(), candidate);
+    if (compiled->NeverHolds()) {
+      ASSERT_TRUE(literal.failed) << candidate;
+    }
+    ++(literal.failed ? coverage.failing : coverage.valued);
+    if (holds) ++coverage.holding;
+  }
+}
+
+std::vector<std::array<int, 10>> EveryAssignment(std::size_t letter_count) {
+  std::vector<std::array<int, 10>> all;
+  std::size_t total = 1;
+  for (std::size_t j = 0; j < letter_count; ++j) total *= 10;
+  for (std::size_t index = 0; index < total; ++index) {
+    std::array<int, 10> digits{};
+    std::size_t rest = index;
+    for (std::size_t j = 0; j < letter_count; ++j, rest /= 10)
+      digits[j] = static_cast<int>(rest % 10);
+    all.push_back(digits);
+  }
+  return all;
+}
+
+std::vector<std::array<int, 10>> RandomAssignments(std::mt19937& random, int count) {
+  std::uniform_int_distribution<int> digit(0, 9);
+  std::vector<std::array<int, 10>> all(static_cast<std::size_t>(count));
+  for (std::array<int, 10>& digits : all) {
+    for (int& d : digits) d = digit(random);
+  }
+  return all;
+}
+
+// Shapes where the evaluator's structure is easy to get wrong, tried on every assignment.
+TEST(CompiledRebusTest, HandPickedShapesMatchTheLiteralPathOnEveryAssignment) {
+  const std::string deep_open(1000, '(');
+  const std::string deep_close(1000, ')');
+  const std::vector<std::string> shapes = {
+      "a1b=c",  // a letter joins its neighbouring digits into one number
+      "ab=ba",
+      "a+b=c",
+      "a-b=-c",
+      "-a=b",
+      "+a=b",
+      "*a=b",
+      "/a=b",
+      "a*-b=c",
+      "2*(-a)=b",
+      "a,b=c.d",
+      ",a=b",
+      "a,=b",
+      "a.b.c=1",
+      "1,a,b=c",
+      "0ab=ab",
+      "a=",
+      "=a",
+      "=",
+      "a" /* no "=": compared with itself */,
+      "(a)=((b))",
+      "()=a",
+      "a*()=b",
+      "(a=b)",
+      "a)+(b=c",
+      "((a)=b",
+      "a/0=a",
+      "a/(b-b)=a",
+      "0/a=b",
+      "a^b=c",
+      "a^b^c=d",
+      "a^-b=c",
+      "a^(0-b)=c",
+      "(0-a)^b=c",
+      "(0-a)^(1/b)=c",
+      "0^(0-a)=b",
+      "a^=b",
+      "(a)b=c",
+      "a(b)=c",
+      "^a=b",
+      "a^^b=c",
+      "a^(b)(c)=1",
+      "10^308+a0^308=b",
+      "(10^308+a0^308)=b",
+      "a0^308*10=b",
+      "9^30a=b",
+      "2^102a-2^102b=c",
+      "1234567890123456789a=b",
+      "12345678901234567890a=b",
+      "a1234567890123456789012345=b",
+      "1" + std::string(400, '0') + "a=b",
+      "0," + std::string(30, '0') + "ab=c",
+      "a," + std::string(25, '1') + "b=a",
+      "123456789012345a*1000=b",
+      "999999999999999*99a=b",
+      "a*b*c+a=c*b",
+      "(a+b)*(a-b)=c",
+      "a-(b-(c-a))=b",
+      deep_open + "a" + deep_close + "=a",
+      "(" + deep_open + "a" + deep_close + ")=a",
+  };
+  Coverage coverage;
+  for (const std::string& shape : shapes) {
+    SCOPED_TRACE(shape.size() > 60 ? shape.substr(0, 60) + "..." : shape);
+    const Rebus rebus(shape);
+    if (rebus.letters.empty() || rebus.letters.size() > 3) continue;
+    ExpectSameAsLiteral(rebus, EveryAssignment(rebus.letters.size()), coverage);
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_EQ(coverage.not_compiled, 0);
+  EXPECT_GT(coverage.failing, 0);
+  EXPECT_GT(coverage.holding, 0);
+  for (const Method method :
+       {Method::kAlwaysFails, Method::kLinear, Method::kInteger, Method::kExtended}) {
+    EXPECT_GT(coverage.methods[method], 0) << static_cast<int>(method);
+  }
+}
+
+// Random texts built from the characters that matter to the evaluator.
+std::string RandomRebus(std::mt19937& random) {
+  static const std::vector<std::string> kLetters = {"a", "b", "c", "d", "e", "f", "ж", "\xd0"};
+  static const std::vector<std::string> kSpecial = {"9^30a",
+                                                    "2^102a",
+                                                    "a0^308",
+                                                    "/(a-a)",
+                                                    "/0",
+                                                    "^(0-a)",
+                                                    "(0-a)^",
+                                                    "12345678901234567890",
+                                                    "a1234567890123456789b",
+                                                    "0,000000000000000000001a",
+                                                    "((",
+                                                    "))",
+                                                    ",",
+                                                    ".",
+                                                    "^"};
+  std::uniform_int_distribution<int> length_of(0, 16);
+  std::uniform_int_distribution<int> kind_of(0, 99);
+  std::string left_and_right[2];
+  for (std::string& side : left_and_right) {
+    const int length = length_of(random);
+    for (int i = 0; i < length; ++i) {
+      const int kind = kind_of(random);
+      if (kind < 35) {
+        side +=
+            kLetters[std::uniform_int_distribution<std::size_t>(0, kLetters.size() - 1)(random)];
+      } else if (kind < 50) {
+        side += static_cast<char>('0' + std::uniform_int_distribution<int>(0, 9)(random));
+      } else if (kind < 72) {
+        side += "+-*/^"[std::uniform_int_distribution<int>(0, 4)(random)];
+      } else if (kind < 86) {
+        side += "()"[std::uniform_int_distribution<int>(0, 1)(random)];
+      } else if (kind < 92) {
+        side += ".,"[std::uniform_int_distribution<int>(0, 1)(random)];
+      } else {
+        side +=
+            kSpecial[std::uniform_int_distribution<std::size_t>(0, kSpecial.size() - 1)(random)];
+      }
+    }
+  }
+  // Balanced groups around a side now and then, so that nesting is common.
+  if (kind_of(random) < 30) left_and_right[1] = "(" + left_and_right[1] + ")";
+  return left_and_right[0] + "=" + left_and_right[1];
+}
+
+TEST(CompiledRebusTest, RandomRebusesMatchTheLiteralPathBitForBit) {
+  std::mt19937 random(DifferentialSeed());
+  const int rebuses = DifferentialIterations(3000);
+  Coverage coverage;
+  int tried = 0;
+  for (int i = 0; i < rebuses; ++i) {
+    const Rebus rebus(RandomRebus(random));
+    if (rebus.letters.empty() || rebus.letters.size() > CompiledRebus::kMaxLetters) continue;
+    ++tried;
+    SCOPED_TRACE(rebus.text);
+    ExpectSameAsLiteral(rebus, RandomAssignments(random, 12), coverage);
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_GT(tried, rebuses / 2);
+  EXPECT_EQ(coverage.not_compiled, 0);
+  EXPECT_GT(coverage.failing, 0);
+  EXPECT_GT(coverage.valued, 0);
+  EXPECT_GT(coverage.holding, 0);
+  for (const Method method :
+       {Method::kAlwaysFails, Method::kLinear, Method::kInteger, Method::kExtended}) {
+    EXPECT_GT(coverage.methods[method], 0) << static_cast<int>(method);
+  }
+}
+
+// The block check may only rule out blocks in which no candidate holds.
+TEST(CompiledRebusTest, LowLetterCheckNeverRulesOutAHoldingCandidate) {
+  const std::vector<std::string> rebuses = {"send+more=money", "ab+ba=cc", "a-b=c-d",
+                                            "abc=cba",         "a*b=c",    "(a+b)-(c+d)=e"};
+  for (const std::string& text : rebuses) {
+    SCOPED_TRACE(text);
+    const Rebus rebus(text);
+    std::optional<CompiledRebus> compiled =
+        CompiledRebus::Compile(rebus.text, rebus.letters, *SharedEvaluator);
+    ASSERT_TRUE(compiled);
+    const std::size_t n = rebus.letters.size();
+    const std::size_t low = std::min<std::size_t>(3, n);
+    std::mt19937 random(DifferentialSeed());
+    for (const std::array<int, 10>& top : RandomAssignments(random, 200)) {
+      for (std::size_t j = low; j < n; ++j) compiled->Assign(j, top[j]);
+      bool any_holds = false;
+      for (const std::array<int, 10>& digits : EveryAssignment(low)) {
+        for (std::size_t j = 0; j < low; ++j) compiled->Assign(j, digits[j]);
+        any_holds = any_holds || compiled->Holds();
+      }
+      if (any_holds) {
+        ASSERT_TRUE(compiled->MayHoldWithLowLetters(low));
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tsifroslov

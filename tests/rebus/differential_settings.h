@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdlib>
+#include <string>
+
+namespace tsifroslov {
+
+// How many random cases a differential test tries: `fallback` in CI, or the number in the
+// environment variable TSIFROSLOV_DIFFERENTIAL_ITERATIONS for a longer run.
+inline int DifferentialIterations(int fallback) {
+  const char* setting = std::getenv("TSIFROSLOV_DIFFERENTIAL_ITERATIONS");
+  if (setting == nullptr) return fallback;
+  const int value = std::atoi(setting);
+  return value > 0 ? value : fallback;
+}
+
+// True when a longer run was asked for.
+inline bool LongDifferentialRun() {
+  return std::getenv("TSIFROSLOV_DIFFERENTIAL_ITERATIONS") != nullptr;
+}
+
+// The seed of the random cases: fixed, or TSIFROSLOV_DIFFERENTIAL_SEED.
+inline unsigned DifferentialSeed() {
+  const char* setting = std::getenv("TSIFROSLOV_DIFFERENTIAL_SEED");
+  return setting == nullptr ? 20261218u : static_cast<unsigned>(std::strtoul(setting, nullptr, 10));
+}
+
+}  // namespace tsifroslov
