@@ -3,9 +3,12 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "rebus/compiled_rebus.h"
+#include "rebus/digit_walk.h"
 #include "rebus/text_routines.h"
 #include "rebus/utf8.h"
 
@@ -54,10 +57,93 @@ int RepeatedDigitPosition(const std::array<int, kMaxLetters>& digits, std::size_
   return -1;
 }
 
-}  // namespace
+// Tries one candidate: reports it when it holds and passes the leading-zero rule.
+void Consider(const std::string& candidate, bool holds, bool LeadNil, SolverOutput& output,
+              std::int64_t& count) {
+  if (holds && (!LeadNil || NoLeadingZeros(candidate))) {
+    output.AddResult(candidate);
+    ++count;
+  }
+}
 
-void SolveRebus(const std::string& text, bool LeadNil, SolverOutput& output,
-                const RunControl& control) {
+// The walk as the counter goes: every counter is looked at, every candidate is built as text
+// and judged by `IsEquality`. False when a stop was requested.
+bool WalkLiteral(const std::string& prepared, const std::vector<std::string_view>& letters,
+                 bool LeadNil, SolverOutput& output, const RunControl& control,
+                 std::int64_t& count) {
+  const std::size_t n = letters.size();
+  const std::int64_t bound = kPowersOfTen[n] - 1;
+  std::array<int, kMaxLetters> digits{};
+  std::int64_t counter = 0;
+  while (counter <= bound) {
+    for (std::size_t i = 0; i < n; ++i) {
+      digits[i] = static_cast<int>(counter / kPowersOfTen[i] % 10);
+    }
+
+    if (const int k = RepeatedDigitPosition(digits, n); k >= 0) {
+      counter = (counter / kPowersOfTen[k] + 1) * kPowersOfTen[k];
+    } else {
+      std::string candidate = prepared;
+      for (std::size_t j = 0; j < n; ++j) {
+        const char digit = static_cast<char>('0' + digits[j]);
+        candidate = ReplaceChar(candidate, letters[j], std::string_view(&digit, 1));
+      }
+      Consider(candidate, IsEquality(candidate), LeadNil, output, count);
+      ++counter;
+    }
+
+    if (counter % 1000 == 0) {
+      output.SetProgressPosition(counter);
+      if (control.stop.stop_requested()) return false;
+    }
+  }
+  return true;
+}
+
+// The same candidates and reports in the same order, from the compiled rebus and the walk
+// without idle steps.
+class CompiledVisitor {
+ public:
+  CompiledVisitor(CompiledRebus& rebus, bool LeadNil, SolverOutput& output,
+                  const RunControl& control, std::int64_t& count)
+      : rebus_(rebus), lead_nil_(LeadNil), output_(output), control_(control), count_(count) {}
+
+  // Counter digit i belongs to letter i + 1, the letter list's entry i.
+  void Assign(int position, int digit) { rebus_.Assign(static_cast<std::size_t>(position), digit); }
+
+  void Candidate() {
+    // Only an equality needs its text.
+    if (rebus_.Holds()) Consider(rebus_.CandidateText(), true, lead_nil_, output_, count_);
+  }
+
+  bool MayHold(int low_positions) const {
+    return rebus_.MayHoldWithLowLetters(static_cast<std::size_t>(low_positions));
+  }
+
+  bool Progress(std::int64_t counter) {
+    output_.SetProgressPosition(counter);
+    return !control_.stop.stop_requested();
+  }
+
+ private:
+  CompiledRebus& rebus_;
+  const bool lead_nil_;
+  SolverOutput& output_;
+  const RunControl& control_;
+  std::int64_t& count_;
+};
+
+bool WalkCompiled(CompiledRebus& rebus, std::size_t n, bool LeadNil, SolverOutput& output,
+                  const RunControl& control, std::int64_t& count) {
+  CompiledVisitor visitor(rebus, LeadNil, output, control, count);
+  DigitWalk<CompiledVisitor> walk(static_cast<int>(n), visitor);
+  return walk.Run();
+}
+
+enum class Path { kCompiled, kLiteral };
+
+void Solve(const std::string& text, bool LeadNil, SolverOutput& output, const RunControl& control,
+           Path path) {
   output.SetInputsEnabled(false);
   const std::string prepared = PrepareText(text);
   const auto start = std::chrono::steady_clock::now();
@@ -90,39 +176,13 @@ void SolveRebus(const std::string& text, bool LeadNil, SolverOutput& output,
   const std::int64_t bound = kPowersOfTen[n] - 1;
   output.SetProgressMax(bound);
 
-  std::array<int, kMaxLetters> digits{};
-  std::int64_t counter = 0;
-  bool stopped = false;
-  while (counter <= bound) {
-    for (std::size_t i = 0; i < n; ++i) {
-      digits[i] = static_cast<int>(counter / kPowersOfTen[i] % 10);
-    }
+  std::optional<CompiledRebus> compiled;
+  if (path == Path::kCompiled)
+    compiled = CompiledRebus::Compile(prepared, letters, *SharedEvaluator);
+  const bool finished = compiled ? WalkCompiled(*compiled, n, LeadNil, output, control, count)
+                                 : WalkLiteral(prepared, letters, LeadNil, output, control, count);
 
-    if (const int k = RepeatedDigitPosition(digits, n); k >= 0) {
-      counter = (counter / kPowersOfTen[k] + 1) * kPowersOfTen[k];
-    } else {
-      std::string candidate = prepared;
-      for (std::size_t j = 0; j < n; ++j) {
-        const char digit = static_cast<char>('0' + digits[j]);
-        candidate = ReplaceChar(candidate, letters[j], std::string_view(&digit, 1));
-      }
-      if (IsEquality(candidate) && (!LeadNil || NoLeadingZeros(candidate))) {
-        output.AddResult(candidate);
-        ++count;
-      }
-      ++counter;
-    }
-
-    if (counter % 1000 == 0) {
-      output.SetProgressPosition(counter);
-      if (control.stop.stop_requested()) {
-        stopped = true;
-        break;
-      }
-    }
-  }
-
-  if (!stopped) {
+  if (finished) {
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - start);
     output.SetWindowCaption("Цифрослов: " + control.format_elapsed(elapsed));
@@ -130,6 +190,18 @@ void SolveRebus(const std::string& text, bool LeadNil, SolverOutput& output,
     output.SetStatus("Статус: Готово");
   }
   end_steps();
+}
+
+}  // namespace
+
+void SolveRebus(const std::string& text, bool LeadNil, SolverOutput& output,
+                const RunControl& control) {
+  Solve(text, LeadNil, output, control, Path::kCompiled);
+}
+
+void SolveRebusLiteral(const std::string& text, bool LeadNil, SolverOutput& output,
+                       const RunControl& control) {
+  Solve(text, LeadNil, output, control, Path::kLiteral);
 }
 
 }  // namespace tsifroslov

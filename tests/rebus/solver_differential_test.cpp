@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <random>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "differential_settings.h"
+#include "rebus/digit_walk.h"
+#include "rebus/run_control.h"
+#include "rebus/solver.h"
+#include "rebus/solver_output.h"
+#include "shared_evaluator_environment.h"
+
+namespace tsifroslov {
+namespace {
+
+// Every call as "Operation(arguments)", in order; can ask the run to stop at a given report.
+class RecordingOutput : public SolverOutput {
+ public:
+  std::vector<std::string> calls;
+  std::stop_source stop;
+  int stop_at_report = -1;
+
+  void SetInputsEnabled(bool enabled) override { Record("SetInputsEnabled", enabled ? "1" : "0"); }
+  void SetStatus(const std::string& text) override { Record("SetStatus", text); }
+  void SetResultsHeader(const std::string& text) override { Record("SetResultsHeader", text); }
+  void RepaintWindow() override { Record("RepaintWindow", ""); }
+  void ShowError(const std::string& message, const std::string& caption) override {
+    Record("ShowError", message + ", " + caption);
+  }
+  void ClearResults() override { Record("ClearResults", ""); }
+  void AddResult(const std::string& text) override { Record("AddResult", text); }
+  void SetProgressMax(std::int64_t maximum) override {
+    Record("SetProgressMax", std::to_string(maximum));
+  }
+  void SetProgressPosition(std::int64_t position) override {
+    Record("SetProgressPosition", std::to_string(position));
+    if (reports_++ == stop_at_report) stop.request_stop();
+  }
+  void SetWindowCaption(const std::string& text) override { Record("SetWindowCaption", text); }
+  void FocusInput() override { Record("FocusInput", ""); }
+
+ private:
+  void Record(const char* operation, const std::string& arguments) {
+    calls.push_back(std::string(operation) + "(" + arguments + ")");
+  }
+  int reports_ = 0;
+};
+
+using Solve = void (*)(const std::string&, bool, SolverOutput&, const RunControl&);
+
+std::vector<std::string> Run(Solve solve, const std::string& text, bool lead_nil,
+                             int stop_at_report = -1) {
+  RecordingOutput output;
+  output.stop_at_report = stop_at_report;
+  RunControl control;
+  control.stop = output.stop.get_token();
+  control.format_elapsed = [](std::chrono::milliseconds) { return std::string("T"); };
+  solve(text, lead_nil, output, control);
+  return output.calls;
+}
+
+void ExpectSameRun(const std::string& text, bool lead_nil, int stop_at_report = -1) {
+  const std::vector<std::string> literal = Run(SolveRebusLiteral, text, lead_nil, stop_at_report);
+  const std::vector<std::string> compiled = Run(SolveRebus, text, lead_nil, stop_at_report);
+  ASSERT_EQ(compiled, literal) << "rebus '" << text << "', LeadNil " << lead_nil
+                               << ", stop at report " << stop_at_report;
+}
+
+TEST(SolverDifferentialTest, WholeRunsMakeTheSameCallsAsTheLiteralRun) {
+  const std::vector<std::string> rebuses = {
+      "a+b=c",
+      "A + B = C",
+      "ab=ba",
+      "a=a",
+      "=a",
+      "a/b=a",
+      "0a=a",
+      "AB=ab",
+      "Аб=аб",
+      "ab",
+      "a=b=c",
+      "2+2=4",
+      "abcdefghijk=a",
+      "ab+cd=efg",
+      "ab*c=dea",
+      "a^b=ca",
+      "a,b+c.d=e",
+      "(a+b)*c=dd",
+      "a-b-c=-d",
+      "a1b=c2",
+      "10^308+a0^308=b",
+      "(a)b=c",
+      "abc/0=abc",
+      "a^(0-b)=c",
+      "ab^c=bac",
+      "12345678901234567890a=b",
+      "a=((b))",
+      "X+1=Y",
+      "a+b+c+d=ef",
+  };
+  for (const std::string& text : rebuses) {
+    for (const bool lead_nil : {true, false}) {
+      ExpectSameRun(text, lead_nil);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+TEST(SolverDifferentialTest, StopRequestsEndBothRunsAtTheSameReport) {
+  for (const int stop_at : {0, 1, 5, 37}) {
+    ExpectSameRun("ab+cd=efa", true, stop_at);
+    ExpectSameRun("abcde=edcba", false, stop_at);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST(SolverDifferentialTest, RandomSmallRebusesMakeTheSameCalls) {
+  std::mt19937 random(DifferentialSeed());
+  const std::string alphabet = "abcd0123+-*/^().,";
+  std::uniform_int_distribution<std::size_t> character(0, alphabet.size() - 1);
+  std::uniform_int_distribution<int> length(0, 7);
+  const int runs = DifferentialIterations(150);
+  for (int i = 0; i < runs; ++i) {
+    std::string text;
+    for (int k = length(random); k > 0; --k) text += alphabet[character(random)];
+    text += '=';
+    for (int k = length(random); k > 0; --k) text += alphabet[character(random)];
+    ExpectSameRun(text, i % 2 == 0);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// The walk's candidates and reports against a plain simulation of the literal counter walk.
+struct WalkRecorder {
+  int digits = 0;
+  std::array<int, 10> assigned{};
+  std::vector<std::int64_t> events;  // a candidate's counter, or -1 - a reported counter
+
+  void Assign(int position, int digit) { assigned[static_cast<std::size_t>(position)] = digit; }
+  void Candidate() {
+    std::int64_t counter = 0;
+    for (int i = digits - 1; i >= 0; --i)
+      counter = counter * 10 + assigned[static_cast<std::size_t>(i)];
+    events.push_back(counter);
+  }
+  bool MayHold(int) const { return true; }
+  bool Progress(std::int64_t counter) {
+    events.push_back(-1 - counter);
+    return true;
+  }
+};
+
+std::vector<std::int64_t> LiteralWalk(int n) {
+  std::array<std::int64_t, 11> power{};
+  power[0] = 1;
+  for (std::size_t i = 1; i < power.size(); ++i) power[i] = power[i - 1] * 10;
+  std::vector<std::int64_t> events;
+  std::array<int, 10> d{};
+  for (std::int64_t counter = 0; counter <= power[static_cast<std::size_t>(n)] - 1;) {
+    for (int i = 0; i < n; ++i) d[i] = static_cast<int>(counter / power[i] % 10);
+    int k = -1;
+    for (int p = n - 1; p >= 1 && k < 0; --p) {
+      for (int q = p - 1; q >= 0; --q) {
+        if (d[p] == d[q]) {
+          k = q;
+          break;
+        }
+      }
+    }
+    if (k >= 0) {
+      counter = (counter / power[k] + 1) * power[k];
+    } else {
+      events.push_back(counter);
+      ++counter;
+    }
+    if (counter % 1000 == 0) events.push_back(-1 - counter);
+  }
+  return events;
+}
+
+TEST(DigitWalkTest, SameCandidatesAndReportsAsTheCounterWalk) {
+  const int most_digits = LongDifferentialRun() ? 10 : 8;
+  for (int n = 1; n <= most_digits; ++n) {
+    WalkRecorder recorder;
+    recorder.digits = n;
+    DigitWalk<WalkRecorder> walk(n, recorder);
+    EXPECT_TRUE(walk.Run());
+    ASSERT_EQ(recorder.events, LiteralWalk(n)) << n << " digits";
+  }
+}
+
+}  // namespace
+}  // namespace tsifroslov
