@@ -22,6 +22,7 @@ class ResultStream {
 
  private:
   std::chrono::steady_clock::time_point last_flush_;
+  unsigned calls_ = 0;
 };
 
 }  // namespace tsifroslov::cli
