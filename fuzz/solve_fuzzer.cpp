@@ -68,6 +68,19 @@ std::string Prepare(std::string_view text) {
   return prepared;
 }
 
+// The letters as the prepared text itself splits, worked out apart from the engine's routines.
+std::vector<std::string_view> LettersAsTyped(std::string_view prepared) {
+  std::vector<std::string_view> letters;
+  for (const std::string_view ch : SplitCharacters(prepared)) {
+    const bool is_sign =
+        ch.size() == 1 && std::string_view(" 0123456789()+-*/^.,=").find(ch[0]) != ch.npos;
+    if (!is_sign && std::find(letters.begin(), letters.end(), ch) == letters.end()) {
+      letters.push_back(ch);
+    }
+  }
+  return letters;
+}
+
 std::string ExpectedRefusal(const std::string& prepared) {
   const std::size_t first = prepared.find('=');
   if (first == std::string::npos || prepared.find('=', first + 1) != std::string::npos) {
@@ -143,8 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool lead_nil = (data[0] & 1) != 0;
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
   const std::string prepared = Prepare(text);
-  const std::string letter_text = DistinctLetters(DeleteAll(LettersOf(prepared), "="));
-  const std::vector<std::string_view> letters = SplitCharacters(letter_text);
+  const std::vector<std::string_view> letters = LettersAsTyped(prepared);
   if (letters.size() > kMaxLetters) return -1;
 
   CheckingOutput output;

@@ -44,6 +44,10 @@ std::string WithoutBytes(std::string_view text, std::string_view removed) {
   return result;
 }
 
+// Spaces, digits, brackets, operator signs, decimal marks and "=": every character that is not
+// a letter of a rebus.
+constexpr std::string_view kNotLetters = " 0123456789()+-*/^.,=";
+
 // One side of the first "="; an empty side reads "0".
 std::string SideOf(std::string_view text, bool after) {
   std::string side = GetSide(text, "=", after);
@@ -114,6 +118,16 @@ std::string DistinctLetters(std::string_view text) {
     if (first) result += ch;
   });
   return result;
+}
+
+std::vector<std::string_view> LetterList(std::string_view text) {
+  std::vector<std::string_view> letters;
+  std::unordered_set<std::string_view> seen;
+  ForEachCharacter(text, [&](std::string_view ch) {
+    const bool is_sign = ch.size() == 1 && kNotLetters.find(ch[0]) != std::string_view::npos;
+    if (!is_sign && seen.insert(ch).second) letters.push_back(ch);
+  });
+  return letters;
 }
 
 double EvaluateText(const std::string& text) {

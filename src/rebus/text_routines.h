@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "evaluator/evaluator.h"
 
@@ -33,6 +34,13 @@ std::string LettersOf(std::string_view text);
 // Each character that is not a space, bracket, operator sign or decimal mark, once, in the
 // order of first occurrence (digits and "=" count).
 std::string DistinctLetters(std::string_view text);
+
+// The distinct letters of `text` (characters other than spaces, digits, brackets, operator
+// signs, decimal marks and "="), each once, in the order of first occurrence, as the text itself
+// splits into characters. This is DistinctLetters(DeleteAll(LettersOf(text), "=")) without its
+// one trap: removing characters can bring bytes that are not UTF-8 together into a character
+// that the text does not hold ("\xD0=\xB0" would give "\xD0\xB0").
+std::vector<std::string_view> LetterList(std::string_view text);
 
 // The value that `SharedEvaluator` gives for `text`, whatever its `ErrorCode` says. A failure of
 // the outermost sum passes on as `EvaluationFailure`.
