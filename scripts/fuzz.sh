@@ -1,0 +1,33 @@
+#!/bin/sh
+# Builds the fuzz targets (clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer) in
+# build-fuzz/ and runs each for SECONDS (default 15). The corpus each run grows is kept in
+# build-fuzz/corpus/, so later runs go on from it; fuzz/corpus/ holds the seeds only. A failing
+# input is written to build-fuzz/artifacts/ and ends the script with a non-zero status.
+# usage: sh scripts/fuzz.sh [SECONDS] [TARGET...]   (targets: calculate solve compose)
+set -eu
+cd "$(dirname "$0")/.."
+seconds=${1:-15}
+[ $# -gt 0 ] && shift
+targets=${*:-"calculate solve compose"}
+
+sh scripts/install-dependencies.sh
+cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DTSIFROSLOV_BUILD_FUZZERS=ON -DTSIFROSLOV_SANITIZE=ON -DTSIFROSLOV_BUILD_TESTS=OFF \
+  -DTSIFROSLOV_BUILD_BENCHMARKS=OFF -DTSIFROSLOV_BUILD_APP=OFF >/dev/null
+for target in $targets; do
+  cmake --build build-fuzz -j"$(nproc)" --target "${target}_fuzzer"
+done
+
+for target in $targets; do
+  corpus=build-fuzz/corpus/$target
+  artifacts=build-fuzz/artifacts/$target
+  mkdir -p "$corpus" "$artifacts"
+  echo "== $target: $seconds s"
+  # -timeout catches an input that runs too long, -rss_limit_mb one that eats memory.
+  "build-fuzz/fuzz/${target}_fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+    -max_len=4096 -print_final_stats=1 -artifact_prefix="$artifacts/" \
+    "$corpus" "fuzz/corpus/$target" 2>build-fuzz/$target.log ||
+    { tail -n 60 "build-fuzz/$target.log"; echo "fuzzing $target found a failure" >&2; exit 1; }
+  grep -E '^stat::(number_of_executed_units|average_exec_per_sec)|^#[0-9]+ *DONE' \
+    "build-fuzz/$target.log" || true
+done

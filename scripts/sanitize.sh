@@ -1,0 +1,12 @@
+#!/bin/sh
+# Builds the engine, the command-line program, the window and every test with AddressSanitizer
+# and UndefinedBehaviorSanitizer in build-asan/ and runs the tests; any finding fails the run.
+set -eu
+cd "$(dirname "$0")/.."
+sh scripts/install-dependencies.sh
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTSIFROSLOV_SANITIZE=ON \
+  -DTSIFROSLOV_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build build-asan -j"$(nproc)"
+ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 QT_QPA_PLATFORM=offscreen \
+  ctest --test-dir build-asan --output-on-failure -j"$(nproc)" --timeout 900
