@@ -76,6 +76,16 @@ class RebusCompiler {
     side.end_number = end_number;
   }
 
+  // Marks the groups that exact integer arithmetic computes: the same value, without the
+  // extended-precision steps.
+  void MarkIntegerGroups() {
+    out_.integer_sums_.assign(out_.sums_.size(), false);
+    for (std::size_t i = 0; i < out_.sums_.size(); ++i) {
+      out_.integer_sums_[i] =
+          IntegerBound(CompiledRebus::Primary{true, static_cast<int>(i)}).has_value();
+    }
+  }
+
   // Lets `Assign` keep the mantissas of the side's numbers up to date.
   void TrackNumbers(const CompiledRebus::Side& side) {
     for (int i = side.first_number; i < side.end_number; ++i) AddOccurrences(i);
@@ -352,6 +362,7 @@ std::optional<CompiledRebus> CompiledRebus::Compile(std::string_view prepared,
       compiled.low_difference_max_[j + 1] = low_max;
     }
   }
+  compiler.MarkIntegerGroups();
   // Integer and extended sides read their numbers' mantissas.
   if (compiled.left_.method != Method::kLinear) compiler.TrackNumbers(compiled.left_);
   if (compiled.right_.method != Method::kLinear) compiler.TrackNumbers(compiled.right_);
@@ -459,7 +470,11 @@ double CompiledRebus::ExtendedFactor(const Factor& factor) const {
 }
 
 double CompiledRebus::ExtendedPrimary(Primary primary) const {
-  return primary.is_group ? ExtendedSum(primary.index) : ExtendedNumber(numbers_[primary.index]);
+  if (!primary.is_group) return ExtendedNumber(numbers_[primary.index]);
+  // Exact integers below 2^53 throughout: the extended steps would give this very value (a
+  // sum is never -0, and neither is the conversion of 0).
+  if (integer_sums_[primary.index]) return static_cast<double>(IntegerSum(primary.index));
+  return ExtendedSum(primary.index);
 }
 
 double CompiledRebus::ExtendedNumber(const Number& number) const {

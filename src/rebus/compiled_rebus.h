@@ -154,6 +154,7 @@ class CompiledRebus {
   std::vector<Range> terms_;  // ranges of factors_
   std::vector<Range> sums_;   // ranges of term_list_
   std::vector<int> term_list_;
+  std::vector<bool> integer_sums_;  // by sum: computed with exact integers
   Side left_;
   Side right_;
   std::array<std::vector<Occurrence>, kMaxLetters> occurrences_;

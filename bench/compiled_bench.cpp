@@ -1,0 +1,179 @@
+// The literal and the compiled path side by side on the same rebuses. Each compiled benchmark
+// reports `speedup`: the literal benchmark's time per item divided by its own, measured in the
+// same run (the literal one runs first; filter both in or the counter is left out).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "rebus/compiled_rebus.h"
+#include "rebus/solver.h"
+#include "rebus/text_routines.h"
+#include "rebus/utf8.h"
+
+namespace {
+
+using namespace tsifroslov;
+
+void EnsureEvaluator() {
+  if (SharedEvaluator == nullptr) SharedEvaluator = new TEvaluator;
+}
+
+// Seconds per item of each literal benchmark, by rebus.
+std::map<std::string, double>& LiteralSecondsPerItem() {
+  static std::map<std::string, double> seconds;
+  return seconds;
+}
+
+struct Rebus {
+  std::string text;
+  std::string letter_text;
+  std::vector<std::string_view> letters;
+
+  explicit Rebus(std::string prepared)
+      : text(std::move(prepared)),
+        letter_text(DistinctLetters(DeleteAll(LettersOf(text), "="))),
+        letters(SplitCharacters(letter_text)) {}
+};
+
+// Distinct-digit assignments, the same for both paths.
+std::vector<std::array<int, 10>> Assignments(std::size_t count) {
+  std::mt19937 random(7);
+  std::vector<std::array<int, 10>> all(count);
+  for (std::array<int, 10>& digits : all) {
+    digits = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    std::shuffle(digits.begin(), digits.end(), random);
+  }
+  return all;
+}
+
+constexpr std::size_t kCandidates = 1000;
+
+// One candidate: the text built letter by letter and judged by IsEquality.
+void BM_CandidateLiteral(benchmark::State& state, const std::string& text) {
+  EnsureEvaluator();
+  const Rebus rebus(text);
+  const auto assignments = Assignments(kCandidates);
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    int holding = 0;
+    for (const auto& digits : assignments) {
+      std::string candidate = rebus.text;
+      for (std::size_t j = 0; j < rebus.letters.size(); ++j) {
+        const char digit = static_cast<char>('0' + digits[j]);
+        candidate = ReplaceChar(candidate, rebus.letters[j], std::string_view(&digit, 1));
+      }
+      holding += IsEquality(candidate) ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(holding);
+  }
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kCandidates));
+  LiteralSecondsPerItem()["candidate " + text] =
+      elapsed.count() / static_cast<double>(state.iterations() * kCandidates);
+}
+
+// The same candidates through the compiled rebus, every letter assigned anew each time (the
+// walk itself changes fewer).
+void BM_CandidateCompiled(benchmark::State& state, const std::string& text) {
+  EnsureEvaluator();
+  const Rebus rebus(text);
+  std::optional<CompiledRebus> compiled =
+      CompiledRebus::Compile(rebus.text, rebus.letters, *SharedEvaluator);
+  if (!compiled) {
+    state.SkipWithError("not compiled");
+    return;
+  }
+  const auto assignments = Assignments(kCandidates);
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    int holding = 0;
+    for (const auto& digits : assignments) {
+      for (std::size_t j = 0; j < rebus.letters.size(); ++j) compiled->Assign(j, digits[j]);
+      holding += compiled->Holds() ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(holding);
+  }
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kCandidates));
+  const auto literal = LiteralSecondsPerItem().find("candidate " + text);
+  if (literal != LiteralSecondsPerItem().end()) {
+    state.counters["speedup"] =
+        literal->second / (elapsed.count() / static_cast<double>(state.iterations() * kCandidates));
+  }
+}
+
+class CountingOutput final : public SolverOutput {
+ public:
+  int lines = 0;
+  void SetInputsEnabled(bool) override {}
+  void SetStatus(const std::string&) override {}
+  void SetResultsHeader(const std::string&) override {}
+  void RepaintWindow() override {}
+  void ShowError(const std::string&, const std::string&) override {}
+  void ClearResults() override {}
+  void AddResult(const std::string&) override { ++lines; }
+  void SetProgressMax(std::int64_t) override {}
+  void SetProgressPosition(std::int64_t) override {}
+  void SetWindowCaption(const std::string&) override {}
+  void FocusInput() override {}
+};
+
+using SolveFunction = void (*)(const std::string&, bool, SolverOutput&, const RunControl&);
+
+// A whole run; `speedup` on the compiled one as above.
+void BM_Solve(benchmark::State& state, const std::string& text, bool literal) {
+  EnsureEvaluator();
+  const SolveFunction solve = literal ? SolveRebusLiteral : SolveRebus;
+  const auto start = std::chrono::steady_clock::now();
+  int lines = 0;
+  for (auto _ : state) {
+    CountingOutput output;
+    solve(text, true, output, {});
+    lines = output.lines;
+  }
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  const double per_run = elapsed.count() / static_cast<double>(state.iterations());
+  state.counters["solutions"] = lines;
+  if (literal) {
+    LiteralSecondsPerItem()["solve " + text] = per_run;
+  } else if (const auto found = LiteralSecondsPerItem().find("solve " + text);
+             found != LiteralSecondsPerItem().end()) {
+    state.counters["speedup"] = found->second / per_run;
+  }
+}
+
+void RegisterAll() {
+  for (const std::string text :
+       {"send+more=money", "donald+gerald=robert", "two*two=square", "wright+wright=to*fly+flight",
+        "ab^c+d/e=f,gh", "(a+b)*(c-d)/e=fg"}) {
+    benchmark::RegisterBenchmark(("BM_Candidate/literal/" + text).c_str(), BM_CandidateLiteral,
+                                 text)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("BM_Candidate/compiled/" + text).c_str(), BM_CandidateCompiled,
+                                 text)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  // Whole runs: the literal SEND + MORE = MONEY takes seconds, so it runs once.
+  for (const auto& [text, literal_iterations] :
+       {std::pair<std::string, int>{"SEND + MORE = MONEY", 1}, {"ab+cd=efg", 3}}) {
+    benchmark::RegisterBenchmark(("BM_Solve/literal/" + text).c_str(), BM_Solve, text, true)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(literal_iterations);
+    benchmark::RegisterBenchmark(("BM_Solve/compiled/" + text).c_str(), BM_Solve, text, false)
+        ->Unit(benchmark::kMillisecond);
+  }
+}
+
+const bool kRegistered = (RegisterAll(), true);
+
+}  // namespace
