@@ -10,7 +10,6 @@
 #include "rebus/compiled_rebus.h"
 #include "rebus/digit_walk.h"
 #include "rebus/text_routines.h"
-#include "rebus/utf8.h"
 
 namespace tsifroslov {
 
@@ -151,8 +150,8 @@ void Solve(const std::string& text, bool LeadNil, SolverOutput& output, const Ru
   output.SetResultsHeader("Найденные решения:");
   output.RepaintWindow();
 
-  const std::string letter_text = DistinctLetters(DeleteAll(LettersOf(prepared), "="));
-  const std::vector<std::string_view> letters = SplitCharacters(letter_text);
+  // Views into `prepared`, split as it is: removing the signs first could join stray bytes.
+  const std::vector<std::string_view> letters = LetterList(prepared);
 
   const auto end_steps = [&] {
     output.SetInputsEnabled(true);

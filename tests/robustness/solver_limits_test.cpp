@@ -119,6 +119,9 @@ TEST(SolverLimits, NulAndInvalidBytesAreLettersOfTheirOwn) {
       {std::string("\0+a=b", 5), "c+a=b"},
       {std::string("a\0+b=\0c", 7), "ad+b=dc"},
       {"\xD0=\xD0", "a=a"},
+      // Without its signs this would read "\xD0\xB0\xD0\xB0", one letter twice.
+      {"\xD0\xB0+\xD0=\xB0", "a+b=c"},
+      {"\xCA^\x81=\xCA*\xB0", "a^b=a*c"},
       {"\xC0\x80+\xC0=\x80", "ab+a=b"},
       {"\xED\xA0=\xE2\x82\xAC", "ab=c"},
       {"\xF4\x90-a=\xF4", "bc-a=b"},
