@@ -19,8 +19,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <functional>
-#include <limits>
 #include <string>
+#include <utility>
 
 #include "app/application_setup.h"
 #include "app/main_window.h"
@@ -69,6 +69,28 @@ class BoxCloser {
 
  private:
   QTimer poll_;
+};
+
+// Calls `action` whenever `window` itself is painted. A run repaints the window at once when
+// its search begins, while the run waits for the repaint: so an action on the status that the
+// search shows happens before the search has gone far, however fast the engine is.
+class OnPaint : public QObject {
+ public:
+  OnPaint(QWidget* window, std::function<void()> action)
+      : window_(window), action_(std::move(action)) {
+    window_->installEventFilter(this);
+  }
+  ~OnPaint() override { window_->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && event->type() == QEvent::Paint) action_();
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  std::function<void()> action_;
 };
 
 class UrlRecorder : public QObject {
@@ -373,29 +395,26 @@ void MainWindowTest::windowShowsRunButTakesNoInput() {
   w.chbLeadNil->setChecked(false);
   w.txtRebus->setText(QString::fromLatin1(kLongRebus));
   QGuiApplication::clipboard()->setText(QStringLiteral("sentinel"));
-  QString status_during;
-  int progress_maximum_during = -1;
+  bool seen_search = false;
   bool input_locked = false;
-  QTimer poll;
-  connect(&poll, &QTimer::timeout, this, [&] {
-    // Ten letters count up to 9,999,999,999, scaled onto the bar's 32-bit range.
-    if (w.prgProgress->maximum() < 1'000'000'000 || !status_during.isEmpty()) return;
-    status_during = w.lblStatus->text();
-    progress_maximum_during = w.prgProgress->maximum();
+  bool run_going = false;
+  OnPaint on_paint(&w, [&] {
+    if (seen_search || w.lblStatus->text() != u"Статус: Подбор решений") return;
+    seen_search = true;
+    run_going = w.RunInProgress();
     input_locked =
         !w.txtRebus->isEnabled() && !w.btnSolve->isEnabled() && !w.chbLeadNil->isEnabled();
-    // Controls the run leaves enabled take no input either: clicks are dropped, not kept.
+    // Controls the run leaves enabled take no input either: it is dropped, not kept.
     QTest::mouseClick(w.btnRCopyAll, Qt::LeftButton);
     QTest::mouseClick(w.pclMain->tabBar(), Qt::LeftButton, {},
                       w.pclMain->tabBar()->tabRect(1).center());
     QTest::keyClick(w.lstAnswer, Qt::Key_Return);
+    QTest::keyClick(w.pclMain->tabBar(), Qt::Key_Right);
     w.close();  // ends the run early, so the test does not wait for all of it
   });
-  poll.start(1);
   QTest::mouseClick(w.btnSolve, Qt::LeftButton);
-  poll.stop();
-  QCOMPARE(status_during, QStringLiteral("Статус: Подбор решений"));
-  QVERIFY(progress_maximum_during <= std::numeric_limits<int>::max());
+  QVERIFY(seen_search);
+  QVERIFY(run_going);
   QVERIFY(input_locked);
   QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("sentinel"));
   QCOMPARE(w.pclMain->currentWidget(), w.tstCalculator);
@@ -738,17 +757,14 @@ void MainWindowTest::closingDuringRunStopsIt() {
   w.chbLeadNil->setChecked(false);
   w.txtRebus->setText(QString::fromLatin1(kLongRebus));
   bool run_was_going = false;
-  QTimer poll;
-  connect(&poll, &QTimer::timeout, this, [&] {
+  OnPaint on_paint(&w, [&] {
     if (run_was_going || w.lblStatus->text() != u"Статус: Подбор решений") return;
     run_was_going = w.RunInProgress();
     w.close();
   });
-  poll.start(1);
   QElapsedTimer guard;
   guard.start();
   QTest::mouseClick(w.btnSolve, Qt::LeftButton);
-  poll.stop();
   QVERIFY(run_was_going);
   QVERIFY(!w.RunInProgress());
   QVERIFY(!w.isVisible());
@@ -757,6 +773,7 @@ void MainWindowTest::closingDuringRunStopsIt() {
   QCOMPARE(w.lblAddr2->text(), kHeaderStart);
   QCOMPARE(w.lblStatus->text(), QStringLiteral("Статус: Подбор решений"));
   QVERIFY(w.txtRebus->isEnabled());
+  QCOMPARE(w.prgProgress->value(), 0);
 }
 
 }  // namespace tsifroslov

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 
 #include "app/application_setup.h"
 #include "app/main_window.h"
@@ -20,21 +21,25 @@ int main(int argc, char* argv[]) {
   window.show();
   window.chbLeadNil->setChecked(false);
   // Ten letters with leading zeros allowed: a run far longer than this test.
-  window.txtRebus->setText(
-      QStringLiteral("abcde*fghij+jihgf*edcba+abcdefghij=jihgfedcba*aj+bi"));
+  window.txtRebus->setText(QStringLiteral("abcde*fghij+jihgf*edcba+abcdefghij=jihgfedcba*aj+bi"));
 
   bool closed_during_run = false;
   bool handler_returned = false;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (closed_during_run || !window.RunInProgress() ||
-        window.lblStatus->text() != u"Статус: Подбор решений") {
-      return;
+  // The run repaints the window at once when its search begins and waits for that repaint,
+  // so the close comes before the search has gone far, however fast the engine is.
+  struct CloseOnSearch : QObject {
+    std::function<void()> action;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) action();
+      return false;
     }
-    closed_during_run = true;
+  } close_on_search;
+  close_on_search.action = [&] {
+    if (closed_during_run || window.lblStatus->text() != u"Статус: Подбор решений") return;
+    closed_during_run = window.RunInProgress();
     window.close();
-  });
-  poll.start(1);
+  };
+  window.installEventFilter(&close_on_search);
   QTimer::singleShot(0, [&] {
     window.btnSolve->click();
     handler_returned = true;
@@ -46,8 +51,7 @@ int main(int argc, char* argv[]) {
 
   const bool stopped_early = window.lblStatus->text() == u"Статус: Подбор решений";
   std::printf("closed during run: %d, handler returned: %d, stopped early: %d, %lld ms\n",
-              closed_during_run, handler_returned, stopped_early,
-              static_cast<long long>(elapsed));
+              closed_during_run, handler_returned, stopped_early, static_cast<long long>(elapsed));
   // A generous guard against a run that went on; the stop itself is what is checked.
   const bool ok = closed_during_run && handler_returned && stopped_early && elapsed < 60'000 &&
                   !window.RunInProgress();
