@@ -89,7 +89,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), run_(this) {
   Label1->setText(QStringLiteral(TSIFROSLOV_REBUS_HOST));
   Label2->setText(QStringLiteral(TSIFROSLOV_MAKER_MAIL));
   Label4->setText(QStringLiteral(TSIFROSLOV_MAKER_HOST));
-  ApplyClassicFonts();
+  ApplyClassicLook();
   ConnectHandlers();
   FormCreate();
   // Typing can begin at once.
@@ -100,7 +100,7 @@ TfrmMain::~TfrmMain() {
   if (frmMain == this) frmMain = nullptr;
 }
 
-void TfrmMain::ApplyClassicFonts() {
+void TfrmMain::ApplyClassicLook() {
   setFont(ClassicFont(QStringLiteral("MS Sans Serif")));
   Memo1->setFont(ClassicFont(QStringLiteral("Tahoma")));
   // The help text sits on the page's colour, not on the usual edit-box colour.

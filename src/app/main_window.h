@@ -44,7 +44,7 @@ class TfrmMain : public QWidget, public Ui::TfrmMain {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void ApplyClassicFonts();
+  void ApplyClassicLook();
   void ConnectHandlers();
   // Whatever the frame of the window manager, the window is 480 pixels high from the top of
   // its title bar to the bottom of its frame.
