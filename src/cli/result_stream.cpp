@@ -5,8 +5,8 @@ namespace {
 
 constexpr auto kFlushInterval = std::chrono::milliseconds(100);
 // Progress can come millions of times a second, and reading the clock on each would cost more
-// than the run itself, so only every 16th call looks at it.
-constexpr unsigned kCallsPerClockReading = 16;
+// than the run itself, so only every 64th call looks at it.
+constexpr unsigned kCallsPerClockReading = 64;
 
 }  // namespace
 

@@ -86,6 +86,32 @@ class RebusCompiler {
     }
   }
 
+  // Sums and products modulo 10^k depend only on the last k digits of each number, so while the
+  // letters in those places are known, left - right must be 0 modulo 10^k for any candidate
+  // below to hold. k is kept at most 6; every reduced value is at most the number itself, so
+  // the exact-integer bounds still hold.
+  void SetResidueModuli() {
+    constexpr int kMostResidueDigits = 6;
+    for (std::size_t count = 0; count <= CompiledRebus::kMaxLetters; ++count) {
+      const unsigned free_letters = (1u << count) - 1;
+      std::uint64_t modulus = 1;
+      for (int k = 1; k <= kMostResidueDigits; ++k) {
+        bool known = true;
+        for (const CompiledRebus::Number& number : out_.numbers_) {
+          int place = 0;
+          for (auto it = number.text.rbegin(); it != number.text.rend() && place < k; ++it) {
+            if (*it == ',') continue;
+            if (IsLetterByte(*it) && (free_letters >> (*it - kFirstLetterByte) & 1u)) known = false;
+            ++place;
+          }
+        }
+        if (!known) break;
+        modulus *= 10;
+      }
+      out_.low_residue_modulus_[count] = modulus;
+    }
+  }
+
   // Lets `Assign` keep the mantissas of the side's numbers up to date.
   void TrackNumbers(const CompiledRebus::Side& side) {
     for (int i = side.first_number; i < side.end_number; ++i) AddOccurrences(i);
@@ -363,9 +389,16 @@ std::optional<CompiledRebus> CompiledRebus::Compile(std::string_view prepared,
     }
   }
   compiler.MarkIntegerGroups();
-  // Integer and extended sides read their numbers' mantissas.
-  if (compiled.left_.method != Method::kLinear) compiler.TrackNumbers(compiled.left_);
-  if (compiled.right_.method != Method::kLinear) compiler.TrackNumbers(compiled.right_);
+  if (compiled.both_integer_ && !compiled.products_.empty()) {
+    // The residue check reads every number of both sides.
+    compiler.TrackNumbers(compiled.left_);
+    compiler.TrackNumbers(compiled.right_);
+    compiler.SetResidueModuli();
+  } else {
+    // Integer and extended sides read their numbers' mantissas.
+    if (compiled.left_.method != Method::kLinear) compiler.TrackNumbers(compiled.left_);
+    if (compiled.right_.method != Method::kLinear) compiler.TrackNumbers(compiled.right_);
+  }
   return compiled;
 }
 
@@ -384,12 +417,11 @@ bool CompiledRebus::HoldsByValues() const {
   return right && *left == *right;
 }
 
-bool CompiledRebus::MayHoldWithLowLetters(std::size_t count) const {
+bool CompiledRebus::MayHoldByResidue(std::size_t count) const {
   if (NeverHolds()) return false;
-  if (!both_integer_ || !products_.empty()) return true;
-  std::int64_t rest = difference_;
-  for (std::size_t j = 0; j < count; ++j) rest -= difference_weights_[j] * digits_[j];
-  return rest + low_difference_min_[count] <= 0 && 0 <= rest + low_difference_max_[count];
+  if (!both_integer_) return true;
+  const std::uint64_t modulus = low_residue_modulus_[count];
+  return modulus == 1 || ResidueMayVanish(modulus);
 }
 
 CandidateSides CompiledRebus::Sides() const {
@@ -493,27 +525,36 @@ double CompiledRebus::ExtendedNumber(const Number& number) const {
 }
 
 // Exact as long as the bounds checked at compile time hold: see RebusCompiler::IntegerBound.
-std::int64_t CompiledRebus::IntegerSum(int sum_index) const {
+bool CompiledRebus::ResidueMayVanish(std::uint64_t modulus) const {
+  const std::int64_t difference =
+      IntegerSum(left_.root, modulus) - IntegerSum(right_.root, modulus);
+  return difference % static_cast<std::int64_t>(modulus) == 0;
+}
+
+std::int64_t CompiledRebus::IntegerSum(int sum_index, std::uint64_t modulus) const {
   const Range sum = sums_[sum_index];
   std::int64_t value = 0;
-  for (int t = 0; t < sum.count; ++t) value += IntegerTerm(terms_[term_list_[sum.first + t]]);
+  for (int t = 0; t < sum.count; ++t) {
+    value += IntegerTerm(terms_[term_list_[sum.first + t]], modulus);
+  }
   return value;
 }
 
-std::int64_t CompiledRebus::IntegerTerm(Range term) const {
+std::int64_t CompiledRebus::IntegerTerm(Range term, std::uint64_t modulus) const {
   std::int64_t product = 0;
   for (int f = 0; f < term.count; ++f) {
     const Factor& factor = factors_[term.first + f];
-    const std::int64_t base = IntegerPrimary(factor.base);
+    const std::int64_t base = IntegerPrimary(factor.base, modulus);
     const std::int64_t signed_base = factor.negative ? -base : base;
     product = f == 0 ? signed_base : product * signed_base;
   }
   return product;
 }
 
-std::int64_t CompiledRebus::IntegerPrimary(Primary primary) const {
-  return primary.is_group ? IntegerSum(primary.index)
-                          : static_cast<std::int64_t>(numbers_[primary.index].mantissa);
+std::int64_t CompiledRebus::IntegerPrimary(Primary primary, std::uint64_t modulus) const {
+  if (primary.is_group) return IntegerSum(primary.index, modulus);
+  const std::uint64_t mantissa = numbers_[primary.index].mantissa;
+  return static_cast<std::int64_t>(modulus == 0 ? mantissa : mantissa % modulus);
 }
 
 }  // namespace tsifroslov

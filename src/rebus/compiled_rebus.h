@@ -73,7 +73,14 @@ class CompiledRebus {
 
   // False when no assignment of the low letters 0 ... count - 1 can make the current candidate
   // hold, whatever digits they take; true when it cannot tell.
-  bool MayHoldWithLowLetters(std::size_t count) const;
+  bool MayHoldWithLowLetters(std::size_t count) const {
+    if (!both_integer_ || !products_.empty()) return MayHoldByResidue(count);
+    // Linear: the difference without the low letters' part, plus the least and the greatest
+    // that part can add.
+    std::int64_t rest = difference_;
+    for (std::size_t j = 0; j < count; ++j) rest -= difference_weights_[j] * digits_[j];
+    return rest + low_difference_min_[count] <= 0 && 0 <= rest + low_difference_max_[count];
+  }
 
   // True when one of the sides fails for every candidate, so no candidate can ever hold.
   bool NeverHolds() const { return left_.always_fails || right_.always_fails; }
@@ -135,15 +142,19 @@ class CompiledRebus {
 
   void AssignInNumbers(std::size_t letter, int delta);
   bool HoldsByValues() const;
+  bool MayHoldByResidue(std::size_t count) const;
 
   double ExtendedSum(int sum) const;
   double ExtendedTerm(Range term) const;
   double ExtendedFactor(const Factor& factor) const;
   double ExtendedPrimary(Primary primary) const;
   double ExtendedNumber(const Number& number) const;
-  std::int64_t IntegerSum(int sum) const;
-  std::int64_t IntegerTerm(Range term) const;
-  std::int64_t IntegerPrimary(Primary primary) const;
+  // With a `modulus` (a power of ten), every number counts only with its value modulo it.
+  std::int64_t IntegerSum(int sum, std::uint64_t modulus = 0) const;
+  std::int64_t IntegerTerm(Range term, std::uint64_t modulus = 0) const;
+  std::int64_t IntegerPrimary(Primary primary, std::uint64_t modulus) const;
+  // Whether left minus right can be 0 modulo `modulus`.
+  bool ResidueMayVanish(std::uint64_t modulus) const;
   // Fails when the side fails.
   std::optional<double> SideValue(const Side& side) const;
 
@@ -174,6 +185,9 @@ class CompiledRebus {
   // difference weight * digit over all digits.
   std::array<std::int64_t, kMaxLetters + 1> low_difference_min_{};
   std::array<std::int64_t, kMaxLetters + 1> low_difference_max_{};
+  // With products, for the first `count` letters free: a power of ten 10^k such that no number
+  // has one of them among its last k digits (1 when there is none).
+  std::array<std::uint64_t, kMaxLetters + 1> low_residue_modulus_{};
   // The prepared text in pieces: a letter index, or -1 for the literal bytes in `text`.
   struct TemplatePiece {
     int letter = -1;

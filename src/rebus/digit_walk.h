@@ -91,19 +91,36 @@ class DigitWalk {
   // `point` is a point of the walk over the top `level` digits; `start` marks the counter 0,
   // where the walk begins without a step.
   bool Visit(int level, std::int64_t point, const Prefix& prefix, bool start) {
-    if (level == top_digits_) {
-      if (!start && !Report(point * block_size_)) return false;
-      if (prefix.distinct && visitor_.MayHold(block_digits_)) Block(prefix.stoppers);
-      return true;
-    }
+    if (level == top_digits_) return Leaf(point, prefix.distinct, prefix.stoppers, start);
     const int position = digits_ - 1 - level;
     const int last = prefix.distinct ? 9 : std::countr_one(prefix.stoppers);
+    if (level + 1 == top_digits_) {
+      // The children are leaves, which need only whether their digits are distinct.
+      for (int digit = 0; digit <= last; ++digit) {
+        const auto bit = static_cast<std::uint16_t>(1u << digit);
+        const bool distinct = prefix.distinct && !(prefix.stoppers & bit);
+        if (distinct) visitor_.Assign(position, digit);
+        if (!Leaf(point * 10 + digit, distinct, static_cast<std::uint16_t>(prefix.stoppers | bit),
+                  start && digit == 0)) {
+          return false;
+        }
+      }
+      return true;
+    }
     for (int digit = 0; digit <= last; ++digit) {
       const Prefix child = Child(prefix, digit);
       // Below a repeat there are no candidates, so its digits need not be assigned.
       if (child.distinct) visitor_.Assign(position, digit);
       if (!Visit(level + 1, point * 10 + digit, child, start && digit == 0)) return false;
     }
+    return true;
+  }
+
+  // A point of the walk over the top digits: its report, then its block. `used` holds the top
+  // digits when they are `distinct`.
+  bool Leaf(std::int64_t point, bool distinct, std::uint16_t used, bool start) {
+    if (!start && !Report(point * block_size_)) return false;
+    if (distinct && visitor_.MayHold(block_digits_)) Block(used);
     return true;
   }
 
@@ -127,7 +144,7 @@ class DigitWalk {
       visitor_.Assign(kPosition, digit);
       if constexpr (kPosition == 0) {
         visitor_.Candidate();
-      } else {
+      } else if (visitor_.MayHold(kPosition)) {
         BlockFrom<kPosition - 1>(static_cast<std::uint16_t>(used | (1u << digit)));
       }
     }

@@ -299,10 +299,14 @@ TEST(CompiledRebusTest, RandomRebusesMatchTheLiteralPathBitForBit) {
   }
 }
 
-// The block check may only rule out blocks in which no candidate holds.
+// The walk skips the low letters' candidates when the check says none can hold: it must never
+// say so for a block that has one, whichever letters are free.
 TEST(CompiledRebusTest, LowLetterCheckNeverRulesOutAHoldingCandidate) {
-  const std::vector<std::string> rebuses = {"send+more=money", "ab+ba=cc", "a-b=c-d",
-                                            "abc=cba",         "a*b=c",    "(a+b)-(c+d)=e"};
+  const std::vector<std::string> rebuses = {
+      "send+more=money", "ab+ba=cc",  "a-b=c-d",  "abc=cba",    "a*b=c",
+      "(a+b)-(c+d)=e",   "ab*ab=cdb", "ba*ca=da", "ab*c+d=ecb", "a*b-c=d*e",
+      "a,b+c=d",         "1ab*2=b2a", "a/b=c",    "=a",         "a^b=c"};
+  Coverage coverage;
   for (const std::string& text : rebuses) {
     SCOPED_TRACE(text);
     const Rebus rebus(text);
@@ -310,20 +314,28 @@ TEST(CompiledRebusTest, LowLetterCheckNeverRulesOutAHoldingCandidate) {
         CompiledRebus::Compile(rebus.text, rebus.letters, *SharedEvaluator);
     ASSERT_TRUE(compiled);
     const std::size_t n = rebus.letters.size();
-    const std::size_t low = std::min<std::size_t>(3, n);
     std::mt19937 random(DifferentialSeed());
-    for (const std::array<int, 10>& top : RandomAssignments(random, 200)) {
-      for (std::size_t j = low; j < n; ++j) compiled->Assign(j, top[j]);
-      bool any_holds = false;
-      for (const std::array<int, 10>& digits : EveryAssignment(low)) {
-        for (std::size_t j = 0; j < low; ++j) compiled->Assign(j, digits[j]);
-        any_holds = any_holds || compiled->Holds();
-      }
-      if (any_holds) {
-        ASSERT_TRUE(compiled->MayHoldWithLowLetters(low));
+    for (std::size_t free = 1; free <= std::min<std::size_t>(3, n); ++free) {
+      for (const std::array<int, 10>& fixed : RandomAssignments(random, 300)) {
+        for (std::size_t j = free; j < n; ++j) compiled->Assign(j, fixed[j]);
+        bool any_holds = false;
+        for (const std::array<int, 10>& digits : EveryAssignment(free)) {
+          for (std::size_t j = 0; j < free; ++j) compiled->Assign(j, digits[j]);
+          any_holds = any_holds || compiled->Holds();
+        }
+        const bool may_hold = compiled->MayHoldWithLowLetters(free);
+        if (any_holds) {
+          ASSERT_TRUE(may_hold) << free << " free letters";
+          ++coverage.holding;
+        } else if (!may_hold) {
+          ++coverage.failing;  // ruled out, rightly
+        }
       }
     }
   }
+  // The check must also rule something out, or the walk gains nothing from it.
+  EXPECT_GT(coverage.holding, 0);
+  EXPECT_GT(coverage.failing, 0);
 }
 
 }  // namespace
