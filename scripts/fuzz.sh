@@ -3,12 +3,12 @@
 # build-fuzz/ and runs each for SECONDS (default 15). The corpus each run grows is kept in
 # build-fuzz/corpus/, so later runs go on from it; fuzz/corpus/ holds the seeds only. A failing
 # input is written to build-fuzz/artifacts/ and ends the script with a non-zero status.
-# usage: sh scripts/fuzz.sh [SECONDS] [TARGET...]   (targets: calculate solve compose)
+# usage: sh scripts/fuzz.sh [SECONDS] [TARGET...]   (targets: calculate solve compose compiled)
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-15}
 [ $# -gt 0 ] && shift
-targets=${*:-"calculate solve compose"}
+targets=${*:-"calculate solve compose compiled"}
 
 sh scripts/install-dependencies.sh
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
