@@ -149,7 +149,8 @@ void TfrmMain::ConnectHandlers() {
 
 void TfrmMain::FormCreate() {
   FitOuterHeight();
-  SharedEvaluator = new TEvaluator;
+  // The one evaluator of the process: a second window shares it rather than replacing it.
+  if (SharedEvaluator == nullptr) SharedEvaluator = new TEvaluator;
   pclMain->setCurrentWidget(tstCalculator);
 }
 
