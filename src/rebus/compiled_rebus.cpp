@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
 #include <utility>
 
 #include "evaluator/builtin_names.h"
@@ -26,6 +27,9 @@ bool IsDigitLike(char c) { return (c >= '0' && c <= '9') || IsLetterByte(c); }
 // Integers below 2^53 are exact doubles; sums and products that stay below it are exact in
 // both long double and double, so no rounding and no failure can happen.
 constexpr std::uint64_t kExactIntegerLimit = std::uint64_t{1} << 53;
+
+// How many last digits of each number the residue check looks at, at most.
+constexpr int kResidueDigits = 6;
 
 // Whole numbers of up to 19 digits are below 2^64: exact in the 64-bit significand.
 constexpr int kMantissaDigits = 19;
@@ -88,27 +92,48 @@ class RebusCompiler {
 
   // Sums and products modulo 10^k depend only on the last k digits of each number, so while the
   // letters in those places are known, left - right must be 0 modulo 10^k for any candidate
-  // below to hold. k is kept at most 6; every reduced value is at most the number itself, so
-  // the exact-integer bounds still hold.
-  void SetResidueModuli() {
-    constexpr int kMostResidueDigits = 6;
+  // below to hold. Every reduced value is at most the number itself, so the exact-integer
+  // bounds still hold.
+  void SetResidueDigits() {
     for (std::size_t count = 0; count <= CompiledRebus::kMaxLetters; ++count) {
       const unsigned free_letters = (1u << count) - 1;
-      std::uint64_t modulus = 1;
-      for (int k = 1; k <= kMostResidueDigits; ++k) {
+      int digits = 0;
+      for (int k = 1; k <= kResidueDigits; ++k) {
         bool known = true;
         for (const CompiledRebus::Number& number : out_.numbers_) {
-          int place = 0;
-          for (auto it = number.text.rbegin(); it != number.text.rend() && place < k; ++it) {
-            if (*it == ',') continue;
-            if (IsLetterByte(*it) && (free_letters >> (*it - kFirstLetterByte) & 1u)) known = false;
-            ++place;
+          for (int place = 0; place < std::min(k, number.digit_count); ++place) {
+            const int at = number.last_places[place];
+            if (at >= 0 && (free_letters >> at & 1u)) known = false;
           }
         }
         if (!known) break;
-        modulus *= 10;
+        digits = k;
       }
-      out_.low_residue_modulus_[count] = modulus;
+      out_.low_residue_digits_[count] = digits;
+    }
+  }
+
+  // Writes left minus right as a signed sum of products of numbers, if no term holds a group.
+  void Flatten() {
+    out_.flat_ = true;
+    for (const auto& [side, side_sign] :
+         {std::pair{&out_.left_, std::int64_t{1}}, std::pair{&out_.right_, std::int64_t{-1}}}) {
+      const CompiledRebus::Range sum = out_.sums_[side->root];
+      for (int t = 0; t < sum.count; ++t) {
+        const CompiledRebus::Range term = out_.terms_[out_.term_list_[sum.first + t]];
+        CompiledRebus::FlatTerm flat{side_sign, static_cast<int>(out_.flat_numbers_.size()),
+                                     term.count};
+        for (int f = 0; f < term.count; ++f) {
+          const CompiledRebus::Factor& factor = out_.factors_[term.first + f];
+          if (factor.base.is_group) {
+            out_.flat_ = false;
+            return;
+          }
+          if (factor.negative) flat.sign = -flat.sign;
+          out_.flat_numbers_.push_back(factor.base.index);
+        }
+        out_.flat_terms_.push_back(flat);
+      }
     }
   }
 
@@ -233,6 +258,12 @@ class RebusCompiler {
     }
     number.text = text.substr(0, length);
     text.erase(0, length);
+    int place = 0;
+    for (auto it = number.text.rbegin(); it != number.text.rend() && place < kResidueDigits; ++it) {
+      if (*it == ',') continue;
+      number.last_places[place++] =
+          static_cast<std::int8_t>(IsLetterByte(*it) ? *it - kFirstLetterByte : -1 - (*it - '0'));
+    }
     number.fits_mantissa = number.digit_count <= kMantissaDigits;
     if (number.fits_mantissa) {
       for (const char c : number.text) {
@@ -386,6 +417,8 @@ std::optional<CompiledRebus> CompiledRebus::Compile(std::string_view prepared,
       low_max += std::max<std::int64_t>(0, 9 * weight);
       compiled.low_difference_min_[j + 1] = low_min;
       compiled.low_difference_max_[j + 1] = low_max;
+      compiled.low_difference_divisor_[j + 1] =
+          std::gcd(compiled.low_difference_divisor_[j], weight < 0 ? -weight : weight);
     }
   }
   compiler.MarkIntegerGroups();
@@ -393,7 +426,8 @@ std::optional<CompiledRebus> CompiledRebus::Compile(std::string_view prepared,
     // The residue check reads every number of both sides.
     compiler.TrackNumbers(compiled.left_);
     compiler.TrackNumbers(compiled.right_);
-    compiler.SetResidueModuli();
+    compiler.SetResidueDigits();
+    compiler.Flatten();
   } else {
     // Integer and extended sides read their numbers' mantissas.
     if (compiled.left_.method != Method::kLinear) compiler.TrackNumbers(compiled.left_);
@@ -420,8 +454,8 @@ bool CompiledRebus::HoldsByValues() const {
 bool CompiledRebus::MayHoldByResidue(std::size_t count) const {
   if (NeverHolds()) return false;
   if (!both_integer_) return true;
-  const std::uint64_t modulus = low_residue_modulus_[count];
-  return modulus == 1 || ResidueMayVanish(modulus);
+  const int residue_digits = low_residue_digits_[count];
+  return residue_digits == 0 || ResidueMayVanish(residue_digits);
 }
 
 CandidateSides CompiledRebus::Sides() const {
@@ -525,36 +559,92 @@ double CompiledRebus::ExtendedNumber(const Number& number) const {
 }
 
 // Exact as long as the bounds checked at compile time hold: see RebusCompiler::IntegerBound.
-bool CompiledRebus::ResidueMayVanish(std::uint64_t modulus) const {
-  const std::int64_t difference =
-      IntegerSum(left_.root, modulus) - IntegerSum(right_.root, modulus);
-  return difference % static_cast<std::int64_t>(modulus) == 0;
+namespace {
+
+// x modulo 10^k for k from 0 to kResidueDigits, each with a constant divisor.
+template <typename Integer>
+Integer LastDigits(Integer x, int k) {
+  switch (k) {
+    case 1:
+      return x % 10;
+    case 2:
+      return x % 100;
+    case 3:
+      return x % 1000;
+    case 4:
+      return x % 10000;
+    case 5:
+      return x % 100000;
+    case 6:
+      return x % 1000000;
+    default:
+      return x;
+  }
 }
 
-std::int64_t CompiledRebus::IntegerSum(int sum_index, std::uint64_t modulus) const {
+}  // namespace
+
+template <int kDigits>
+bool CompiledRebus::FlatResidueMayVanish() const {
+  std::int64_t difference = 0;
+  for (const FlatTerm& term : flat_terms_) {
+    std::int64_t product = term.sign;
+    for (int i = term.first; i < term.first + term.count; ++i) {
+      product *=
+          static_cast<std::int64_t>(LastDigits(numbers_[flat_numbers_[i]].mantissa, kDigits));
+    }
+    difference += product;
+  }
+  return LastDigits(difference, kDigits) == 0;
+}
+
+bool CompiledRebus::ResidueMayVanish(int residue_digits) const {
+  if (flat_) {
+    switch (residue_digits) {
+      case 1:
+        return FlatResidueMayVanish<1>();
+      case 2:
+        return FlatResidueMayVanish<2>();
+      case 3:
+        return FlatResidueMayVanish<3>();
+      case 4:
+        return FlatResidueMayVanish<4>();
+      case 5:
+        return FlatResidueMayVanish<5>();
+      default:
+        return FlatResidueMayVanish<6>();
+    }
+  }
+  const std::int64_t difference =
+      IntegerSum(left_.root, residue_digits) - IntegerSum(right_.root, residue_digits);
+  return LastDigits(difference, residue_digits) == 0;
+}
+
+std::int64_t CompiledRebus::IntegerSum(int sum_index, int residue_digits) const {
   const Range sum = sums_[sum_index];
   std::int64_t value = 0;
   for (int t = 0; t < sum.count; ++t) {
-    value += IntegerTerm(terms_[term_list_[sum.first + t]], modulus);
+    value += IntegerTerm(terms_[term_list_[sum.first + t]], residue_digits);
   }
   return value;
 }
 
-std::int64_t CompiledRebus::IntegerTerm(Range term, std::uint64_t modulus) const {
+std::int64_t CompiledRebus::IntegerTerm(Range term, int residue_digits) const {
   std::int64_t product = 0;
   for (int f = 0; f < term.count; ++f) {
     const Factor& factor = factors_[term.first + f];
-    const std::int64_t base = IntegerPrimary(factor.base, modulus);
+    const std::int64_t base = IntegerPrimary(factor.base, residue_digits);
     const std::int64_t signed_base = factor.negative ? -base : base;
     product = f == 0 ? signed_base : product * signed_base;
   }
   return product;
 }
 
-std::int64_t CompiledRebus::IntegerPrimary(Primary primary, std::uint64_t modulus) const {
-  if (primary.is_group) return IntegerSum(primary.index, modulus);
-  const std::uint64_t mantissa = numbers_[primary.index].mantissa;
-  return static_cast<std::int64_t>(modulus == 0 ? mantissa : mantissa % modulus);
+std::int64_t CompiledRebus::IntegerPrimary(Primary primary, int residue_digits) const {
+  if (primary.is_group) return IntegerSum(primary.index, residue_digits);
+  // With residue digits, the mantissa may still hold old digits of free letters, but only
+  // above the last k places, which do not matter modulo 10^k.
+  return static_cast<std::int64_t>(LastDigits(numbers_[primary.index].mantissa, residue_digits));
 }
 
 }  // namespace tsifroslov

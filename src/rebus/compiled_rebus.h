@@ -75,11 +75,15 @@ class CompiledRebus {
   // hold, whatever digits they take; true when it cannot tell.
   bool MayHoldWithLowLetters(std::size_t count) const {
     if (!both_integer_ || !products_.empty()) return MayHoldByResidue(count);
-    // Linear: the difference without the low letters' part, plus the least and the greatest
-    // that part can add.
+    // Linear: the difference without the low letters' part must be undone by that part, which
+    // lies between a least and a greatest value and is a multiple of their weights' divisor.
     std::int64_t rest = difference_;
     for (std::size_t j = 0; j < count; ++j) rest -= difference_weights_[j] * digits_[j];
-    return rest + low_difference_min_[count] <= 0 && 0 <= rest + low_difference_max_[count];
+    if (rest + low_difference_min_[count] > 0 || rest + low_difference_max_[count] < 0) {
+      return false;
+    }
+    const std::int64_t divisor = low_difference_divisor_[count];
+    return divisor <= 1 || rest % divisor == 0;
   }
 
   // True when one of the sides fails for every candidate, so no candidate can ever hold.
@@ -105,6 +109,8 @@ class CompiledRebus {
     int digit_count = 0;
     bool fits_mantissa = false;  // at most 19 digits: the digits as a whole number fit 64 bits
     std::uint64_t mantissa = 0;  // all digits as one whole number, the comma ignored
+    // The last digits, units first: a letter index, or -1 - digit for a written digit.
+    std::array<std::int8_t, 6> last_places{};
   };
   struct Primary {
     bool is_group = false;
@@ -149,12 +155,14 @@ class CompiledRebus {
   double ExtendedFactor(const Factor& factor) const;
   double ExtendedPrimary(Primary primary) const;
   double ExtendedNumber(const Number& number) const;
-  // With a `modulus` (a power of ten), every number counts only with its value modulo it.
-  std::int64_t IntegerSum(int sum, std::uint64_t modulus = 0) const;
-  std::int64_t IntegerTerm(Range term, std::uint64_t modulus = 0) const;
-  std::int64_t IntegerPrimary(Primary primary, std::uint64_t modulus) const;
-  // Whether left minus right can be 0 modulo `modulus`.
-  bool ResidueMayVanish(std::uint64_t modulus) const;
+  // With `residue_digits` k > 0, every number counts only with its last k digits.
+  std::int64_t IntegerSum(int sum, int residue_digits = 0) const;
+  std::int64_t IntegerTerm(Range term, int residue_digits = 0) const;
+  std::int64_t IntegerPrimary(Primary primary, int residue_digits) const;
+  // Whether left minus right can be 0 modulo 10^k.
+  bool ResidueMayVanish(int residue_digits) const;
+  template <int kDigits>
+  bool FlatResidueMayVanish() const;
   // Fails when the side fails.
   std::optional<double> SideValue(const Side& side) const;
 
@@ -185,9 +193,22 @@ class CompiledRebus {
   // difference weight * digit over all digits.
   std::array<std::int64_t, kMaxLetters + 1> low_difference_min_{};
   std::array<std::int64_t, kMaxLetters + 1> low_difference_max_{};
-  // With products, for the first `count` letters free: a power of ten 10^k such that no number
-  // has one of them among its last k digits (1 when there is none).
-  std::array<std::uint64_t, kMaxLetters + 1> low_residue_modulus_{};
+  // Without products, for the first `count` letters: the greatest common divisor of their
+  // difference weights, which divides their part of the difference.
+  std::array<std::int64_t, kMaxLetters + 1> low_difference_divisor_{};
+  // With products, for the first `count` letters free: the largest k (at most
+  // kResidueDigits) such that no number has one of them among its last k digits.
+  std::array<int, kMaxLetters + 1> low_residue_digits_{};
+  // Left minus right as a signed sum of products of numbers, when no term holds a group:
+  // the residue check then needs no walk through the structure.
+  struct FlatTerm {
+    std::int64_t sign = 1;
+    int first = 0;  // in flat_numbers_
+    int count = 0;
+  };
+  std::vector<FlatTerm> flat_terms_;
+  std::vector<int> flat_numbers_;
+  bool flat_ = false;
   // The prepared text in pieces: a letter index, or -1 for the literal bytes in `text`.
   struct TemplatePiece {
     int letter = -1;
