@@ -516,7 +516,11 @@ double CompiledRebus::ExtendedTerm(Range term) const {
   for (int f = 0; f < term.count; ++f) {
     const Factor& factor = factors_[term.first + f];
     const double value = ExtendedFactor(factor);
-    if (factor.op == '+') {
+    if (factor.op == '+' && f == 0) {
+      // 0 + a finite double is that double exactly in any precision, except that -0 becomes
+      // +0, which the double sum gives too.
+      accumulator = 0.0 + value;
+    } else if (factor.op == '+') {
       accumulator = StoreDouble(extended::Add(accumulator, value));
     } else if (factor.op == '*') {
       accumulator = StoreDouble(extended::Multiply(accumulator, value));
@@ -544,6 +548,11 @@ double CompiledRebus::ExtendedPrimary(Primary primary) const {
 }
 
 double CompiledRebus::ExtendedNumber(const Number& number) const {
+  if (number.fits_mantissa && number.fraction_digits == 0) {
+    // The whole number is exact in long double, so rounding it once to double is the same as
+    // the conversion's extended value stored as double; below 2^64 it cannot overflow.
+    return static_cast<double>(number.mantissa);
+  }
   if (number.fits_mantissa) {
     // The mantissa and 10^f (f <= 19) are exact long doubles, so one correctly rounded
     // division gives the correctly rounded value of the decimal, as the conversion does.
