@@ -41,6 +41,20 @@ constexpr std::array<long double, kMantissaDigits + 1> kPowersOfTen = [] {
   return powers;
 }();
 
+// The deepest bracket nesting in `text`; a ")" without its "(" does not count.
+int DeepestBracket(std::string_view text) {
+  int depth = 0;
+  int deepest = 0;
+  for (const char c : text) {
+    if (c == '(') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == ')' && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
 // The shape fails for every candidate.
 struct ShapeFails {};
 // The shape needs the literal evaluator.
@@ -175,7 +189,13 @@ class RebusCompiler {
     const std::vector<std::string> pieces = scratch_.SplitTopLevel(normalized, '+', '-');
     Check();
     std::vector<int> terms;
-    for (const std::string& piece : pieces) terms.push_back(Term(piece, nesting));
+    for (const std::string& piece : pieces) {
+      // A group nested beyond the limit fails whenever it is reached, and in a candidate that
+      // has not failed before it every group is reached; failing here spares walking a long
+      // text down level by level.
+      if (DeepestBracket(piece) > TEvaluator::kMaxNesting - nesting) throw ShapeFails{};
+      terms.push_back(Term(piece, nesting));
+    }
     const int first = static_cast<int>(out_.term_list_.size());
     out_.term_list_.insert(out_.term_list_.end(), terms.begin(), terms.end());
     out_.sums_.push_back({first, static_cast<int>(terms.size())});
