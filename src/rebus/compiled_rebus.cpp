@@ -1,7 +1,6 @@
 #include "rebus/compiled_rebus.h"
 
 #include <algorithm>
-#include <limits>
 #include <numeric>
 #include <utility>
 
@@ -76,7 +75,6 @@ class RebusCompiler {
     try {
       side.root = Sum(std::move(text), 0);
     } catch (const ShapeFails&) {
-      side.always_fails = true;
       side.method = CompiledRebus::Method::kAlwaysFails;
       return;
     }

@@ -87,7 +87,9 @@ class CompiledRebus {
   }
 
   // True when one of the sides fails for every candidate, so no candidate can ever hold.
-  bool NeverHolds() const { return left_.always_fails || right_.always_fails; }
+  bool NeverHolds() const {
+    return left_.method == Method::kAlwaysFails || right_.method == Method::kAlwaysFails;
+  }
 
   // The candidate text: the prepared text with the current digits in place of the letters.
   std::string CandidateText() const;
@@ -102,7 +104,10 @@ class CompiledRebus {
   Method LeftMethod() const { return left_.method; }
   Method RightMethod() const { return right_.method; }
 
-  // Internal building blocks, public only so that the compiler in the .cpp can fill them.
+ private:
+  friend class RebusCompiler;
+
+  // The structure of the two sides, as the compiler in the .cpp lays it out.
   struct Number {
     std::string text;  // as ReadNumber collects it; letters as bytes 1..10
     int fraction_digits = 0;
@@ -129,7 +134,6 @@ class CompiledRebus {
   };
   struct Side {
     Method method = Method::kExtended;
-    bool always_fails = false;
     int root = 0;          // a sum
     int first_number = 0;  // the side's numbers are first_number ... end_number - 1
     int end_number = 0;
@@ -143,7 +147,6 @@ class CompiledRebus {
     std::uint64_t weight = 0;  // 10^(digits to its right)
   };
 
- private:
   CompiledRebus() = default;
 
   void AssignInNumbers(std::size_t letter, int delta);
@@ -165,8 +168,6 @@ class CompiledRebus {
   bool FlatResidueMayVanish() const;
   // Fails when the side fails.
   std::optional<double> SideValue(const Side& side) const;
-
-  friend class RebusCompiler;
 
   std::vector<Number> numbers_;
   std::vector<Factor> factors_;
