@@ -9,7 +9,9 @@ for tool in xdotool xclip; do
   command -v "$tool" >/dev/null || { echo "$tool not found: install xdotool and xclip"; exit 77; }
 done
 
-"$app" &
+# On the X server, whatever platform the caller's environment names (the test scripts choose
+# offscreen for the other window tests).
+QT_QPA_PLATFORM=xcb "$app" &
 app_pid=$!
 trap 'kill $app_pid 2>/dev/null' EXIT
 
