@@ -429,14 +429,15 @@ std::optional<CompiledRebus> CompiledRebus::Compile(std::string_view prepared,
     compiler.SplitIntoDifference(compiled.right_, -1);
     std::int64_t low_min = 0;
     std::int64_t low_max = 0;
+    std::int64_t divisor = 0;
     for (std::size_t j = 0; j < kMaxLetters; ++j) {
       const std::int64_t weight = compiled.difference_weights_[j];
       low_min += std::min<std::int64_t>(0, 9 * weight);
       low_max += std::max<std::int64_t>(0, 9 * weight);
       compiled.low_difference_min_[j + 1] = low_min;
       compiled.low_difference_max_[j + 1] = low_max;
-      compiled.low_difference_divisor_[j + 1] =
-          std::gcd(compiled.low_difference_divisor_[j], weight < 0 ? -weight : weight);
+      divisor = std::gcd(divisor, weight < 0 ? -weight : weight);
+      compiled.low_difference_divisor_[j + 1] = Divisor(static_cast<std::uint64_t>(divisor));
     }
   }
   compiler.MarkIntegerGroups();
@@ -452,6 +453,19 @@ std::optional<CompiledRebus> CompiledRebus::Compile(std::string_view prepared,
     if (compiled.right_.method != Method::kLinear) compiler.TrackNumbers(compiled.right_);
   }
   return compiled;
+}
+
+CompiledRebus::Divisor::Divisor(std::uint64_t d) {
+  if (d <= 1) return;
+  trivial_ = false;
+  shift_ = std::countr_zero(d);
+  const std::uint64_t odd = d >> shift_;
+  // Newton's iteration doubles the correct low bits of the inverse: 3 (odd * odd is 1 modulo
+  // 8), then 6, 12, 24, 48, 96.
+  std::uint64_t inverse = odd;
+  for (int i = 0; i < 5; ++i) inverse *= 2 - odd * inverse;
+  inverse_ = inverse;
+  limit_ = ~std::uint64_t{0} / d;
 }
 
 void CompiledRebus::AssignInNumbers(std::size_t letter, int delta) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -82,8 +83,7 @@ class CompiledRebus {
     if (rest + low_difference_min_[count] > 0 || rest + low_difference_max_[count] < 0) {
       return false;
     }
-    const std::int64_t divisor = low_difference_divisor_[count];
-    return divisor <= 1 || rest % divisor == 0;
+    return low_difference_divisor_[count].Divides(rest);
   }
 
   // True when one of the sides fails for every candidate, so no candidate can ever hold.
@@ -194,9 +194,30 @@ class CompiledRebus {
   // difference weight * digit over all digits.
   std::array<std::int64_t, kMaxLetters + 1> low_difference_min_{};
   std::array<std::int64_t, kMaxLetters + 1> low_difference_max_{};
+  // A divisibility test by a fixed divisor without a division: with d = odd * 2^shift, x is a
+  // multiple of d exactly when (x * odd^-1 mod 2^64) rotated right by `shift` is at most
+  // (2^64 - 1) / d, since multiplying by the inverse maps the multiples of d one to one onto
+  // 0 ... (2^64 - 1) / d.
+  class Divisor {
+   public:
+    Divisor() = default;
+    explicit Divisor(std::uint64_t d);
+    bool Divides(std::int64_t x) const {
+      if (trivial_) return true;
+      const std::uint64_t magnitude =
+          x < 0 ? 0 - static_cast<std::uint64_t>(x) : static_cast<std::uint64_t>(x);
+      return std::rotr(magnitude * inverse_, shift_) <= limit_;
+    }
+
+   private:
+    bool trivial_ = true;  // d is 0 or 1: nothing to test (0 leaves it to the range)
+    std::uint64_t inverse_ = 1;
+    int shift_ = 0;
+    std::uint64_t limit_ = 0;
+  };
   // Without products, for the first `count` letters: the greatest common divisor of their
   // difference weights, which divides their part of the difference.
-  std::array<std::int64_t, kMaxLetters + 1> low_difference_divisor_{};
+  std::array<Divisor, kMaxLetters + 1> low_difference_divisor_{};
   // With products, for the first `count` letters free: the largest k (at most
   // kResidueDigits) such that no number has one of them among its last k digits.
   std::array<int, kMaxLetters + 1> low_residue_digits_{};
