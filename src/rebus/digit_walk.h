@@ -16,17 +16,19 @@ namespace tsifroslov {
 //
 // The steps that show are the candidates and the reports, and both follow from the structure
 // of the walk. A block of 1000 counters that share their top n - 3 digits is always entered at
-// its first counter and left at the counter where the walk over the top digits alone goes next:
-// inside the block the low digits can only repeat top digits, which moves the walk by at most
-// the block; and when the top digits repeat among themselves, some low-digit value that repeats
-// none of the digits which could stop the search first is reached before the block ends, so the
-// skip of the top digits' own pair is taken. So the reports are 1000 times the points reached by
-// the walk over n - 3 digits, and the candidates are those of the blocks whose top digits are
-// distinct. The points of a walk over j digits follow in the same way from the walk over j - 1
-// digits, one digit at a time: a point h with distinct digits leads to 10h ... 10h + 9; a point
-// with a repeat leads to 10h ... 10h + x, where x is the smallest digit that no top position
-// above the repeat holds (those are the positions the pair search tries first), after which the
-// skip of h's own pair is taken. That gives a tree, walked here depth first in counter order.
+// its first counter (no step jumps over a multiple of 1000 without landing on one) and left at
+// the counter where the walk over the top digits alone goes next. While the top digits are
+// distinct, every pair the search finds has its lower position among the low digits, so the
+// walk goes through the block and leaves it at its end. When the top digits repeat, the search
+// stops early only at a top position above the top digits' own repeat whose digit the low
+// digits hold; the walk soon reaches low digits that hold none of those digits (there are at
+// most seven), and there the skip of the top digits' own pair is taken. So the reports are
+// 1000 times the points reached by the walk over n - 3 digits, and the candidates are those of
+// the blocks whose top digits are distinct. The points of a walk over j digits follow in the
+// same way from the walk over j - 1 digits, one digit at a time: a point h with distinct digits
+// leads to 10h ... 10h + 9; a point with a repeat leads to 10h ... 10h + x, where x is the
+// smallest digit that no position above the repeat holds, after which the skip of h's own pair
+// is taken. That gives a tree, walked here depth first in counter order.
 //
 // The visitor provides:
 //   void Assign(int position, int digit)  - counter digit `position` (0 = units) is `digit`;
@@ -41,8 +43,6 @@ namespace tsifroslov {
 template <typename Visitor>
 class DigitWalk {
  public:
-  static constexpr int kMaxDigits = 10;
-
   DigitWalk(int digits, Visitor& visitor)
       : digits_(digits),
         block_digits_(digits < 3 ? digits : 3),
