@@ -294,8 +294,9 @@ class RebusCompiler {
   }
 
   // The largest magnitude that the primary can take when it is computed from whole numbers
-  // with sums and products only, all below 2^53; nothing otherwise.
-  std::optional<std::uint64_t> IntegerBound(CompiledRebus::Primary primary) const {
+  // with sums and products only, all below 2^53; nothing otherwise. A group's bound is read
+  // from `sum_bounds_`, so each sum is looked at once however deep it lies.
+  std::optional<std::uint64_t> IntegerBound(CompiledRebus::Primary primary) {
     if (!primary.is_group) {
       const CompiledRebus::Number& number = out_.numbers_[primary.index];
       if (number.fraction_digits > 0 || number.digit_count > 15) return std::nullopt;
@@ -303,8 +304,16 @@ class RebusCompiler {
       for (int i = 0; i < number.digit_count; ++i) bound *= 10;
       return bound - 1;
     }
+    // Groups are made before the sums that hold them, so a sum's groups come first here.
+    while (sum_bounds_.size() <= static_cast<std::size_t>(primary.index)) {
+      sum_bounds_.push_back(SumBound(static_cast<int>(sum_bounds_.size())));
+    }
+    return sum_bounds_[primary.index];
+  }
+
+  std::optional<std::uint64_t> SumBound(int sum_index) {
     std::uint64_t sum_bound = 0;
-    const CompiledRebus::Range sum = out_.sums_[primary.index];
+    const CompiledRebus::Range sum = out_.sums_[sum_index];
     for (int t = 0; t < sum.count; ++t) {
       const CompiledRebus::Range term = out_.terms_[out_.term_list_[sum.first + t]];
       std::uint64_t product_bound = 1;
@@ -374,6 +383,7 @@ class RebusCompiler {
   CompiledRebus& out_;
   const TEvaluator& evaluator_;
   TEvaluator scratch_;
+  std::vector<std::optional<std::uint64_t>> sum_bounds_;  // by sum, as far as computed
 };
 
 std::optional<CompiledRebus> CompiledRebus::Compile(std::string_view prepared,
