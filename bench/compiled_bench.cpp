@@ -18,7 +18,6 @@
 #include "rebus/compiled_rebus.h"
 #include "rebus/solver.h"
 #include "rebus/text_routines.h"
-#include "rebus/utf8.h"
 
 namespace {
 
@@ -36,13 +35,11 @@ std::map<std::string, double>& LiteralSecondsPerItem() {
 
 struct Rebus {
   std::string text;
-  std::string letter_text;
-  std::vector<std::string_view> letters;
+  std::vector<std::string_view> letters;  // views into `text`, as the solver takes them
 
-  explicit Rebus(std::string prepared)
-      : text(std::move(prepared)),
-        letter_text(DistinctLetters(DeleteAll(LettersOf(text), "="))),
-        letters(SplitCharacters(letter_text)) {}
+  explicit Rebus(std::string prepared) : text(std::move(prepared)), letters(LetterList(text)) {}
+  Rebus(const Rebus&) = delete;
+  Rebus& operator=(const Rebus&) = delete;
 };
 
 // Distinct-digit assignments, the same for both paths.

@@ -16,7 +16,6 @@
 #include "differential_settings.h"
 #include "evaluator/evaluation_failure.h"
 #include "rebus/text_routines.h"
-#include "rebus/utf8.h"
 #include "shared_evaluator_environment.h"
 
 namespace tsifroslov {
@@ -47,13 +46,11 @@ CandidateSides LiteralSides(const std::string& candidate) {
 // A rebus under test: its prepared text and letters as the solver makes them.
 struct Rebus {
   std::string text;
-  std::string letter_text;
-  std::vector<std::string_view> letters;
+  std::vector<std::string_view> letters;  // views into `text`, as the solver takes them
 
-  explicit Rebus(std::string prepared)
-      : text(std::move(prepared)),
-        letter_text(DistinctLetters(DeleteAll(LettersOf(text), "="))),
-        letters(SplitCharacters(letter_text)) {}
+  explicit Rebus(std::string prepared) : text(std::move(prepared)), letters(LetterList(text)) {}
+  Rebus(const Rebus&) = delete;
+  Rebus& operator=(const Rebus&) = delete;
 };
 
 std::string LiteralCandidate(const Rebus& rebus, const std::array<int, 10>& digits) {
@@ -230,7 +227,9 @@ TEST(CompiledRebusTest, HandPickedShapesMatchTheLiteralPathOnEveryAssignment) {
 
 // Random texts built from the characters that matter to the evaluator.
 std::string RandomRebus(std::mt19937& random) {
-  static const std::vector<std::string> kLetters = {"a", "b", "c", "d", "e", "f", "ж", "\xd0"};
+  // "\xd0" and "\xb0" are not UTF-8 alone and make a Cyrillic letter together.
+  static const std::vector<std::string> kLetters = {"a", "b", "c",    "d",   "e",
+                                                    "f", "ж", "\xd0", "\xb0"};
   static const std::vector<std::string> kSpecial = {"9^30a",
                                                     "2^102a",
                                                     "a0^308",
