@@ -195,6 +195,14 @@ TEST(CompiledRebusTest, HandPickedShapesMatchTheLiteralPathOnEveryAssignment) {
       "9^30a=b",
       "2^102a-2^102b=c",
       "1234567890123456789a=b",
+      // 16 to 19 digits: whole numbers that fit 64 bits but not always a double, some above
+      // 2^63.
+      "123456789012345a=b",
+      "12345678901234567a=b",
+      "a23456789012345678=b",
+      "999999999999999999a=b",
+      "92233720368547758a0=b",
+      "1844674407370955161a=b",
       "12345678901234567890a=b",
       "a1234567890123456789012345=b",
       "1" + std::string(400, '0') + "a=b",
