@@ -76,7 +76,9 @@ TEST(SolverLimits, MultiMegabyteTextsAreRefusedByTheirCheck) {
 
 TEST(SolverLimits, MegabyteRebusIsSolved) {
   // One letter, so ten candidates, each a megabyte long; a lone zero is no leading zero.
-  const std::string rebus = "a" + Repeat("+0", (1 << 20) / 2) + "=a";
+  std::string rebus = "a";
+  rebus += Repeat("+0", (1 << 20) / 2);
+  rebus += "=a";
   const PageOutput output = Solve(rebus);
   ASSERT_EQ(output.results.size(), 10u);
   for (char digit = '0'; digit <= '9'; ++digit) {
