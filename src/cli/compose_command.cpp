@@ -3,6 +3,7 @@
 
 #include "cli/commands.h"
 #include "cli/elapsed_format.h"
+#include "cli/report_throttle.h"
 #include "cli/result_stream.h"
 #include "cli/terminal_progress.h"
 #include "rebus/composer.h"
@@ -18,6 +19,7 @@ class ConsoleComposerOutput final : public ComposerOutput {
   void SetStatus(const std::string&) override {}
   void SetProgressMax(std::int32_t maximum) override { progress_.SetMaximum(maximum); }
   void SetProgressPosition(std::int32_t position) override {
+    if (!throttle_.Due()) return;
     progress_.SetPosition(position);
     results_.FlushIfDue();
   }
@@ -41,6 +43,7 @@ class ConsoleComposerOutput final : public ComposerOutput {
  private:
   ResultStream results_;
   TerminalProgress progress_;
+  ReportThrottle throttle_;
   std::string elapsed_;
   bool refused_ = false;
 };

@@ -4,9 +4,6 @@ namespace tsifroslov::cli {
 namespace {
 
 constexpr auto kFlushInterval = std::chrono::milliseconds(100);
-// Progress can come millions of times a second, and reading the clock on each would cost more
-// than the run itself, so only every 64th call looks at it.
-constexpr unsigned kCallsPerClockReading = 64;
 
 }  // namespace
 
@@ -23,7 +20,6 @@ void ResultStream::WriteLine(const std::string& line) {
 }
 
 void ResultStream::FlushIfDue() {
-  if (++calls_ % kCallsPerClockReading != 0) return;
   const auto now = std::chrono::steady_clock::now();
   if (now - last_flush_ >= kFlushInterval) {
     std::fflush(stdout);

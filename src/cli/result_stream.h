@@ -22,7 +22,6 @@ class ResultStream {
 
  private:
   std::chrono::steady_clock::time_point last_flush_;
-  unsigned calls_ = 0;
 };
 
 }  // namespace tsifroslov::cli

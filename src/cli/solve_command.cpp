@@ -3,6 +3,7 @@
 
 #include "cli/commands.h"
 #include "cli/elapsed_format.h"
+#include "cli/report_throttle.h"
 #include "cli/result_stream.h"
 #include "cli/terminal_progress.h"
 #include "rebus/solver.h"
@@ -29,6 +30,7 @@ class ConsoleSolverOutput final : public SolverOutput {
   void AddResult(const std::string& text) override { results_.WriteLine(text); }
   void SetProgressMax(std::int64_t maximum) override { progress_.SetMaximum(maximum); }
   void SetProgressPosition(std::int64_t position) override {
+    if (!throttle_.Due()) return;
     progress_.SetPosition(position);
     results_.FlushIfDue();
   }
@@ -44,6 +46,7 @@ class ConsoleSolverOutput final : public SolverOutput {
  private:
   ResultStream results_;
   TerminalProgress progress_;
+  ReportThrottle throttle_;
   std::string header_;
   std::string elapsed_;
   bool refused_ = false;
