@@ -1,6 +1,5 @@
 #include "evaluator/evaluator.h"
 
-#include <algorithm>
 #include <chrono>
 #include <string_view>
 
@@ -72,20 +71,6 @@ int FindSplitPoint(std::string_view text, char first, char second, TErrorCode& e
   return 0;
 }
 
-// The deepest bracket nesting inside `text`; a ")" without its "(" counts as depth 0.
-int BracketDepth(std::string_view text) {
-  int depth = 0;
-  int deepest = 0;
-  for (const char c : text) {
-    if (c == '(') {
-      deepest = std::max(deepest, ++depth);
-    } else if (c == ')' && depth > 0) {
-      --depth;
-    }
-  }
-  return deepest;
-}
-
 class NestingLevel {
  public:
   explicit NestingLevel(int& nesting) : nesting_(nesting) { ++nesting_; }
@@ -126,13 +111,8 @@ double TEvaluator::EvalExpression(std::string text) {
   }
   RandomSeed.store(LowClockBits(), std::memory_order_relaxed);
   double sum = 0;
-  // Each bracket group or function argument of a term is one level more. A term that would
-  // reach beyond the limit fails before any of its levels is evaluated: walking down to the
-  // limit would scan the long text once per level.
-  const int levels_left = kMaxNesting - (nesting_ - 1);
   // Unguarded on purpose: at the outermost level a failure here leaves Calculate.
   for (const std::string& term : SplitTopLevel(normalized, '+', '-')) {
-    if (ErrorCode == ERR_NONE && BracketDepth(term) > levels_left) ErrorCode = ERR_OTHER;
     sum = StoreDouble(extended::Add(sum, EvalTerm(term)));
   }
   return sum;
