@@ -161,6 +161,26 @@ TEST(Evaluator, NestingLimit) {
   EXPECT_EQ(evaluator.Calculate(), 1);
 }
 
+TEST(Evaluator, TooDeepGroupsKeepTheCodesOfWhatComesFirst) {
+  // Nesting beyond the limit fails only where evaluation reaches it: whatever fails before, or
+  // replaces the code after, keeps its place.
+  const std::string too_deep = Nested(TEvaluator::kMaxNesting + 5, "1");
+  const Case cases[] = {
+      {"X*" + too_deep, 0, ERR_WRONG_SYNTAX},        // the first factor fails first
+      {"2^3" + too_deep, 0, ERR_WRONG_SYNTAX},       // a third primary is never evaluated
+      {"1,2,3*" + too_deep, 0, ERR_DBL_POINT},       // the number fails first
+      {"2^" + too_deep + "5", 0, ERR_WRONG_SYNTAX},  // text left after a failed exponent
+      {"7-" + too_deep, 7, ERR_OTHER},               // reached: the nearest guard maps it
+      {"FOO" + too_deep, 0, ERR_WRONG_SYNTAX},       // unknown name replaces the argument's code
+  };
+  TEvaluator evaluator;
+  for (const Case& c : cases) {
+    evaluator.Expression = c.expression;
+    EXPECT_EQ(evaluator.Calculate(), c.value) << c;
+    EXPECT_STREQ(ErrorCodeName(evaluator.ErrorCode), ErrorCodeName(c.code)) << c;
+  }
+}
+
 TEST(Evaluator, DeepNestingNeverExhaustsTheStack) {
   // Far beyond the limit, on a thread of its own: the evaluation must end with a code.
   double value = -1;
