@@ -157,6 +157,7 @@ class MainWindowTest : public QObject {
   void refusedInputShowsErrorBox_data();
   void refusedInputShowsErrorBox();
   void switchingPagesKeepsEveryControl();
+  void longPasteIsKeptWhole();
   void helpTextIsExactAndReadOnly();
   void linkLabelsOpenTheirTargets();
   void closingDuringRunStopsIt();
@@ -615,6 +616,22 @@ void MainWindowTest::refusedInputShowsErrorBox() {
   QVERIFY(edit->isEnabled() && start->isEnabled());
   QVERIFY(!w.RunInProgress());
   if (!creator_page) QCOMPARE(w.lblAddr2->text(), kHeaderStart);
+}
+
+void MainWindowTest::longPasteIsKeptWhole() {
+  // An edit box cuts a paste at its length limit without a word; nothing the user pastes may
+  // be lost.
+  TfrmMain& w = *window_;
+  QString pasted;
+  for (int i = 0; i < 20000; ++i) pasted += QStringLiteral("ab+Ц ");
+  QGuiApplication::clipboard()->setText(pasted);
+  for (QLineEdit* edit : {w.txtRebus, w.edtToCreate}) {
+    w.pclMain->setCurrentWidget(edit == w.txtRebus ? w.tstCalculator : w.tstCreator);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text().size(), pasted.size());
+    QCOMPARE(edit->text(), pasted);
+  }
 }
 
 void MainWindowTest::switchingPagesKeepsEveryControl() {
