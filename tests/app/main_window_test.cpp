@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -285,7 +286,7 @@ void MainWindowTest::layoutFollowsForm() {
   if (auto* button = qobject_cast<QAbstractButton*>(control)) QCOMPARE(button->text(), text);
   if (auto* edit = qobject_cast<QLineEdit*>(control)) {
     QCOMPARE(edit->text(), QString());
-    QCOMPARE(edit->maxLength(), 32767);  // Qt's largest: no limit of our own
+    QCOMPARE(edit->maxLength(), std::numeric_limits<int>::max());  // no limit of our own
   }
   if (auto* list = qobject_cast<QListView*>(control)) {
     QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
