@@ -45,10 +45,9 @@ std::string CleanWord(const std::string& word) {
 }
 
 // The message of the first check that the cleaned word fails, if any.
-std::optional<std::string> FailedCheck(const std::string& word,
-                                       const std::vector<std::string_view>& characters) {
-  if (characters.size() > kMaxWordLength) return "Слишком большое слово!";
-  if (characters.size() < 2) return "Недостаточное количество букв в слове!";
+std::optional<std::string> FailedCheck(const std::string& word, std::size_t length) {
+  if (length > kMaxWordLength) return "Слишком большое слово!";
+  if (length < 2) return "Недостаточное количество букв в слове!";
   if (CountCharacters(DistinctLetters(word)) > kMaxDistinctCharacters) {
     return "В слове не может быть более 10 различных знаков!";
   }
@@ -145,13 +144,13 @@ void Walk(const Layout& layout, ComposerOutput& output, const RunControl& contro
 void ComposeRebuses(const std::string& word, ComposerOutput& output, const RunControl& control) {
   const auto start = std::chrono::steady_clock::now();
   const std::string cleaned = CleanWord(word);
-  const std::vector<std::string_view> characters = SplitCharacters(cleaned);
   output.SetStatus("Статус: Проверка условий");
 
-  std::optional<std::string> refusal = FailedCheck(cleaned, characters);
+  // Counted before it is split, so a pasted megabyte is refused without a list of its characters.
+  std::optional<std::string> refusal = FailedCheck(cleaned, CountCharacters(cleaned));
   Layout layout;
   if (!refusal) {
-    layout = MakeLayout(characters);
+    layout = MakeLayout(SplitCharacters(cleaned));
     if (static_cast<int>(layout.elements.size()) - 1 > kMaxGaps) refusal = "Слишком большое слово!";
   }
   if (refusal) {
