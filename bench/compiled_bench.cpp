@@ -18,6 +18,8 @@
 #include "rebus/compiled_rebus.h"
 #include "rebus/solver.h"
 #include "rebus/text_routines.h"
+#include "support/counting_solver_output.h"
+#include "support/rebus_candidates.h"
 
 namespace {
 
@@ -32,15 +34,6 @@ std::map<std::string, double>& LiteralSecondsPerItem() {
   static std::map<std::string, double> seconds;
   return seconds;
 }
-
-struct Rebus {
-  std::string text;
-  std::vector<std::string_view> letters;  // views into `text`, as the solver takes them
-
-  explicit Rebus(std::string prepared) : text(std::move(prepared)), letters(LetterList(text)) {}
-  Rebus(const Rebus&) = delete;
-  Rebus& operator=(const Rebus&) = delete;
-};
 
 // Distinct-digit assignments, the same for both paths.
 std::vector<std::array<int, 10>> Assignments(std::size_t count) {
@@ -63,14 +56,8 @@ void BM_CandidateLiteral(benchmark::State& state, const std::string& text) {
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     int holding = 0;
-    for (const auto& digits : assignments) {
-      std::string candidate = rebus.text;
-      for (std::size_t j = 0; j < rebus.letters.size(); ++j) {
-        const char digit = static_cast<char>('0' + digits[j]);
-        candidate = ReplaceChar(candidate, rebus.letters[j], std::string_view(&digit, 1));
-      }
-      holding += IsEquality(candidate) ? 1 : 0;
-    }
+    for (const auto& digits : assignments)
+      holding += IsEquality(LiteralCandidate(rebus, digits)) ? 1 : 0;
     benchmark::DoNotOptimize(holding);
   }
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
@@ -109,22 +96,6 @@ void BM_CandidateCompiled(benchmark::State& state, const std::string& text) {
   }
 }
 
-class CountingOutput final : public SolverOutput {
- public:
-  int lines = 0;
-  void SetInputsEnabled(bool) override {}
-  void SetStatus(const std::string&) override {}
-  void SetResultsHeader(const std::string&) override {}
-  void RepaintWindow() override {}
-  void ShowError(const std::string&, const std::string&) override {}
-  void ClearResults() override {}
-  void AddResult(const std::string&) override { ++lines; }
-  void SetProgressMax(std::int64_t) override {}
-  void SetProgressPosition(std::int64_t) override {}
-  void SetWindowCaption(const std::string&) override {}
-  void FocusInput() override {}
-};
-
 using SolveFunction = void (*)(const std::string&, bool, SolverOutput&, const RunControl&);
 
 // A whole run; `speedup` on the compiled one as above.
@@ -134,7 +105,7 @@ void BM_Solve(benchmark::State& state, const std::string& text, bool literal) {
   const auto start = std::chrono::steady_clock::now();
   int lines = 0;
   for (auto _ : state) {
-    CountingOutput output;
+    CountingSolverOutput output;
     solve(text, true, output, {});
     lines = output.lines;
   }

@@ -6,21 +6,23 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <array>
-#include <bit>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "evaluator/evaluation_failure.h"
 #include "evaluator/evaluator.h"
 #include "rebus/compiled_rebus.h"
+#include "rebus/run_control.h"
 #include "rebus/solver.h"
-#include "rebus/solver_output.h"
 #include "rebus/text_routines.h"
+#include "support/rebus_candidates.h"
+#include "support/recording_solver_output.h"
 
 namespace {
 
@@ -37,64 +39,6 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-CandidateSides LiteralSides(const std::string& candidate) {
-  const auto evaluate = [](std::string side, double& value) {
-    if (side.empty()) side = "0";
-    try {
-      value = EvaluateText(side);
-    } catch (const EvaluationFailure&) {
-      return false;
-    }
-    return SharedEvaluator->ErrorCode == ERR_NONE;
-  };
-  CandidateSides sides;
-  if (!evaluate(GetSide(candidate, "=", false), sides.left) ||
-      !evaluate(GetSide(candidate, "=", true), sides.right)) {
-    return {true, 0, 0};
-  }
-  return sides;
-}
-
-bool SameBits(const CandidateSides& a, const CandidateSides& b) {
-  return a.failed == b.failed &&
-         std::bit_cast<std::uint64_t>(a.left) == std::bit_cast<std::uint64_t>(b.left) &&
-         std::bit_cast<std::uint64_t>(a.right) == std::bit_cast<std::uint64_t>(b.right);
-}
-
-std::string Candidate(const std::string& prepared, const std::vector<std::string_view>& letters,
-                      const std::array<int, 10>& digits) {
-  std::string text = prepared;
-  for (std::size_t j = 0; j < letters.size(); ++j) {
-    const char digit = static_cast<char>('0' + digits[j]);
-    text = ReplaceChar(text, letters[j], std::string_view(&digit, 1));
-  }
-  return text;
-}
-
-// Every report of a run but the elapsed time.
-class RecordingOutput final : public SolverOutput {
- public:
-  std::vector<std::string> calls;
-
-  void SetInputsEnabled(bool enabled) override { calls.push_back(enabled ? "+" : "-"); }
-  void SetStatus(const std::string& text) override { calls.push_back("s " + text); }
-  void SetResultsHeader(const std::string& text) override { calls.push_back("h " + text); }
-  void RepaintWindow() override { calls.push_back("paint"); }
-  void ShowError(const std::string& message, const std::string& caption) override {
-    calls.push_back("e " + message + caption);
-  }
-  void ClearResults() override { calls.push_back("clear"); }
-  void AddResult(const std::string& text) override { calls.push_back("r " + text); }
-  void SetProgressMax(std::int64_t maximum) override {
-    calls.push_back("m " + std::to_string(maximum));
-  }
-  void SetProgressPosition(std::int64_t position) override {
-    calls.push_back("p " + std::to_string(position));
-  }
-  void SetWindowCaption(const std::string&) override { calls.push_back("caption"); }
-  void FocusInput() override { calls.push_back("focus"); }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -109,15 +53,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (byte >= 'A' && byte <= 'Z') byte += 'a' - 'A';
   }
   if (EqualsCountWrong(prepared)) return -1;
-  const std::vector<std::string_view> letters = LetterList(prepared);
+  const Rebus rebus(std::move(prepared));
+  const std::vector<std::string_view>& letters = rebus.letters;
   if (letters.empty() || letters.size() > CompiledRebus::kMaxLetters) return -1;
 
   std::optional<CompiledRebus> compiled =
-      CompiledRebus::Compile(prepared, letters, *SharedEvaluator);
+      CompiledRebus::Compile(rebus.text, letters, *SharedEvaluator);
   if (compiled) {
     std::array<int, 10> digits{};
     for (int step = 0; step <= kMaxSteps; ++step) {
-      const std::string candidate = Candidate(prepared, letters, digits);
+      const std::string candidate = LiteralCandidate(rebus, digits);
       Check(compiled->CandidateText() == candidate);
       const bool holds = IsEquality(candidate);
       Check(compiled->Holds() == holds);
@@ -130,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int combination = 0; combination < (low == 1 ? 10 : 100); ++combination) {
           tried[0] = combination % 10;
           if (low == 2) tried[1] = combination / 10;
-          Check(!IsEquality(Candidate(prepared, letters, tried)));
+          Check(!IsEquality(LiteralCandidate(rebus, tried)));
         }
       }
       if (input.remaining_bytes() < 2) break;
@@ -143,10 +88,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (letters.size() <= kMaxLettersRun) {
     const bool lead_nil = input.ConsumeBool();
-    RecordingOutput fast;
-    RecordingOutput literal;
-    SolveRebus(prepared, lead_nil, fast);
-    SolveRebusLiteral(prepared, lead_nil, literal);
+    // The elapsed time is the one report in which the two runs may differ.
+    RunControl control;
+    control.format_elapsed = [](std::chrono::milliseconds) { return std::string("T"); };
+    RecordingSolverOutput fast;
+    RecordingSolverOutput literal;
+    SolveRebus(rebus.text, lead_nil, fast, control);
+    SolveRebusLiteral(rebus.text, lead_nil, literal, control);
     Check(fast.calls == literal.calls);
   }
   return 0;

@@ -14,53 +14,14 @@
 #include <vector>
 
 #include "differential_settings.h"
-#include "evaluator/evaluation_failure.h"
 #include "rebus/text_routines.h"
-#include "shared_evaluator_environment.h"
+#include "support/rebus_candidates.h"
+#include "support/shared_evaluator_environment.h"
 
 namespace tsifroslov {
 namespace {
 
 using Method = CompiledRebus::Method;
-
-// What the literal path computes for a filled-in equation, side by side: `IsEquality`'s steps
-// with the values kept.
-CandidateSides LiteralSides(const std::string& candidate) {
-  const auto evaluate = [](std::string side, double& value) {
-    if (side.empty()) side.push_back('0');
-    try {
-      value = EvaluateText(side);
-    } catch (const EvaluationFailure&) {
-      return false;
-    }
-    return SharedEvaluator->ErrorCode == ERR_NONE;
-  };
-  CandidateSides sides;
-  if (!evaluate(GetSide(candidate, "=", false), sides.left) ||
-      !evaluate(GetSide(candidate, "=", true), sides.right)) {
-    return {true, 0, 0};
-  }
-  return sides;
-}
-
-// A rebus under test: its prepared text and letters as the solver makes them.
-struct Rebus {
-  std::string text;
-  std::vector<std::string_view> letters;  // views into `text`, as the solver takes them
-
-  explicit Rebus(std::string prepared) : text(std::move(prepared)), letters(LetterList(text)) {}
-  Rebus(const Rebus&) = delete;
-  Rebus& operator=(const Rebus&) = delete;
-};
-
-std::string LiteralCandidate(const Rebus& rebus, const std::array<int, 10>& digits) {
-  std::string candidate = rebus.text;
-  for (std::size_t j = 0; j < rebus.letters.size(); ++j) {
-    const char digit = static_cast<char>('0' + digits[j]);
-    candidate = ReplaceChar(candidate, rebus.letters[j], std::string_view(&digit, 1));
-  }
-  return candidate;
-}
 
 std::string Describe(const CandidateSides& sides) {
   if (sides.failed) return "fails";
@@ -68,13 +29,6 @@ std::string Describe(const CandidateSides& sides) {
          std::to_string(std::bit_cast<std::uint64_t>(sides.left)) + ") and " +
          std::to_string(sides.right) + " (" +
          std::to_string(std::bit_cast<std::uint64_t>(sides.right)) + ")";
-}
-
-// Doubles compared by their bits, so that 0 and -0 (and every last bit) count.
-bool SameBits(const CandidateSides& a, const CandidateSides& b) {
-  if (a.failed || b.failed) return a.failed == b.failed;
-  return std::bit_cast<std::uint64_t>(a.left) == std::bit_cast<std::uint64_t>(b.left) &&
-         std::bit_cast<std::uint64_t>(a.right) == std::bit_cast<std::uint64_t>(b.right);
 }
 
 // Tallies what the cases covered, so that a generator that stops reaching a kind of case

@@ -13,52 +13,25 @@
 #include "rebus/run_control.h"
 #include "rebus/solver.h"
 #include "rebus/solver_output.h"
-#include "shared_evaluator_environment.h"
+#include "support/recording_solver_output.h"
+#include "support/shared_evaluator_environment.h"
 
 namespace tsifroslov {
 namespace {
-
-// Every call as "Operation(arguments)", in order; can ask the run to stop at a given report.
-class RecordingOutput : public SolverOutput {
- public:
-  std::vector<std::string> calls;
-  std::stop_source stop;
-  int stop_at_report = -1;
-
-  void SetInputsEnabled(bool enabled) override { Record("SetInputsEnabled", enabled ? "1" : "0"); }
-  void SetStatus(const std::string& text) override { Record("SetStatus", text); }
-  void SetResultsHeader(const std::string& text) override { Record("SetResultsHeader", text); }
-  void RepaintWindow() override { Record("RepaintWindow", ""); }
-  void ShowError(const std::string& message, const std::string& caption) override {
-    Record("ShowError", message + ", " + caption);
-  }
-  void ClearResults() override { Record("ClearResults", ""); }
-  void AddResult(const std::string& text) override { Record("AddResult", text); }
-  void SetProgressMax(std::int64_t maximum) override {
-    Record("SetProgressMax", std::to_string(maximum));
-  }
-  void SetProgressPosition(std::int64_t position) override {
-    Record("SetProgressPosition", std::to_string(position));
-    if (reports_++ == stop_at_report) stop.request_stop();
-  }
-  void SetWindowCaption(const std::string& text) override { Record("SetWindowCaption", text); }
-  void FocusInput() override { Record("FocusInput", ""); }
-
- private:
-  void Record(const char* operation, const std::string& arguments) {
-    calls.push_back(std::string(operation) + "(" + arguments + ")");
-  }
-  int reports_ = 0;
-};
 
 using Solve = void (*)(const std::string&, bool, SolverOutput&, const RunControl&);
 
 std::vector<std::string> Run(Solve solve, const std::string& text, bool lead_nil,
                              int stop_at_report = -1) {
-  RecordingOutput output;
-  output.stop_at_report = stop_at_report;
+  RecordingSolverOutput output;
+  // Asks the run to stop at report number `stop_at_report`, counted from 0.
+  std::stop_source stop;
+  int reports = 0;
+  output.on_progress = [&](std::int64_t) {
+    if (reports++ == stop_at_report) stop.request_stop();
+  };
   RunControl control;
-  control.stop = output.stop.get_token();
+  control.stop = stop.get_token();
   control.format_elapsed = [](std::chrono::milliseconds) { return std::string("T"); };
   solve(text, lead_nil, output, control);
   return output.calls;

@@ -14,9 +14,9 @@
 
 #include "evaluator/evaluation_failure.h"
 #include "rebus/run_control.h"
-#include "rebus/solver_output.h"
 #include "rebus/text_routines.h"
-#include "shared_evaluator_environment.h"
+#include "support/recording_solver_output.h"
+#include "support/shared_evaluator_environment.h"
 
 namespace tsifroslov {
 namespace {
@@ -25,40 +25,6 @@ using Calls = std::vector<std::string>;
 
 const std::string kElapsed = "0:00:42";
 
-// Records every call as "Operation(arguments)", in order.
-class RecordingOutput : public SolverOutput {
- public:
-  Calls calls;
-  // Called after a progress position has been recorded.
-  std::function<void(std::int64_t)> on_progress;
-
-  void SetInputsEnabled(bool enabled) override {
-    Record("SetInputsEnabled", enabled ? "true" : "false");
-  }
-  void SetStatus(const std::string& text) override { Record("SetStatus", text); }
-  void SetResultsHeader(const std::string& text) override { Record("SetResultsHeader", text); }
-  void RepaintWindow() override { Record("RepaintWindow", ""); }
-  void ShowError(const std::string& message, const std::string& caption) override {
-    Record("ShowError", message + ", " + caption);
-  }
-  void ClearResults() override { Record("ClearResults", ""); }
-  void AddResult(const std::string& text) override { Record("AddResult", text); }
-  void SetProgressMax(std::int64_t maximum) override {
-    Record("SetProgressMax", std::to_string(maximum));
-  }
-  void SetProgressPosition(std::int64_t position) override {
-    Record("SetProgressPosition", std::to_string(position));
-    if (on_progress) on_progress(position);
-  }
-  void SetWindowCaption(const std::string& text) override { Record("SetWindowCaption", text); }
-  void FocusInput() override { Record("FocusInput", ""); }
-
- private:
-  void Record(const std::string& operation, const std::string& arguments) {
-    calls.push_back(operation + "(" + arguments + ")");
-  }
-};
-
 RunControl FixedCaption() {
   RunControl control;
   control.format_elapsed = [](std::chrono::milliseconds) { return kElapsed; };
@@ -66,7 +32,7 @@ RunControl FixedCaption() {
 }
 
 Calls Solve(const std::string& text, bool lead_nil) {
-  RecordingOutput output;
+  RecordingSolverOutput output;
   SolveRebus(text, lead_nil, output, FixedCaption());
   return output.calls;
 }
@@ -400,7 +366,7 @@ TEST(SolveRebusTest, StopRequestEndsTheWalkWithTheEndSteps) {
   // Past the first solution, which is found at counter 12703586.
   constexpr std::int64_t kStopFrom = 20'000'000;
   std::stop_source stop;
-  RecordingOutput output;
+  RecordingSolverOutput output;
   std::int64_t stopped_at = 0;
   output.on_progress = [&](std::int64_t position) {
     if (position >= kStopFrom && !stop.stop_requested()) {
@@ -437,7 +403,7 @@ TEST(SolveRebusTest, CaptionShowsTheFormattedElapsedTime) {
     elapsed.push_back(time);
     return std::string("T");
   };
-  RecordingOutput output;
+  RecordingSolverOutput output;
   SolveRebus("a+b=c", true, output, control);
   ASSERT_EQ(elapsed.size(), 1u);
   EXPECT_GE(elapsed.front().count(), 0);

@@ -8,7 +8,7 @@
 
 #include "evaluator/evaluation_failure.h"
 #include "rebus/utf8.h"
-#include "shared_evaluator_environment.h"
+#include "support/shared_evaluator_environment.h"
 
 namespace tsifroslov {
 namespace {

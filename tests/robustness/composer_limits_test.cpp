@@ -6,18 +6,10 @@
 #include "rebus/composer.h"
 #include "rebus/composer_output.h"
 #include "rebus/text_routines.h"
+#include "support/large_texts.h"
 
 namespace tsifroslov {
 namespace {
-
-constexpr std::size_t kMegabytes = 4 << 20;
-
-std::string Repeat(const std::string& piece, std::size_t count) {
-  std::string text;
-  text.reserve(piece.size() * count);
-  for (std::size_t i = 0; i < count; ++i) text += piece;
-  return text;
-}
 
 class PageOutput final : public ComposerOutput {
  public:

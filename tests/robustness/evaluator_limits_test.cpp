@@ -5,18 +5,10 @@
 
 #include "evaluator/evaluation_failure.h"
 #include "evaluator/evaluator.h"
+#include "support/large_texts.h"
 
 namespace tsifroslov {
 namespace {
-
-constexpr std::size_t kMegabytes = 4 << 20;
-
-std::string Repeat(const std::string& piece, std::size_t count) {
-  std::string text;
-  text.reserve(piece.size() * count);
-  for (std::size_t i = 0; i < count; ++i) text += piece;
-  return text;
-}
 
 std::string Nested(const std::string& open, int levels, const std::string& core) {
   return Repeat(open + "(", levels) + core + std::string(levels, ')');

@@ -6,19 +6,11 @@
 #include "rebus/solver.h"
 #include "rebus/solver_output.h"
 #include "rebus/text_routines.h"
-#include "shared_evaluator_environment.h"
+#include "support/large_texts.h"
+#include "support/shared_evaluator_environment.h"
 
 namespace tsifroslov {
 namespace {
-
-constexpr std::size_t kMegabytes = 4 << 20;
-
-std::string Repeat(const std::string& piece, std::size_t count) {
-  std::string text;
-  text.reserve(piece.size() * count);
-  for (std::size_t i = 0; i < count; ++i) text += piece;
-  return text;
-}
 
 // What a run leaves on the page, and whether it ended with its inputs unlocked.
 class PageOutput final : public SolverOutput {

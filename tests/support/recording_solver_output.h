@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "rebus/solver_output.h"
+
+namespace tsifroslov {
+
+// Records every call as "Operation(arguments)", in order.
+class RecordingSolverOutput : public SolverOutput {
+ public:
+  std::vector<std::string> calls;
+  // Called after a progress position has been recorded.
+  std::function<void(std::int64_t)> on_progress;
+
+  void SetInputsEnabled(bool enabled) override {
+    Record("SetInputsEnabled", enabled ? "true" : "false");
+  }
+  void SetStatus(const std::string& text) override { Record("SetStatus", text); }
+  void SetResultsHeader(const std::string& text) override { Record("SetResultsHeader", text); }
+  void RepaintWindow() override { Record("RepaintWindow", ""); }
+  void ShowError(const std::string& message, const std::string& caption) override {
+    Record("ShowError", message + ", " + caption);
+  }
+  void ClearResults() override { Record("ClearResults", ""); }
+  void AddResult(const std::string& text) override { Record("AddResult", text); }
+  void SetProgressMax(std::int64_t maximum) override {
+    Record("SetProgressMax", std::to_string(maximum));
+  }
+  void SetProgressPosition(std::int64_t position) override {
+    Record("SetProgressPosition", std::to_string(position));
+    if (on_progress) on_progress(position);
+  }
+  void SetWindowCaption(const std::string& text) override { Record("SetWindowCaption", text); }
+  void FocusInput() override { Record("FocusInput", ""); }
+
+ private:
+  void Record(const std::string& operation, const std::string& arguments) {
+    calls.push_back(operation + "(" + arguments + ")");
+  }
+};
+
+}  // namespace tsifroslov
