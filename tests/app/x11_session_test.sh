@@ -33,10 +33,18 @@ done
 # The focus is back on the rebus; five steps on lie the check box, "Решить!", the list,
 # "Копировать" and "Копировать все".
 xdotool key --delay 50 Tab Tab Tab Tab Tab space
-sleep 0.5
 
+# The copy reaches the clipboard as soon as the window handles the key; a slow machine may
+# take a moment.
 expected=$(printf '9567+1085=10652\r\n' | od -An -c)
-actual=$(xclip -o -selection clipboard | od -An -c)
+tries=0
+while :; do
+  actual=$(xclip -o -selection clipboard 2>/dev/null | od -An -c)
+  [ "$actual" = "$expected" ] && break
+  tries=$((tries + 1))
+  [ $tries -lt 40 ] || break
+  sleep 0.25
+done
 echo "clipboard:$actual"
 if [ "$actual" = "$expected" ]; then
   echo "1 passed, 0 failed"
