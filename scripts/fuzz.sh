@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the fuzz targets (clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer) in
 # build-fuzz/ and runs each for SECONDS (default 15). The corpus each run grows is kept in
-# build-fuzz/corpus/, so later runs go on from it; fuzz/corpus/ holds the seeds only. A failing
+# build-fuzz/corpus/, so later runs go on from it; fuzz/corpus/ holds only the inputs every run starts from. A failing
 # input is written to build-fuzz/artifacts/ and ends the script with a non-zero status.
 # usage: sh scripts/fuzz.sh [SECONDS] [TARGET...]   (targets: calculate solve compose compiled)
 set -eu

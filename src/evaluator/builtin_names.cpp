@@ -78,10 +78,12 @@ Extended RoundHalfEven(Extended x) {
 }
 
 std::uint32_t AdvanceRandomSeed() {
-  std::uint32_t seed = RandomSeed.load();
-  while (!RandomSeed.compare_exchange_weak(seed, seed * kRandomMultiplier + 1)) {
-  }
-  return seed * kRandomMultiplier + 1;
+  std::uint32_t state = RandomSeed.load();
+  std::uint32_t next;
+  do {
+    next = state * kRandomMultiplier + 1;
+  } while (!RandomSeed.compare_exchange_weak(state, next));
+  return next;
 }
 
 // One step of the generator, scaled to the argument: for a whole n from 1 to 2^31 - 1 the value
@@ -90,8 +92,8 @@ Extended Random(Extended x) {
   const Extended whole = std::trunc(x);
   if (!FitsInt64(whole)) Fail(FailureKind::InvalidOperation);
   const auto range = static_cast<std::uint32_t>(static_cast<std::int64_t>(whole));
-  const std::uint32_t seed = AdvanceRandomSeed();
-  const auto high = static_cast<std::uint32_t>((std::uint64_t{seed} * range) >> 32);
+  const std::uint32_t state = AdvanceRandomSeed();
+  const auto high = static_cast<std::uint32_t>((std::uint64_t{state} * range) >> 32);
   return static_cast<std::int32_t>(high);
 }
 

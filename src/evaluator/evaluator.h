@@ -26,7 +26,7 @@ enum TErrorCode : std::uint8_t {
 const char* ErrorCodeName(TErrorCode code) noexcept;
 
 // The state of the pseudo-random generator behind "RANDOM", shared by every evaluator of the
-// process and reseeded from the clock by every evaluation level.
+// process and set from the clock by every evaluation level.
 extern std::atomic<std::uint32_t> RandomSeed;
 
 int Sign(double x) noexcept;

@@ -303,17 +303,17 @@ TEST(SystemClock, GivesTheCurrentLocalDate) {
 double Random(double n) { return EvalBuiltinName("RANDOM", &n).value(); }
 
 TEST(Random, AdvancesTheSharedGeneratorOneStep) {
-  std::uint32_t seed = 20240310;
-  RandomSeed = seed;
+  std::uint32_t state = 20240310;
+  RandomSeed = state;
   for (const double n : {1000.0, 1000.0, 7.9, 2147483647.0, 4294967295.0, -1.0, 1e12}) {
-    seed = seed * 0x08088405u + 1u;
+    state = state * 0x08088405u + 1u;
     // Only the low 32 bits of the whole argument scale the step; the upper half of the 64-bit
     // product is read as signed.
     const auto range = static_cast<std::uint32_t>(static_cast<std::int64_t>(n));
     const auto expected =
-        static_cast<std::int32_t>(static_cast<std::uint32_t>((std::uint64_t{seed} * range) >> 32));
+        static_cast<std::int32_t>(static_cast<std::uint32_t>((std::uint64_t{state} * range) >> 32));
     EXPECT_EQ(Random(n), expected) << n;
-    EXPECT_EQ(RandomSeed.load(), seed);
+    EXPECT_EQ(RandomSeed.load(), state);
   }
 }
 
@@ -339,7 +339,7 @@ TEST(Random, StaysBelowItsArgument) {
 }
 
 TEST(Random, StaysInRangeThroughTheEvaluator) {
-  // Every evaluation reseeds the generator from the clock before the step is taken.
+  // Every evaluation sets the generator from the clock before the step is taken.
   TEvaluator evaluator;
   evaluator.Expression = "RANDOM(1000)*1000+RANDOM(1000)";
   for (int i = 0; i < 50; ++i) {

@@ -196,14 +196,14 @@ TEST(Evaluator, DeepNestingNeverExhaustsTheStack) {
   EXPECT_EQ(code, ERR_OTHER);
 }
 
-TEST(Evaluator, RandomSeedIsReseededByEveryLevel) {
+TEST(Evaluator, RandomSeedIsSetFromTheClockByEveryLevel) {
   RandomSeed = 12345;
   TEvaluator evaluator;
   evaluator.Expression = "(1)";
   evaluator.Calculate();
   const std::uint32_t after_first = RandomSeed;
   EXPECT_NE(after_first, 12345u);
-  // An empty text does not reseed.
+  // An empty text leaves it alone.
   RandomSeed = 777;
   evaluator.Expression = "";
   evaluator.Calculate();

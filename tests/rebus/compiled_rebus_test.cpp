@@ -237,7 +237,7 @@ std::string RandomRebus(std::mt19937& random) {
 }
 
 TEST(CompiledRebusTest, RandomRebusesMatchTheLiteralPathBitForBit) {
-  std::mt19937 random(DifferentialSeed());
+  std::mt19937 random(DifferentialRandomStart());
   const int rebuses = DifferentialIterations(3000);
   Coverage coverage;
   int tried = 0;
@@ -275,7 +275,7 @@ TEST(CompiledRebusTest, LowLetterCheckNeverRulesOutAHoldingCandidate) {
         CompiledRebus::Compile(rebus.text, rebus.letters, *SharedEvaluator);
     ASSERT_TRUE(compiled);
     const std::size_t n = rebus.letters.size();
-    std::mt19937 random(DifferentialSeed());
+    std::mt19937 random(DifferentialRandomStart());
     for (std::size_t free = 1; free <= std::min<std::size_t>(3, n); ++free) {
       for (const std::array<int, 10>& fixed : RandomAssignments(random, 300)) {
         for (std::size_t j = free; j < n; ++j) compiled->Assign(j, fixed[j]);

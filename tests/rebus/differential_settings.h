@@ -19,9 +19,9 @@ inline bool LongDifferentialRun() {
   return std::getenv("TSIFROSLOV_DIFFERENTIAL_ITERATIONS") != nullptr;
 }
 
-// The seed of the random cases: fixed, or TSIFROSLOV_DIFFERENTIAL_SEED.
-inline unsigned DifferentialSeed() {
-  const char* setting = std::getenv("TSIFROSLOV_DIFFERENTIAL_SEED");
+// Where the generator of the random cases starts: fixed, or TSIFROSLOV_DIFFERENTIAL_RANDOM_START.
+inline unsigned DifferentialRandomStart() {
+  const char* setting = std::getenv("TSIFROSLOV_DIFFERENTIAL_RANDOM_START");
   return setting == nullptr ? 20261218u : static_cast<unsigned>(std::strtoul(setting, nullptr, 10));
 }
 

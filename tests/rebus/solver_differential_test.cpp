@@ -93,7 +93,7 @@ TEST(SolverDifferentialTest, StopRequestsEndBothRunsAtTheSameReport) {
 }
 
 TEST(SolverDifferentialTest, RandomSmallRebusesMakeTheSameCalls) {
-  std::mt19937 random(DifferentialSeed());
+  std::mt19937 random(DifferentialRandomStart());
   const std::string alphabet = "abcd0123+-*/^().,";
   std::uniform_int_distribution<std::size_t> character(0, alphabet.size() - 1);
   std::uniform_int_distribution<int> length(0, 7);
