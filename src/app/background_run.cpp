@@ -45,10 +45,7 @@ void BackgroundRun::Run(const Job& job, const std::function<void()>& show_report
     QEventLoop loop;
     QTimer tick;
     tick.setInterval(kShowIntervalMs);
-    connect(&tick, &QTimer::timeout, &loop, [&] {
-      show_reports();
-      if (done) loop.quit();
-    });
+    connect(&tick, &QTimer::timeout, &loop, show_reports);
     std::thread worker([&] {
       try {
         job(control);
@@ -56,6 +53,8 @@ void BackgroundRun::Run(const Job& job, const std::function<void()>& show_report
         failure = std::current_exception();
       }
       done = true;
+      // The loop ends as soon as the run does, not at the next tick.
+      QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     tick.start();
     loop.exec();

@@ -125,24 +125,20 @@ void TfrmMain::ApplyClassicLook() {
 }
 
 void TfrmMain::ConnectHandlers() {
-  const auto bind_click = [this](QAbstractButton* button, void (TfrmMain::*handler)()) {
-    connect(button, &QAbstractButton::clicked, this,
-            [this, handler] { RunGuarded(this, [this, handler] { (this->*handler)(); }); });
+  // Every handler runs inside the guard that shows a failure it does not catch.
+  const auto guarded = [this](void (TfrmMain::*handler)()) {
+    return [this, handler] { RunGuarded(this, [this, handler] { (this->*handler)(); }); };
   };
-  bind_click(btnSolve, &TfrmMain::btnSolveClick);
-  bind_click(btnGoCreate, &TfrmMain::btnGoCreateClick);
-  bind_click(btnRCopy, &TfrmMain::btnRCopyClick);
-  bind_click(btnRCopyAll, &TfrmMain::btnRCopyAllClick);
-  bind_click(btnCCopy, &TfrmMain::btnCCopyClick);
-  bind_click(btnCCopyAll, &TfrmMain::btnCCopyAllClick);
-  bind_click(btnCCalc, &TfrmMain::lstCAnswerDblClick);
-  const auto bind_link = [this](TLinkLabel* label, void (TfrmMain::*handler)()) {
-    connect(label, &TLinkLabel::clicked, this,
-            [this, handler] { RunGuarded(this, [this, handler] { (this->*handler)(); }); });
-  };
-  bind_link(Label1, &TfrmMain::Label1Click);
-  bind_link(Label2, &TfrmMain::Label2Click);
-  bind_link(Label4, &TfrmMain::Label4Click);
+  connect(btnSolve, &QAbstractButton::clicked, this, guarded(&TfrmMain::btnSolveClick));
+  connect(btnGoCreate, &QAbstractButton::clicked, this, guarded(&TfrmMain::btnGoCreateClick));
+  connect(btnRCopy, &QAbstractButton::clicked, this, guarded(&TfrmMain::btnRCopyClick));
+  connect(btnRCopyAll, &QAbstractButton::clicked, this, guarded(&TfrmMain::btnRCopyAllClick));
+  connect(btnCCopy, &QAbstractButton::clicked, this, guarded(&TfrmMain::btnCCopyClick));
+  connect(btnCCopyAll, &QAbstractButton::clicked, this, guarded(&TfrmMain::btnCCopyAllClick));
+  connect(btnCCalc, &QAbstractButton::clicked, this, guarded(&TfrmMain::lstCAnswerDblClick));
+  connect(Label1, &TLinkLabel::clicked, this, guarded(&TfrmMain::Label1Click));
+  connect(Label2, &TLinkLabel::clicked, this, guarded(&TfrmMain::Label2Click));
+  connect(Label4, &TLinkLabel::clicked, this, guarded(&TfrmMain::Label4Click));
   // A double click anywhere on the list counts, as on a classic list box.
   lstCAnswer->viewport()->installEventFilter(this);
 }
@@ -226,30 +222,27 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void TfrmMain::btnSolveClick() {
-  const std::string text = txtRebus->text().toStdString();
-  const bool lead_nil = chbLeadNil->isChecked();
+void TfrmMain::RunOnPage(PageReports& page, const BackgroundRun::Job& job) {
   try {
-    run_.Run(
-        [&](const RunControl& control) {
-          SolveRebus(text, lead_nil, *calculator_output_, control);
-        },
-        [this] { calculator_page_->Show(); });
+    run_.Run(job, [&page] { page.Show(); });
   } catch (...) {
-    calculator_page_->UnlockAfterFailure();
+    page.UnlockAfterFailure();
     throw;
   }
 }
 
+void TfrmMain::btnSolveClick() {
+  const std::string text = txtRebus->text().toStdString();
+  const bool lead_nil = chbLeadNil->isChecked();
+  RunOnPage(*calculator_page_, [&](const RunControl& control) {
+    SolveRebus(text, lead_nil, *calculator_output_, control);
+  });
+}
+
 void TfrmMain::btnGoCreateClick() {
   const std::string word = edtToCreate->text().toStdString();
-  try {
-    run_.Run([&](const RunControl& control) { ComposeRebuses(word, *creator_output_, control); },
-             [this] { creator_page_->Show(); });
-  } catch (...) {
-    creator_page_->UnlockAfterFailure();
-    throw;
-  }
+  RunOnPage(*creator_page_,
+            [&](const RunControl& control) { ComposeRebuses(word, *creator_output_, control); });
 }
 
 void TfrmMain::lstCAnswerDblClick() {

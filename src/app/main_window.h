@@ -50,6 +50,8 @@ class TfrmMain : public QWidget, public Ui::TfrmMain {
   // its title bar to the bottom of its frame.
   void FitOuterHeight();
   void CentreOnScreen();
+  // Runs `job` reporting to `page`; a run that fails part-way leaves the page usable.
+  void RunOnPage(PageReports& page, const BackgroundRun::Job& job);
 
   ResultListModel calculator_results_;
   ResultListModel creator_results_;
