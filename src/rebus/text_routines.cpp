@@ -13,16 +13,6 @@ TEvaluator* SharedEvaluator = nullptr;
 
 namespace {
 
-// Calls `visit` with each character of `text` in order.
-template <typename Visit>
-void ForEachCharacter(std::string_view text, Visit visit) {
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t length = CharacterLengthAt(text, at);
-    visit(text.substr(at, length));
-    at += length;
-  }
-}
-
 // The byte offset of the first character equal to `ch`, or npos.
 std::size_t FindCharacter(std::string_view text, std::string_view ch) {
   for (std::size_t at = 0; at < text.size();) {
@@ -44,9 +34,9 @@ std::string WithoutBytes(std::string_view text, std::string_view removed) {
   return result;
 }
 
-// Spaces, digits, brackets, operator signs, decimal marks and "=": every character that is not
-// a letter of a rebus.
-constexpr std::string_view kNotLetters = " 0123456789()+-*/^.,=";
+// Spaces, digits, brackets, operator signs and decimal marks: with "=", every character that
+// is not a letter of a rebus.
+constexpr std::string_view kSignsAndDigits = " 0123456789()+-*/^.,";
 
 // One side of the first "="; an empty side reads "0".
 std::string SideOf(std::string_view text, bool after) {
@@ -98,7 +88,7 @@ std::string ReplaceChar(std::string_view text, std::string_view old_char,
   return result;
 }
 
-std::string LettersOf(std::string_view text) { return WithoutBytes(text, " 0123456789()+-*/^.,"); }
+std::string LettersOf(std::string_view text) { return WithoutBytes(text, kSignsAndDigits); }
 
 std::string DistinctLetters(std::string_view text) {
   const std::string candidates = WithoutBytes(text, " ()+-*/^.,");
@@ -124,7 +114,8 @@ std::vector<std::string_view> LetterList(std::string_view text) {
   std::vector<std::string_view> letters;
   std::unordered_set<std::string_view> seen;
   ForEachCharacter(text, [&](std::string_view ch) {
-    const bool is_sign = ch.size() == 1 && kNotLetters.find(ch[0]) != std::string_view::npos;
+    const bool is_sign =
+        ch == "=" || (ch.size() == 1 && kSignsAndDigits.find(ch[0]) != std::string_view::npos);
     if (!is_sign && seen.insert(ch).second) letters.push_back(ch);
   });
   return letters;

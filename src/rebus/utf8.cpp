@@ -42,11 +42,7 @@ std::size_t CharacterLengthAt(std::string_view text, std::size_t at) noexcept {
 
 std::vector<std::string_view> SplitCharacters(std::string_view text) {
   std::vector<std::string_view> characters;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t length = CharacterLengthAt(text, at);
-    characters.push_back(text.substr(at, length));
-    at += length;
-  }
+  ForEachCharacter(text, [&](std::string_view ch) { characters.push_back(ch); });
   return characters;
 }
 

@@ -14,6 +14,16 @@ namespace tsifroslov {
 // The byte length (1 to 4) of the character that starts at `at`; `at` < text.size().
 std::size_t CharacterLengthAt(std::string_view text, std::size_t at) noexcept;
 
+// Calls `visit` with each character of `text` in order.
+template <typename Visit>
+void ForEachCharacter(std::string_view text, Visit visit) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = CharacterLengthAt(text, at);
+    visit(text.substr(at, length));
+    at += length;
+  }
+}
+
 std::vector<std::string_view> SplitCharacters(std::string_view text);
 
 std::size_t CountCharacters(std::string_view text) noexcept;
