@@ -44,6 +44,11 @@ bool BeyondTrigRange(Extended x) { return std::fabs(x) >= 0x1p63L; }
 // Computed afresh rather than taken from "PI", which is not the nearest double to pi.
 Extended HalfPi() { return 2 * std::atan(1.0L); }
 
+// arctan(x / sqrt(x^2 - 1)), which "ARCSEC" and "ARCCOSEC" shift by different multiples of pi/2.
+Extended ArcSecantCore(Extended x) {
+  return std::atan(Divide(x, Sqrt(Subtract(Multiply(x, x), 1))));
+}
+
 bool NearZero(Extended x) { return std::fabs(x) <= 1e-16; }
 
 bool FitsInt64(Extended whole) { return whole >= -0x1p63L && whole < 0x1p63L; }
@@ -177,13 +182,11 @@ constexpr BuiltinName kBuiltinNames[] = {
              }),
     Function("ARCSEC",
              [](Extended x) {
-               return Add(std::atan(Divide(x, Sqrt(Subtract(Multiply(x, x), 1)))),
-                          Multiply(Sign(static_cast<double>(x - 1)), HalfPi()));
+               return Add(ArcSecantCore(x), Multiply(Sign(static_cast<double>(x - 1)), HalfPi()));
              }),
     Function("ARCCOSEC",
              [](Extended x) {
-               return Add(std::atan(Divide(x, Sqrt(Subtract(Multiply(x, x), 1)))),
-                          Multiply(Sign(static_cast<double>(x)) - 1, HalfPi()));
+               return Add(ArcSecantCore(x), Multiply(Sign(static_cast<double>(x)) - 1, HalfPi()));
              }),
     Function("ARCCOTAN", [](Extended x) { return Add(std::atan(x), HalfPi()); }),
     Function("HSEC", [](Extended x) { return Divide(2, Add(Exp(-x), Exp(x))); }),
