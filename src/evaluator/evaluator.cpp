@@ -1,10 +1,10 @@
 #include "evaluator/evaluator.h"
 
-#include <chrono>
 #include <string_view>
 
 #include "evaluator/builtin_names.h"
 #include "evaluator/extended_arithmetic.h"
+#include "evaluator/reseed_clock.h"
 
 namespace tsifroslov {
 
@@ -46,10 +46,6 @@ TErrorCode FunctionCode(FailureKind kind) {
       break;
   }
   return ERR_OTHER;
-}
-
-std::uint32_t LowClockBits() {
-  return static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
 // The position (1-based) of the first top-level separator after position 1, or 0.
@@ -96,35 +92,82 @@ int Sign(double x) noexcept { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
 
 double TEvaluator::Calculate() {
   ErrorCode = ERR_NONE;
-  return EvalExpression(Expression);
+  if (!Prepare()) {
+    // Level by level this text fails its own normalisation or split, so each of its terms
+    // yields 0 at once; the level is not empty, so it still reseeds.
+    RandomSeed.store(ReadReseedBits(), std::memory_order_relaxed);
+    ErrorCode = ERR_WRONG_BRACKETS;
+    return 0;
+  }
+  return EvalExpression(text_);
 }
 
-double TEvaluator::EvalExpression(std::string text) {
+bool TEvaluator::Prepare() {
+  // Normalising each character once gives every level the text it would make of its own:
+  // the rule is the same at every depth, and each bracket group is balanced.
+  text_.clear();
+  closing_.clear();
+  text_.reserve(Expression.size());
+  closing_.reserve(Expression.size());
+  // The open brackets not yet paired, chained through their own entries of `closing_`.
+  std::size_t innermost_open = std::string::npos;
+  for (const char c : Expression) {
+    if (c == ' ') continue;
+    const std::size_t position = text_.size();
+    text_.push_back(c == '.' ? ',' : UpperAscii(c));
+    closing_.push_back(std::string::npos);
+    if (c == '(') {
+      closing_[position] = innermost_open;
+      innermost_open = position;
+    } else if (c == ')') {
+      if (innermost_open == std::string::npos) return false;
+      const std::size_t open = innermost_open;
+      innermost_open = closing_[open];
+      closing_[open] = position;
+    }
+  }
+  return innermost_open == std::string::npos;
+}
+
+std::string_view TEvaluator::NextPiece(std::string_view& rest, char first, char second) const {
+  const std::size_t offset = static_cast<std::size_t>(rest.data() - text_.data());
+  std::size_t end = 0;
+  for (; end < rest.size(); ++end) {
+    const char c = rest[end];
+    // A separator at the front is the sign or operator of the piece that begins there.
+    if ((c == first || c == second) && end > 0) break;
+    if (c == '(') end = closing_[offset + end] - offset;
+  }
+  const std::string_view piece = rest.substr(0, end);
+  rest.remove_prefix(end);
+  return piece;
+}
+
+double TEvaluator::EvalExpression(std::string_view text) {
   // The outermost level is level 0; only deeper levels count against the limit.
   if (nesting_ > kMaxNesting) Fail(FailureKind::Other);
   NestingLevel level(nesting_);
 
-  const std::string normalized = Normalize(text);
-  if (normalized.empty()) {
+  if (text.empty()) {
     ErrorCode = ERR_EMPTY_STRING;
     return 0;
   }
-  RandomSeed.store(LowClockBits(), std::memory_order_relaxed);
+  RandomSeed.store(ReadReseedBits(), std::memory_order_relaxed);
   double sum = 0;
   // Unguarded on purpose: at the outermost level a failure here leaves Calculate.
-  for (const std::string& term : SplitTopLevel(normalized, '+', '-')) {
-    sum = StoreDouble(extended::Add(sum, EvalTerm(term)));
+  while (!text.empty()) {
+    sum = StoreDouble(extended::Add(sum, EvalTerm(NextPiece(text, '+', '-'))));
   }
   return sum;
 }
 
-double TEvaluator::EvalTerm(const std::string& text) {
+double TEvaluator::EvalTerm(std::string_view text) {
   if (ErrorCode != ERR_NONE) return 0;
   try {
     double accumulator = 0;
-    for (const std::string& piece : SplitTopLevel(text, '*', '/')) {
+    while (!text.empty()) {
       char op = '+';
-      const double factor = EvalFactor(piece, op);
+      const double factor = EvalFactor(NextPiece(text, '*', '/'), op);
       if (ErrorCode != ERR_NONE) return 0;
       if (op == '+') {
         accumulator = StoreDouble(extended::Add(accumulator, factor));
@@ -142,7 +185,7 @@ double TEvaluator::EvalTerm(const std::string& text) {
   }
 }
 
-double TEvaluator::EvalFactor(std::string text, char& op) {
+double TEvaluator::EvalFactor(std::string_view text, char& op) {
   op = '+';
   if (ErrorCode != ERR_NONE) return 0;
   try {
@@ -156,7 +199,7 @@ double TEvaluator::EvalFactor(std::string text, char& op) {
         } else {
           op = first;
         }
-        text.erase(0, 1);
+        text.remove_prefix(1);
         if (text.empty()) {
           ErrorCode = ERR_WRONG_SYNTAX;
           return 0;
@@ -168,7 +211,7 @@ double TEvaluator::EvalFactor(std::string text, char& op) {
     double value = base;
     if (!text.empty()) {
       const char joint = text.front();
-      text.erase(0, 1);
+      text.remove_prefix(1);
       const double exponent = EvalPrimary(text);
       if (joint == '^') {
         value = StoreDouble(extended::Power(base, exponent));
@@ -187,25 +230,17 @@ double TEvaluator::EvalFactor(std::string text, char& op) {
   }
 }
 
-double TEvaluator::EvalPrimary(std::string& text) {
+double TEvaluator::EvalPrimary(std::string_view& text) {
   if (text.empty()) Fail(FailureKind::Other);
   const char first = text.front();
-  if (first == '(') {
-    std::string group;
-    ExtractBracket(text, group);
-    return EvalExpression(std::move(group));
-  }
-  if (first == ',') {
-    text.insert(0, 1, '0');
-    return ReadNumber(text);
-  }
-  if (IsDigit(first)) return ReadNumber(text);
-  std::string name;
-  const std::vector<std::string> arguments = SplitFunction(text, name);
-  return EvalFunction(name, arguments);
+  if (first == '(') return EvalExpression(TakeGroup(text));
+  if (first == ',' || IsDigit(first)) return ReadNumber(text);
+  std::string_view name;
+  const std::optional<std::string_view> argument = TakeName(text, name);
+  return EvalFunction(name, argument);
 }
 
-double TEvaluator::ReadNumber(std::string& text) {
+double TEvaluator::ReadNumber(std::string_view& text) {
   try {
     std::size_t length = 0;
     bool comma_seen = false;
@@ -218,11 +253,54 @@ double TEvaluator::ReadNumber(std::string& text) {
         comma_seen = true;
       }
     }
-    const std::string digits = text.substr(0, length);
-    text.erase(0, length);
+    const std::string_view digits = text.substr(0, length);
+    text.remove_prefix(length);
+    // A number that begins with its comma reads as if a "0" stood before it (",": 0).
+    if (digits.front() == ',') {
+      std::string with_zero(1, '0');
+      with_zero += digits;
+      return StoreDouble(extended::ParseDecimal(with_zero));
+    }
     return StoreDouble(extended::ParseDecimal(digits));
   } catch (const EvaluationFailure&) {
     ErrorCode = ERR_OTHER;
+    return 0;
+  }
+}
+
+std::string_view TEvaluator::TakeGroup(std::string_view& text) const {
+  // The text begins with "(" and ends inside a balanced piece, so its ")" lies within it.
+  const std::size_t offset = static_cast<std::size_t>(text.data() - text_.data());
+  const std::size_t close = closing_[offset] - offset;
+  const std::string_view group = text.substr(1, close - 1);
+  text.remove_prefix(close + 1);
+  return group;
+}
+
+std::optional<std::string_view> TEvaluator::TakeName(std::string_view& text,
+                                                     std::string_view& name) const {
+  // The name ends at the first "(" or "^"; only a "(" brings an argument.
+  std::size_t end = 0;
+  while (end < text.size() && text[end] != '(' && text[end] != '^') ++end;
+  name = text.substr(0, end);
+  text.remove_prefix(end);
+  if (text.empty() || text.front() == '^') return std::nullopt;
+  return TakeGroup(text);
+}
+
+double TEvaluator::EvalFunction(std::string_view name, std::optional<std::string_view> argument) {
+  if (ErrorCode != ERR_NONE) return 0;
+  try {
+    // The argument is evaluated before the name is looked at, and its value is used even when
+    // that evaluation failed.
+    const double x = argument ? EvalExpression(*argument) : 0;
+    if (const auto value = EvalBuiltinName(name, argument ? &x : nullptr)) return *value;
+    double value = 0;
+    if (!argument && GetVariable(std::string(name), value)) return value;
+    ErrorCode = ERR_WRONG_SYNTAX;
+    return 0;
+  } catch (const EvaluationFailure& failure) {
+    ErrorCode = FunctionCode(failure.kind());
     return 0;
   }
 }
@@ -264,25 +342,6 @@ std::vector<std::string> TEvaluator::SplitFunction(std::string& text, std::strin
   std::string argument;
   ExtractBracket(text, argument);
   return {std::move(argument)};
-}
-
-double TEvaluator::EvalFunction(const std::string& name,
-                                const std::vector<std::string>& arguments) {
-  if (ErrorCode != ERR_NONE) return 0;
-  try {
-    // The argument is evaluated before the name is looked at, and its value is used even when
-    // that evaluation failed.
-    const bool has_argument = !arguments.empty();
-    const double x = has_argument ? EvalExpression(arguments.front()) : 0;
-    if (const auto value = EvalBuiltinName(name, has_argument ? &x : nullptr)) return *value;
-    double value = 0;
-    if (!has_argument && GetVariable(name, value)) return value;
-    ErrorCode = ERR_WRONG_SYNTAX;
-    return 0;
-  } catch (const EvaluationFailure& failure) {
-    ErrorCode = FunctionCode(failure.kind());
-    return 0;
-  }
 }
 
 bool TEvaluator::GetVariable(std::string name, double& value) const {
