@@ -1,6 +1,11 @@
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
 #include "evaluator/evaluator.h"
+#include "support/large_texts.h"
 
 namespace {
 
@@ -18,5 +23,21 @@ void BM_CalculateMixedExpression(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(evaluator.Calculate());
 }
 BENCHMARK(BM_CalculateMixedExpression);
+
+// A sum of about `bytes` bytes inside `depth` bracket pairs: each level holds the whole text below
+// it, so a cost that grows with depth times length shows at once.
+void BM_CalculateNestedSum(benchmark::State& state) {
+  const auto depth = static_cast<std::size_t>(state.range(0));
+  const auto bytes = static_cast<std::size_t>(state.range(1));
+  tsifroslov::TEvaluator evaluator;
+  evaluator.Expression =
+      std::string(depth, '(') + tsifroslov::Repeat("1+", bytes / 2) + "1" + std::string(depth, ')');
+  for (auto _ : state) benchmark::DoNotOptimize(evaluator.Calculate());
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations() * evaluator.Expression.size()));
+}
+BENCHMARK(BM_CalculateNestedSum)
+    ->ArgsProduct({{10, 1000}, benchmark::CreateRange(1 << 10, 4 << 20, 4)})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

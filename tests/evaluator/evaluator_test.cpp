@@ -4,8 +4,11 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <thread>
+
+#include "evaluator/reseed_clock.h"
 
 namespace tsifroslov {
 namespace {
@@ -57,6 +60,19 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"2^10", 1024, ERR_NONE}, Case{"4^0,5", 2, ERR_NONE}, Case{"0^5", 0, ERR_NONE},
         Case{"2^(0-2)", 0.25, ERR_NONE}, Case{"(0-2)^(0-1)", -0.5, ERR_NONE},
         Case{"2^(10^10)", 0, ERR_OVERFLOW}, Case{"1^(10^10)", 1, ERR_NONE},
+        // The whole-number rule reaches 2147483647 in magnitude and no further: beyond it a
+        // negative base goes to the logarithm and fails.
+        Case{"(0-1)^2147483647", -1, ERR_NONE}, Case{"(0-1)^2147483648", 0, ERR_OTHER},
+        Case{"(0-1)^(0-2147483647)", -1, ERR_NONE}, Case{"(0-1)^(0-2147483648)", 0, ERR_OTHER},
+        // A zero base: 0 for every positive exponent before any rule that takes its logarithm;
+        // a negative fraction takes the logarithm of 0.
+        Case{"0^0,5", 0, ERR_NONE}, Case{"0^2147483648", 0, ERR_NONE},
+        Case{"0^(0-0,5)", 0, ERR_OTHER},
+        // Only the space is dropped: tab, CR and LF are characters of a name, or one last
+        // character after a number.
+        Case{"1\t+2", 0, ERR_OTHER}, Case{"\t1+2", 0, ERR_WRONG_SYNTAX},
+        Case{"1+2\n", 1, ERR_OTHER}, Case{"1\r\n", 0, ERR_WRONG_SYNTAX},
+        Case{"(1\n)+5", 0, ERR_OTHER}, Case{"2*(\t)", 0, ERR_WRONG_SYNTAX},
         // A term's overflow is caught by the term; the sum of earlier terms stays.
         Case{"1+10^300*10^300", 1, ERR_OVERFLOW}, Case{"5+2^1024/2", 5, ERR_OVERFLOW},
         // Extended precision: 10^300*10^300/10^300 stays inside the extended range per step, but
@@ -126,17 +142,33 @@ TEST(Evaluator, ExtendedPrecisionPerOperationRoundedToDouble) {
 }
 
 TEST(Evaluator, DecimalCommaWhateverTheLocale) {
-  const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-  for (const char* locale : {"C", "C.UTF-8", "de_DE.UTF-8", "ru_RU.UTF-8"}) {
-    if (!std::setlocale(LC_NUMERIC, locale)) continue;
+  // The locales with a decimal comma must be there: without them a conversion that follows the
+  // locale would pass. scripts/install-dependencies.sh generates them.
+  struct Locale {
+    const char* name;
+    char decimal_point;
+  };
+  const Locale locales[] = {
+      {"C", '.'}, {"C.UTF-8", '.'}, {"de_DE.UTF-8", ','}, {"ru_RU.UTF-8", ','}};
+  const std::string saved = std::setlocale(LC_ALL, nullptr);
+  for (const Locale& locale : locales) {
+    if (!std::setlocale(LC_ALL, locale.name)) {
+      ADD_FAILURE() << "locale " << locale.name
+                    << " is missing: run scripts/install-dependencies.sh";
+      continue;
+    }
+    EXPECT_EQ(std::localeconv()->decimal_point[0], locale.decimal_point) << locale.name;
     TEvaluator evaluator;
-    for (const char* text : {"1,5", "1.5"}) {
-      evaluator.Expression = text;
-      EXPECT_EQ(evaluator.Calculate(), 1.5) << locale << " " << text;
-      EXPECT_EQ(evaluator.ErrorCode, ERR_NONE);
+    const Case cases[] = {{"1,5", 1.5, ERR_NONE},           {"1.5", 1.5, ERR_NONE},
+                          {",25", 0.25, ERR_NONE},          {"5,", 5, ERR_NONE},
+                          {"0,1+0,2", 0.1 + 0.2, ERR_NONE}, {"1,2,3", 0, ERR_DBL_POINT}};
+    for (const Case& c : cases) {
+      evaluator.Expression = c.expression;
+      EXPECT_EQ(evaluator.Calculate(), c.value) << locale.name << " " << c;
+      EXPECT_EQ(evaluator.ErrorCode, c.code) << locale.name << " " << c;
     }
   }
-  std::setlocale(LC_NUMERIC, saved.c_str());
+  std::setlocale(LC_ALL, saved.c_str());
 }
 
 std::string Nested(int pairs, const std::string& core) {
@@ -208,6 +240,49 @@ TEST(Evaluator, RandomSeedIsSetFromTheClockByEveryLevel) {
   evaluator.Expression = "";
   evaluator.Calculate();
   EXPECT_EQ(RandomSeed, 777u);
+}
+
+// Counts the readings of the reseed clock; the high bits show that only the low 32 are kept.
+std::uint64_t clock_readings = 0;
+std::uint64_t CountingClock() { return (std::uint64_t{0xABCD} << 32) + ++clock_readings; }
+
+TEST(Evaluator, EveryNonEmptyLevelReseedsOnceFromTheClock) {
+  struct Reseeds {
+    std::string expression;
+    std::uint64_t readings;
+  };
+  const Reseeds cases[] = {
+      {"1", 1},
+      {"(1)", 2},
+      {"((1)+(2))*(3)", 5},
+      {"SIN(1)+ABS((2))", 4},
+      {"2^(1)", 2},
+      {"PI(7)", 2},
+      {"", 0},
+      {"   ", 0},
+      {"()", 1},
+      {"(( ))", 2},
+      // Levels after a failure are never reached.
+      {"X+(1)", 1},
+      {"(1)+X+(2)", 2},
+      {"((1)", 1},
+      {"1)+(2", 1},
+      // Up to the limit every level reseeds; the one beyond it fails before it would.
+      {Nested(TEvaluator::kMaxNesting, "1"), TEvaluator::kMaxNesting + 1},
+      {Nested(TEvaluator::kMaxNesting + 3, "1"), TEvaluator::kMaxNesting + 1},
+  };
+  SetReseedClock(&CountingClock);
+  TEvaluator evaluator;
+  for (const Reseeds& c : cases) {
+    clock_readings = 0;
+    RandomSeed = 4242;
+    evaluator.Expression = c.expression;
+    evaluator.Calculate();
+    EXPECT_EQ(clock_readings, c.readings) << "'" << c.expression.substr(0, 40) << "'";
+    EXPECT_EQ(RandomSeed, c.readings == 0 ? 4242u : static_cast<std::uint32_t>(c.readings))
+        << "'" << c.expression.substr(0, 40) << "'";
+  }
+  SetReseedClock(nullptr);
 }
 
 TEST(Evaluator, SignAndVariables) {
