@@ -163,6 +163,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ARCSEC(1)", 0, ERR_ZERO_DIVIDE}, Case{"ARCCOSEC(0-1)", 0, ERR_ZERO_DIVIDE},
         Case{"ARCSEC(0,5)", 0, ERR_INVALID_OP}, Case{"ARCCOSEC(0)", 0, ERR_INVALID_OP}));
 
+// (e^x - e^-x) / 2 just above 10^-16, where the difference keeps only a few digits of x.
+const double kSinhJustAboveNearZero = [] {
+  const long double x = 1.0000001e-16;
+  return static_cast<double>((std::exp(x) - std::exp(-x)) / 2);
+}();
+
 INSTANTIATE_TEST_SUITE_P(
     Hyperbolic, BuiltinNameCases,
     ::testing::Values(
@@ -178,6 +184,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"HCOSEC(1)", 1 / std::sinh(1.0), ERR_NONE, 2},
         Case{"HTAN(0,00000000000000001)", 0, ERR_NONE},
         Case{"HCOS(0-0,00000000000000001)", 1, ERR_NONE},
+        // 10^-16 itself is near zero, for either sign; just above it the formulas give x.
+        Case{"HSIN(0,0000000000000001)", 0, ERR_NONE},
+        Case{"HSIN(0-0,0000000000000001)", 0, ERR_NONE},
+        Case{"HTAN(0,0000000000000001)", 0, ERR_NONE},
+        Case{"HTAN(0-0,0000000000000001)", 0, ERR_NONE},
+        Case{"HCOS(0,0000000000000001)", 1, ERR_NONE},
+        Case{"HSIN(0,00000000000000010000001)", kSinhJustAboveNearZero, ERR_NONE, 1},
+        Case{"HSIN(0-0,00000000000000010000001)", -kSinhJustAboveNearZero, ERR_NONE, 1},
+        Case{"HTAN(0,00000000000000010000001)", kSinhJustAboveNearZero, ERR_NONE, 1},
         // The inverse functions: natural logarithm for the first three, common for the rest.
         Case{"HARCSIN(1)", std::asinh(1.0), ERR_NONE, 2},
         Case{"HARCCOS(2)", std::acosh(2.0), ERR_NONE, 2}, Case{"HARCCOS(1)", 0, ERR_NONE},
