@@ -12,7 +12,6 @@
 
 #include "rebus/composer_output.h"
 #include "rebus/run_control.h"
-#include "rebus/text_routines.h"
 
 namespace tsifroslov {
 namespace {
@@ -95,9 +94,13 @@ std::int32_t Bound(std::size_t gaps) {
   return bound - 1;
 }
 
-// The walk told step by step: every digit taken by division, every line built with its
-// spaces and then cleaned, the "=" count left to the text routine. Stops after reporting
-// progress at `stop_at`.
+// The signs of the digits 0 to 6, written out here rather than taken from the composer: digit 5
+// joins its neighbours, and no digit above 6 is ever placed.
+const std::string kSignOfDigit[] = {"+", "-", "*", "/", "^", "", "="};
+
+// The walk told step by step: every digit taken by division, every line built from the signs
+// above, and a line listed when it holds exactly one "=". Stops after reporting progress at
+// `stop_at`.
 Calls LiteralWalk(const std::vector<std::string>& elements, int highest_digit,
                   std::int64_t stop_at = -1) {
   const int gaps = static_cast<int>(elements.size()) - 1;
@@ -110,13 +113,9 @@ Calls LiteralWalk(const std::vector<std::string>& elements, int highest_digit,
     for (int i = 0; i < gaps && !dropped; ++i, power *= 10) {
       const auto digit = counter % (power * 10) / power;
       dropped = digit > highest_digit;
-      line += OperatorSigns[digit];
-      line += elements[i + 1];
+      if (!dropped) line += kSignOfDigit[digit] + elements[i + 1];
     }
-    if (!dropped) {
-      line = DeleteAll(line, " ");
-      if (!EqualsCountWrong(line)) walk.push_back("add " + line);
-    }
+    if (!dropped && std::count(line.begin(), line.end(), '=') == 1) walk.push_back("add " + line);
     if (counter % 1000 == 0) {
       walk.push_back("position " + std::to_string(counter));
       if (counter == stop_at) break;
@@ -244,6 +243,7 @@ TEST(ComposeRebuses, LineCountsFollowTheGapCount) {
       EXPECT_EQ(lines.size(), count) << text;
       std::sort(lines.begin(), lines.end());
       EXPECT_EQ(std::adjacent_find(lines.begin(), lines.end()), lines.end()) << text;
+      ASSERT_GT(output.calls.size(), 4u) << text;
       EXPECT_EQ(output.calls[4], "max " + std::to_string(Bound(gaps))) << text;
     }
   }

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <stop_token>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "evaluator/evaluation_failure.h"
@@ -202,6 +203,10 @@ TEST(SolveRebusTest, RefusedTextShowsItsMessageAndChangesNothingElse) {
       {"ab", "Вы неправильно ввели ребус!"},
       {"a=b=c", "Вы неправильно ввели ребус!"},
       {"==a", "Вы неправильно ввели ребус!"},
+      // A second "=" is found before the missing letter.
+      {"1=2=3", "Вы неправильно ввели ребус!"},
+      {"==", "Вы неправильно ввели ребус!"},
+      {" = = ", "Вы неправильно ввели ребус!"},
       {"2+2=4", "Неправильно введен ребус!"},
       {"=", "Неправильно введен ребус!"},
       {" ( 1 ) = , ", "Неправильно введен ребус!"},
@@ -284,6 +289,28 @@ TEST(SolveRebusTest, SpacesAndLatinCapitalsAreFoldedAway) {
   EXPECT_EQ(lines.size(), 81u);
 }
 
+TEST(SolveRebusTest, EveryLatinCapitalAndNoOtherCharacterIsFolded) {
+  for (char capital = 'A'; capital <= 'Z'; ++capital) {
+    const std::string small(1, static_cast<char>(capital - 'A' + 'a'));
+    EXPECT_EQ(Solve(std::string(1, capital) + "=" + small, false),
+              Solve(small + "=" + small, false))
+        << capital;
+  }
+  // Neighbours of the Latin capitals and the capitals of other scripts stay letters of their
+  // own: two different letters never take one digit, so nothing is found.
+  const std::pair<std::string, std::string> kept_apart[] = {
+      {"@", "`"}, {"[", "{"},       {"\\", "|"},     {"]", "}"}, {"_", "\x7F"},
+      {"А", "а"}, {"Я", "я"},       {"Ё", "ё"},      {"À", "à"}, {"Ä", "ä"},
+      {"Ω", "ω"}, {"\xC1", "\xE1"}, {"\xD0", "\xF0"}};
+  for (const auto& [first, second] : kept_apart) {
+    const Calls calls = Solve(first + "=" + second, false);
+    EXPECT_EQ(ResultsOf(calls), std::vector<std::string>{}) << first << " " << second;
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "SetResultsHeader(Найдено 0 решений)"),
+              calls.end())
+        << first << " " << second;
+  }
+}
+
 // --- Larger rebuses ---------------------------------------------------------------------------
 
 bool SendMoreMoney(const Assignment& d) {
@@ -293,6 +320,7 @@ bool SendMoreMoney(const Assignment& d) {
 TEST(SolveRebusTest, SendMoreMoneyWithLeadingZerosRefused) {
   const Calls calls = Solve("SEND + MORE = MONEY", true);
   EXPECT_EQ(ResultsOf(calls), Calls{"9567+1085=10652"});
+  ASSERT_GE(calls.size(), 6u);
   EXPECT_EQ(Calls(calls.end() - 6, calls.end()), Concat({Finish(1), kEndSteps}));
   ExpectWellFormedWalk(calls, "send+more=money", "sendmory");
 }
@@ -304,6 +332,7 @@ TEST(SolveRebusTest, SendMoreMoneyWithLeadingZerosAllowed) {
   ASSERT_EQ(lines.size(), 25u);
   EXPECT_EQ(lines.front(), "6853+0728=07581");
   EXPECT_EQ(ResultsOf(calls), lines);
+  ASSERT_GE(calls.size(), 6u);
   EXPECT_EQ(Calls(calls.end() - 6, calls.end()), Concat({Finish(25), kEndSteps}));
   ExpectWellFormedWalk(calls, "send+more=money", "sendmory");
 }
@@ -330,6 +359,7 @@ TEST(SolveRebusTest, TenLettersAreEnumeratedToTheEnd) {
   EXPECT_EQ(results, ExpectedLines("abcd*e=fghij", "abcdefghij", [](const Assignment& d) {
               return NumberOf("abcd", d) * d['e' - 'a'] == NumberOf("fghij", d);
             }));
+  ASSERT_GE(calls.size(), 6u);
   EXPECT_EQ(Calls(calls.end() - 6, calls.end()), Concat({Finish(results.size()), kEndSteps}));
   ExpectWellFormedWalk(calls, "abcd*e=fghij", "abcdefghij");
 }
@@ -388,6 +418,7 @@ TEST(SolveRebusTest, StopRequestEndsTheWalkWithTheEndSteps) {
   // The walk ends at the position where the stop was seen; no finish steps follow.
   const Calls tail =
       Concat({{"SetProgressPosition(" + std::to_string(stopped_at) + ")"}, kEndSteps});
+  ASSERT_GE(output.calls.size(), tail.size());
   EXPECT_EQ(Calls(output.calls.end() - tail.size(), output.calls.end()), tail);
   for (const std::string& call : output.calls) {
     EXPECT_FALSE(call.starts_with("SetWindowCaption(")) << call;
