@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <clocale>
 #include <functional>
 #include <limits>
 #include <string>
@@ -148,6 +149,7 @@ class MainWindowTest : public QObject {
   void windowHasFixedSizeAndOuterHeight();
   void fontsIconAndLinkLook();
   void solveThroughEnterShowsResult();
+  void decimalMarksReadTheSameUnderTheUsersLocale();
   void windowShowsRunButTakesNoInput();
   void enterPressesTheShowingPagesDefault_data();
   void enterPressesTheShowingPagesDefault();
@@ -390,6 +392,27 @@ void MainWindowTest::solveThroughEnterShowsResult() {
   QVERIFY(w.txtRebus->hasFocus());
   // The header label grew with its text.
   QVERIFY(w.lblAddr2->width() >= w.lblAddr2->sizeHint().width());
+}
+
+void MainWindowTest::decimalMarksReadTheSameUnderTheUsersLocale() {
+  // The toolkit takes the user's locale at start-up; a variant of this test runs under locales
+  // with a decimal comma and names the separator that the C library must then have.
+  const QByteArray expected_point = qgetenv("TSIFROSLOV_TEST_DECIMAL_POINT");
+  if (!expected_point.isEmpty()) {
+    QCOMPARE(QByteArray(std::localeconv()->decimal_point), expected_point);
+  }
+  TfrmMain& w = *window_;
+  w.chbLeadNil->setChecked(false);
+  for (const QString& mark : {QStringLiteral(","), QStringLiteral(".")}) {
+    w.txtRebus->setText("a" + mark + "5*2=b");
+    QTest::mouseClick(w.btnSolve, Qt::LeftButton);
+    QVERIFY(!w.RunInProgress());
+    QStringList expected;
+    for (int a = 0; a <= 4; ++a) {
+      expected << QString::number(a) + mark + "5*2=" + QString::number(2 * a + 1);
+    }
+    QCOMPARE(LinesOf(w.CalculatorResults()), expected);
+  }
 }
 
 void MainWindowTest::windowShowsRunButTakesNoInput() {
