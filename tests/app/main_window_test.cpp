@@ -403,15 +403,18 @@ void MainWindowTest::decimalMarksReadTheSameUnderTheUsersLocale() {
   }
   TfrmMain& w = *window_;
   w.chbLeadNil->setChecked(false);
-  for (const QString& mark : {QStringLiteral(","), QStringLiteral(".")}) {
-    w.txtRebus->setText("a" + mark + "5*2=b");
-    QTest::mouseClick(w.btnSolve, Qt::LeftButton);
-    QVERIFY(!w.RunInProgress());
-    QStringList expected;
-    for (int a = 0; a <= 4; ++a) {
-      expected << QString::number(a) + mark + "5*2=" + QString::number(2 * a + 1);
+  // A fraction of more than 19 digits goes through the decimal conversion itself.
+  for (const QString& fraction : {QStringLiteral("5"), "5" + QString(20, '0')}) {
+    for (const QString& mark : {QStringLiteral(","), QStringLiteral(".")}) {
+      w.txtRebus->setText("a" + mark + fraction + "*2=b");
+      QTest::mouseClick(w.btnSolve, Qt::LeftButton);
+      QVERIFY(!w.RunInProgress());
+      QStringList expected;
+      for (int a = 0; a <= 4; ++a) {
+        expected << QString::number(a) + mark + fraction + "*2=" + QString::number(2 * a + 1);
+      }
+      QCOMPARE(LinesOf(w.CalculatorResults()), expected);
     }
-    QCOMPARE(LinesOf(w.CalculatorResults()), expected);
   }
 }
 
