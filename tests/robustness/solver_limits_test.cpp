@@ -5,7 +5,6 @@
 
 #include "rebus/solver.h"
 #include "rebus/solver_output.h"
-#include "rebus/text_routines.h"
 #include "support/large_texts.h"
 #include "support/shared_evaluator_environment.h"
 
@@ -68,13 +67,11 @@ TEST(SolverLimits, MultiMegabyteTextsAreRefusedByTheirCheck) {
 
 TEST(SolverLimits, MegabyteRebusIsSolved) {
   // One letter, so ten candidates, each a megabyte long; a lone zero is no leading zero.
-  std::string rebus = "a";
-  rebus += Repeat("+0", (1 << 20) / 2);
-  rebus += "=a";
-  const PageOutput output = Solve(rebus);
+  const std::string zeros = Repeat("+0", (1 << 20) / 2);
+  const PageOutput output = Solve("a" + zeros + "=a");
   ASSERT_EQ(output.results.size(), 10u);
   for (char digit = '0'; digit <= '9'; ++digit) {
-    EXPECT_EQ(output.results[digit - '0'], ReplaceChar(rebus, "a", std::string(1, digit)));
+    EXPECT_EQ(output.results[digit - '0'], digit + zeros + "=" + digit);
   }
   EXPECT_EQ(output.header, "Найдено 10 решений");
 }
