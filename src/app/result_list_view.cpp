@@ -155,6 +155,9 @@ void TResultList::paintEvent(QPaintEvent* event) {
   if (hasFocus() && !current.isValid()) {
     QStyleOptionFocusRect focus;
     focus.initFrom(viewport());
+    // Styles that show focus only after keyboard use would otherwise leave an empty list
+    // looking unfocused whatever the user did.
+    focus.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
     focus.rect = RowRect(TopRow());
     focus.backgroundColor = palette().color(QPalette::Base);
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
