@@ -21,6 +21,10 @@ void ComposedRowCodec::AppendLine(std::uint32_t code, std::string& out) const {
   lines_.AppendLine(static_cast<std::int32_t>(code), out);
 }
 
+std::size_t ComposedRowCodec::LineLength(std::uint32_t code) const {
+  return lines_.LineLength(static_cast<std::int32_t>(code));
+}
+
 std::optional<std::uint32_t> SolutionRowCodec::Encode(std::string_view line) const {
   const std::optional<std::int64_t> counter = lines_.CounterOf(line);
   if (!counter) return std::nullopt;
@@ -87,6 +91,13 @@ std::string ResultRows::Line(std::size_t row) const {
   std::string line;
   AppendLine(row, line);
   return line;
+}
+
+std::size_t ResultRows::LineLength(std::size_t row) const {
+  const std::uint32_t code = codes_[row];
+  if ((code & kTextRow) == 0) return codec_->LineLength(code);
+  const std::size_t index = code & ~kTextRow;
+  return text_ends_[index] - (index == 0 ? 0 : text_ends_[index - 1]);
 }
 
 void ResultRows::AppendLine(std::size_t row, std::string& out) const {

@@ -21,6 +21,8 @@ class RowCodec {
   // None when this codec cannot write the line back exactly.
   virtual std::optional<std::uint32_t> Encode(std::string_view line) const = 0;
   virtual void AppendLine(std::uint32_t code, std::string& out) const = 0;
+  // The byte length of the line, without writing it.
+  virtual std::size_t LineLength(std::uint32_t code) const = 0;
 };
 
 // A composed line is its counter value (below 10^9).
@@ -29,6 +31,7 @@ class ComposedRowCodec final : public RowCodec {
   explicit ComposedRowCodec(const std::string& word) : lines_(word) {}
   std::optional<std::uint32_t> Encode(std::string_view line) const override;
   void AppendLine(std::uint32_t code, std::string& out) const override;
+  std::size_t LineLength(std::uint32_t code) const override;
 
  private:
   ComposedLines lines_;
@@ -41,6 +44,7 @@ class SolutionRowCodec final : public RowCodec {
   explicit SolutionRowCodec(const std::string& rebus) : lines_(rebus) {}
   std::optional<std::uint32_t> Encode(std::string_view line) const override;
   void AppendLine(std::uint32_t code, std::string& out) const override;
+  std::size_t LineLength(std::uint32_t) const override { return lines_.LineLength(); }
 
  private:
   SolutionLines lines_;
@@ -66,8 +70,10 @@ class ResultRows {
   bool empty() const { return codes_.empty(); }
   std::string Line(std::size_t row) const;
   void AppendLine(std::size_t row, std::string& out) const;
+  std::size_t LineLength(std::size_t row) const;
   // Every line followed by CR LF, the last one too, appended to `out` (any string type with
-  // `append(const char*, size)`), one line at a time.
+  // `reserve` and `append(const char*, size)`). The text's size is reserved first, so that it
+  // is never moved while it grows.
   template <typename Text>
   void AppendAllLines(Text& out) const;
 
@@ -83,6 +89,9 @@ class ResultRows {
 
 template <typename Text>
 void ResultRows::AppendAllLines(Text& out) const {
+  std::size_t length = static_cast<std::size_t>(out.size());
+  for (std::size_t row = 0; row < size(); ++row) length += LineLength(row) + 2;
+  out.reserve(static_cast<decltype(out.size())>(length));
   std::string line;
   for (std::size_t row = 0; row < size(); ++row) {
     line.clear();

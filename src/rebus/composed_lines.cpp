@@ -50,7 +50,18 @@ void WriteComposedLine(const ComposeLayout& layout, const int* gap_digits, std::
 }
 
 ComposedLines::ComposedLines(const std::string& word)
-    : layout_(MakeLayout(SplitCharacters(CleanWord(word)))) {}
+    : layout_(MakeLayout(SplitCharacters(CleanWord(word)))) {
+  for (const std::string& element : layout_.elements) element_bytes_ += element.size();
+}
+
+std::size_t ComposedLines::LineLength(std::int32_t counter) const {
+  // Every sign but the joining one is one byte.
+  std::size_t length = element_bytes_;
+  for (std::size_t gap = 0; gap + 1 < layout_.elements.size(); ++gap, counter /= 10) {
+    if (counter % 10 != kJoinDigit) ++length;
+  }
+  return length;
+}
 
 void ComposedLines::AppendLine(std::int32_t counter, std::string& out) const {
   std::array<int, kMaxGapDigits> digits{};

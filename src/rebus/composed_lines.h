@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,11 +38,14 @@ class ComposedLines {
   // The line of counter value `counter` (digit i is the sign index of gap i).
   void AppendLine(std::int32_t counter, std::string& out) const;
   std::string Line(std::int32_t counter) const;
+  // Line(counter).size(), without writing the line.
+  std::size_t LineLength(std::int32_t counter) const;
   // The counter value whose line is exactly `line`, if there is one.
   std::optional<std::int32_t> CounterOf(std::string_view line) const;
 
  private:
   ComposeLayout layout_;
+  std::size_t element_bytes_ = 0;
 };
 
 }  // namespace tsifroslov

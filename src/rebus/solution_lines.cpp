@@ -36,6 +36,7 @@ SolutionLines::SolutionLines(const std::string& rebus) {
       pieces_.push_back({std::string(character), -1});
     }
   });
+  for (const Piece& piece : pieces_) line_length_ += piece.letter >= 0 ? 1 : piece.text.size();
 }
 
 void SolutionLines::AppendLine(std::int64_t counter, std::string& out) const {

@@ -24,6 +24,8 @@ class SolutionLines {
   // The candidate of counter value `counter`: digit i in place of letter i + 1.
   void AppendLine(std::int64_t counter, std::string& out) const;
   std::string Line(std::int64_t counter) const;
+  // The length of every candidate: each letter becomes one digit.
+  std::size_t LineLength() const { return line_length_; }
   // The counter value whose candidate is exactly `line`, if there is one.
   std::optional<std::int64_t> CounterOf(std::string_view line) const;
 
@@ -35,6 +37,7 @@ class SolutionLines {
   };
   std::vector<Piece> pieces_;
   std::size_t letter_count_ = 0;
+  std::size_t line_length_ = 0;
 };
 
 }  // namespace tsifroslov

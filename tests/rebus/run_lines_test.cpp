@@ -57,6 +57,7 @@ TEST(ComposedLines, EveryListedLineComesBackFromItsCounterInOrder) {
       const std::optional<std::int32_t> counter = lines.CounterOf(line);
       ASSERT_TRUE(counter.has_value()) << line;
       EXPECT_EQ(lines.Line(*counter), line);
+      EXPECT_EQ(lines.LineLength(*counter), line.size());
       EXPECT_GT(*counter, previous);
       previous = *counter;
     }
@@ -106,6 +107,7 @@ TEST(SolutionLines, EveryListedLineComesBackFromItsCounterInOrder) {
         const std::optional<std::int64_t> counter = lines.CounterOf(line);
         ASSERT_TRUE(counter.has_value()) << line;
         EXPECT_EQ(lines.Line(*counter), line);
+        EXPECT_EQ(lines.LineLength(), line.size());
         EXPECT_GT(*counter, previous);
         previous = *counter;
       }
