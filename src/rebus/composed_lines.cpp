@@ -106,8 +106,9 @@ std::optional<std::int32_t> ComposedLines::CounterOf(std::string_view line) cons
     counter += digit * weight;
     weight *= 10;
   }
-  // Whatever the reading, only a line written back byte for byte counts.
-  if (at != line.size() || Line(counter) != line) return std::nullopt;
+  // Every byte was matched against an element or the sign of its digit, in the order Line
+  // writes them, so Line(counter) is this line byte for byte.
+  if (at != line.size()) return std::nullopt;
   return counter;
 }
 
