@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -150,6 +151,17 @@ class OnPaint : public QObject {
  private:
   QWidget* window_;
   std::function<void()> action_;
+};
+
+// Gives dialog buttons their icons, as some desktops do, so that a box that must show none is
+// put to the test.
+class ButtonsWithIcons : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
 };
 
 class UrlRecorder : public QObject {
@@ -984,6 +996,7 @@ void MainWindowTest::runFailingPartWayLeavesPageUsable() {
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   tsifroslov::SetUpApplication(application);
+  QApplication::setStyle(new tsifroslov::ButtonsWithIcons);
   // The tests close windows on purpose; the test program goes on.
   application.setQuitOnLastWindowClosed(false);
   tsifroslov::MainWindowTest test;
