@@ -939,15 +939,24 @@ void MainWindowTest::defaultButtonsKeepTheirLook() {
 
 void MainWindowTest::runFailingPartWayLeavesPageUsable_data() {
   QTest::addColumn<bool>("creator_page");
+  QTest::addColumn<QString>("operation");
+  QTest::addColumn<int>("failing_call");
   QTest::addColumn<bool>("out_of_memory");
-  QTest::newRow("solve, a failure") << false << false;
-  QTest::newRow("solve, out of memory") << false << true;
-  QTest::newRow("compose, a failure") << true << false;
-  QTest::newRow("compose, out of memory") << true << true;
+  // The fifth line cannot be added (on the worker thread); or the page cannot be brought up to
+  // date on the window's thread, where the event loop could not pass a failure on.
+  QTest::newRow("solve, a failure") << false << "AddResult" << 5 << false;
+  QTest::newRow("solve, out of memory") << false << "AddResult" << 5 << true;
+  QTest::newRow("compose, a failure") << true << "AddResult" << 5 << false;
+  QTest::newRow("compose, out of memory") << true << "AddResult" << 5 << true;
+  QTest::newRow("solve, showing fails") << false << "Show" << 1 << false;
+  // A word long enough that the page's first update comes from the refresh timer.
+  QTest::newRow("compose, showing fails") << true << "Show" << 1 << false;
 }
 
 void MainWindowTest::runFailingPartWayLeavesPageUsable() {
   QFETCH(bool, creator_page);
+  QFETCH(QString, operation);
+  QFETCH(int, failing_call);
   QFETCH(bool, out_of_memory);
   TfrmMain& w = *window_;
   const Controls c(w);
@@ -957,11 +966,12 @@ void MainWindowTest::runFailingPartWayLeavesPageUsable() {
   ResultListModel& model = creator_page ? w.CreatorResults() : w.CalculatorResults();
   c.pclMain->setCurrentWidget(creator_page ? c.tstCreator : c.tstCalculator);
   c.chbLeadNil->setChecked(false);
-  edit->setText(creator_page ? QStringLiteral("АБВГДЕ") : QStringLiteral("a+b=c"));
-  // The fifth line cannot be added; the four before it were.
-  int added = 0;
-  w.SetReportProbe([&](std::string_view operation) {
-    if (operation != "AddResult" || ++added != 5) return;
+  const QString short_input = creator_page ? QStringLiteral("АБВГДЕ") : QStringLiteral("a+b=c");
+  edit->setText(creator_page && operation == u"Show" ? QStringLiteral("АБВГДЕЖЗИК") : short_input);
+  int calls = 0;
+  const std::string failing = operation.toStdString();
+  w.SetReportProbe([&](std::string_view called) {
+    if (called != failing || ++calls != failing_call) return;
     if (out_of_memory) throw std::bad_alloc();
     throw std::runtime_error("Cannot add a line");
   });
@@ -979,7 +989,8 @@ void MainWindowTest::runFailingPartWayLeavesPageUsable() {
     QCOMPARE(closer.seen.caption, QStringLiteral("Цифрослов"));
     QCOMPARE(closer.seen.text, QStringLiteral("Cannot add a line."));
   }
-  QCOMPARE(model.Count(), 4);
+  // The lines added before the failure are kept.
+  if (operation == u"AddResult") QCOMPARE(model.Count(), 4);
   QVERIFY(edit->isEnabled() && start->isEnabled());
   if (!creator_page) QVERIFY(c.chbLeadNil->isEnabled());
   QCOMPARE(bar->value(), 0);
@@ -987,6 +998,7 @@ void MainWindowTest::runFailingPartWayLeavesPageUsable() {
   QCOMPARE(w.focusWidget(), edit);
   QVERIFY(!w.RunInProgress());
   // The page works again.
+  edit->setText(short_input);
   QTest::mouseClick(start, Qt::LeftButton);
   QVERIFY(model.Count() > 4);
 }
