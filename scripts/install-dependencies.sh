@@ -4,7 +4,7 @@ set -eu
 
 packages="cmake g++ make pkgconf googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev desktop-file-utils appstream
-  xvfb xauth xdotool xclip x11-utils dpkg-dev libqt6svg6 fonts-dejavu-core
+  xvfb xauth xdotool xclip x11-utils openbox dpkg-dev libqt6svg6 fonts-dejavu-core
   clang libclang-rt-14-dev hyperfine"
 
 missing=""
