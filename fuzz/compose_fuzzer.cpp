@@ -6,11 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "rebus/composed_lines.h"
 #include "rebus/composer.h"
 #include "rebus/composer_output.h"
 #include "rebus/text_routines.h"
@@ -108,7 +110,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(output.last_status == "Статус: Ввод слова");
 
   const std::string bare_word = DeleteAll(cleaned, "=");
+  // The lines kept as counters by the window are written back exactly, in counter order.
+  const ComposedLines kept(word);
+  std::int32_t previous = -1;
   for (const std::string& line : output.results) {
+    const std::optional<std::int32_t> counter = kept.CounterOf(line);
+    Check(counter.has_value() && *counter > previous && kept.Line(*counter) == line);
+    Check(kept.LineLength(*counter) == line.size());
+    previous = *counter;
     Check(!EqualsCountWrong(line));
     Check(DeleteAll(WithoutBytes(line, "+-*/^"), "=") == bare_word);
   }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "evaluator/evaluator.h"
+#include "rebus/solution_lines.h"
 #include "rebus/solver.h"
 #include "rebus/solver_output.h"
 #include "rebus/text_routines.h"
@@ -175,10 +176,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::vector<std::string_view> prepared_characters = SplitCharacters(prepared);
   std::int64_t previous = -1;
+  // The lines kept as counters by the window are written back exactly.
+  const SolutionLines kept(text);
   for (const std::string& line : output.results) {
     const std::int64_t counter = CounterOf(line, prepared_characters, letters);
     Check(counter > previous);
     previous = counter;
+    Check(kept.CounterOf(line) == counter && kept.Line(counter) == line);
+    Check(kept.LineLength() == line.size());
     Check(IsEquality(line));
     Check(!lead_nil || NoLeadingZeros(line));
   }

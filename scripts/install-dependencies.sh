@@ -3,8 +3,8 @@
 set -eu
 
 packages="cmake g++ make pkgconf googletest libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev desktop-file-utils appstream
-  xvfb xauth xdotool xclip dpkg-dev libqt6svg6 fonts-dejavu-core
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev desktop-file-utils appstream
+  xvfb xauth xdotool xclip x11-utils openbox dpkg-dev libqt6svg6 fonts-dejavu-core
   clang libclang-rt-14-dev hyperfine locales"
 
 # The tests read numbers under locales whose decimal separator is a comma.

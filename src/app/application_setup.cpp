@@ -1,6 +1,9 @@
 #include "app/application_setup.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 // The resources live in a static library; nothing would otherwise pull them into the program.
 static void LoadResources() { Q_INIT_RESOURCE(resources); }
@@ -17,8 +20,21 @@ QIcon ApplicationIcon() {
   return icon;
 }
 
+void LoadQtTranslations(QApplication& application) {
+  // The window's own texts are Russian as they are; this gives Qt's own texts (the edit boxes'
+  // context menu, standard buttons) in Russian too. Without Qt's translations they stay English.
+  auto* translator = new QTranslator(&application);
+  if (translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+                       QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(translator);
+  } else {
+    delete translator;
+  }
+}
+
 void SetUpApplication(QApplication& application) {
   LoadResources();
+  LoadQtTranslations(application);
   // The title is not set as Qt's display name: on Linux desktops Qt would then append
   // " — Цифрослов" to every caption, and the runs' captions would no longer read as they
   // should. The window carries the title itself, and the desktop entry names the program.

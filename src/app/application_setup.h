@@ -13,7 +13,10 @@ QString ApplicationTitle();
 // The program's icon in 16, 32 and 48 pixels.
 QIcon ApplicationIcon();
 
-// Title, desktop id and icon of the application object.
+// Installs Qt's base translations for Russian where they are installed.
+void LoadQtTranslations(QApplication& application);
+
+// Title, desktop id, icon and Qt's Russian texts of the application object.
 void SetUpApplication(QApplication& application);
 
 }  // namespace tsifroslov

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "app/elapsed_time_format.h"
 #include "app/input_blocker.h"
@@ -26,10 +27,11 @@ constexpr int kShowIntervalMs = 40;
 
 BackgroundRun::BackgroundRun(QWidget* window) : QObject(window), window_(window) {}
 
-void BackgroundRun::Run(const Job& job, const std::function<void()>& show_reports) {
+void BackgroundRun::Run(const Job& job, const ShowReports& show_reports) {
   if (running_) return;
   running_ = true;
   stop_ = std::stop_source();
+  window_failure_ = nullptr;
 
   RunControl control;
   control.stop = stop_.get_token();
@@ -45,7 +47,13 @@ void BackgroundRun::Run(const Job& job, const std::function<void()>& show_report
     QEventLoop loop;
     QTimer tick;
     tick.setInterval(kShowIntervalMs);
-    connect(&tick, &QTimer::timeout, &loop, show_reports);
+    connect(&tick, &QTimer::timeout, &loop, [&] {
+      try {
+        show_reports(false);
+      } catch (...) {
+        Fail(std::current_exception());
+      }
+    });
     std::thread worker([&] {
       try {
         job(control);
@@ -62,9 +70,24 @@ void BackgroundRun::Run(const Job& job, const std::function<void()>& show_report
     if (!done) stop_.request_stop();
     worker.join();
   }
-  show_reports();
   running_ = false;
-  if (failure) std::rethrow_exception(failure);
+  if (!failure) failure = window_failure_;
+  if (!failure) {
+    show_reports(true);
+    return;
+  }
+  // What the run reported before it failed is shown if it can be; the first failure is the one
+  // passed on.
+  try {
+    show_reports(true);
+  } catch (...) {
+  }
+  std::rethrow_exception(failure);
+}
+
+void BackgroundRun::Fail(std::exception_ptr failure) {
+  if (!window_failure_) window_failure_ = std::move(failure);
+  stop_.request_stop();
 }
 
 void BackgroundRun::RequestStop() { stop_.request_stop(); }
@@ -83,8 +106,12 @@ void BackgroundRun::CallOnWindowThread(const std::function<void()>& call) {
   const std::stop_token stop = stop_.get_token();
   QMetaObject::invokeMethod(
       this,
-      [handshake, call, stop] {
-        if (!stop.stop_requested()) call();
+      [this, handshake, call, stop] {
+        try {
+          if (!stop.stop_requested()) call();
+        } catch (...) {
+          Fail(std::current_exception());
+        }
         {
           const std::lock_guard lock(handshake->mutex);
           handshake->done = true;

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <stop_token>
 
@@ -25,10 +26,12 @@ class BackgroundRun : public QObject {
 
   bool Running() const { return running_; }
 
+  using ShowReports = std::function<void(bool run_ended)>;
+
   // Runs `job` to its end; `show_reports` is called every few tens of milliseconds and once at
-  // the end to move what the run reported onto the window. A failure of the job is passed on
-  // here, on the window's thread.
-  void Run(const Job& job, const std::function<void()>& show_reports);
+  // the end to move what the run reported onto the window. A failure of the job, or of showing
+  // its reports on the window's thread meanwhile (which stops the job), is passed on here.
+  void Run(const Job& job, const ShowReports& show_reports);
 
   // Asks the current run to end early.
   void RequestStop();
@@ -38,9 +41,14 @@ class BackgroundRun : public QObject {
   void CallOnWindowThread(const std::function<void()>& call);
 
  private:
+  // Keeps the first failure of the window thread's part of a run and stops the run: the event
+  // loop cannot pass a failure on.
+  void Fail(std::exception_ptr failure);
+
   QWidget* window_;
   bool running_ = false;
   std::stop_source stop_;
+  std::exception_ptr window_failure_;
 };
 
 }  // namespace tsifroslov

@@ -1,5 +1,7 @@
 #include "app/page_reports.h"
 
+#include <QAbstractButton>
+#include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -15,80 +17,108 @@ PageReports::PageReports(PageControls controls, BackgroundRun& run)
   scale_.SetMaximum(controls_.progress->maximum());
 }
 
+void PageReports::Check(std::string_view operation) const {
+  if (probe_) probe_(operation);
+}
+
 void PageReports::SetStatus(const std::string& text) {
+  Check("SetStatus");
   const std::lock_guard lock(mutex_);
   pending_.status = text;
 }
 
 void PageReports::SetResultsHeader(const std::string& text) {
+  Check("SetResultsHeader");
   const std::lock_guard lock(mutex_);
   pending_.header = text;
 }
 
 void PageReports::ClearResults() {
+  Check("ClearResults");
+  std::shared_ptr<const RowCodec> codec = codec_maker_ ? codec_maker_() : nullptr;
   const std::lock_guard lock(mutex_);
   pending_.clear_results = true;
-  pending_.new_results.Clear();
+  pending_.new_results.Reset(std::move(codec));
 }
 
 void PageReports::AddResult(const std::string& text) {
+  Check("AddResult");
   const std::lock_guard lock(mutex_);
   pending_.new_results.Append(text);
 }
 
-void PageReports::SetProgressMax(std::int64_t maximum) {
+void PageReports::SetProgressMax(std::int64_t maximum) { SetProgressMaximum(maximum); }
+
+void PageReports::SetProgressMax(std::int32_t maximum) { SetProgressMaximum(maximum); }
+
+void PageReports::SetProgressMaximum(std::int64_t maximum) {
+  Check("SetProgressMax");
   const std::lock_guard lock(mutex_);
   pending_.progress_maximum = maximum;
 }
 
-void PageReports::SetProgressPosition(std::int64_t position) {
+void PageReports::SetProgressPosition(std::int64_t position) { SetPosition(position); }
+
+void PageReports::SetProgressPosition(std::int32_t position) { SetPosition(position); }
+
+void PageReports::SetPosition(std::int64_t position) {
+  Check("SetProgressPosition");
   const std::lock_guard lock(mutex_);
   pending_.progress_position = position;
 }
 
 void PageReports::SetWindowCaption(const std::string& text) {
+  Check("SetWindowCaption");
   const std::lock_guard lock(mutex_);
   pending_.caption = text;
 }
 
 void PageReports::SetInputsEnabled(bool enabled) {
+  Check("SetInputsEnabled");
   const std::lock_guard lock(mutex_);
   pending_.inputs_enabled = enabled;
 }
 
 void PageReports::FocusInput() {
+  Check("FocusInput");
   const std::lock_guard lock(mutex_);
   pending_.focus_input = true;
 }
 
 void PageReports::ShowError(const std::string& message, const std::string& caption) {
+  Check("ShowError");
   run_.CallOnWindowThread([&] {
-    Show();
+    Show(Moment::kDuringRun);
     ShowErrorBox(controls_.window, QString::fromStdString(message),
                  QString::fromStdString(caption));
   });
 }
 
 void PageReports::RepaintWindow() {
+  Check("RepaintWindow");
   run_.CallOnWindowThread([&] {
-    Show();
+    Show(Moment::kDuringRun);
     controls_.window->repaint();
   });
 }
 
-void PageReports::Show() {
+void PageReports::Show(Moment moment) {
+  Check("Show");
   PendingReports reports;
   {
     const std::lock_guard lock(mutex_);
-    reports = std::exchange(pending_, {});
+    if (moment == Moment::kDuringRun && pending_.caption) return;
+    // The codec stays for the lines still to come.
+    reports.new_results.Reset(pending_.new_results.Codec());
+    std::swap(reports, pending_);
   }
+  if (reports.clear_results) controls_.results->Clear(reports.new_results.Codec());
+  controls_.results->AppendBatch(reports.new_results);
   if (reports.status) SetLabelText(controls_.status, QString::fromStdString(*reports.status));
   if (reports.header && controls_.header) {
     SetLabelText(controls_.header, QString::fromStdString(*reports.header));
   }
   if (reports.caption) controls_.window->setWindowTitle(QString::fromStdString(*reports.caption));
-  if (reports.clear_results) controls_.results->Clear();
-  controls_.results->AppendBatch(reports.new_results);
   if (reports.progress_maximum) {
     scale_.SetMaximum(*reports.progress_maximum);
     controls_.progress->setMaximum(scale_.BarMaximum());
@@ -103,15 +133,25 @@ void PageReports::Show() {
 }
 
 void PageReports::UnlockAfterFailure() {
-  SetInputsEnabled(true);
-  SetProgressPosition(0);
-  FocusInput();
-  Show();
+  try {
+    Show(Moment::kRunEnded);
+  } catch (...) {
+    // What is left cannot be shown (it may be what ran out of memory): it goes.
+    const std::lock_guard lock(mutex_);
+    PendingReports none;
+    none.new_results.Reset(pending_.new_results.Codec());
+    std::swap(none, pending_);
+  }
+  for (QWidget* input : controls_.inputs) input->setEnabled(true);
+  controls_.progress->setValue(0);
+  controls_.focus->setFocus();
 }
 
 void ShowErrorBox(QWidget* window, const QString& message, const QString& caption) {
   QMessageBox box(QMessageBox::NoIcon, caption, message, QMessageBox::Ok, window);
   box.setWindowModality(Qt::ApplicationModal);
+  // Some desktops give dialog buttons icons; this box has none anywhere.
+  box.button(QMessageBox::Ok)->setIcon(QIcon());
   box.exec();
 }
 

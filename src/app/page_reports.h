@@ -1,14 +1,19 @@
 #pragma once
 
+#include <QString>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/background_run.h"
 #include "app/progress_scale.h"
 #include "app/result_list_model.h"
+#include "app/result_rows.h"
 #include "rebus/composer_output.h"
 #include "rebus/solver_output.h"
 
@@ -40,86 +45,67 @@ struct PendingReports {
   std::optional<bool> inputs_enabled;
   bool clear_results = false;
   bool focus_input = false;
-  ResultLines new_results;
+  ResultRows new_results;
 };
 
-// Collects one page's reports from the worker thread and shows them on the window's thread.
-class PageReports {
+// The window's binding of both runs' outputs, once for either page: it collects one page's
+// reports from the worker thread and shows them on the window's thread.
+class PageReports final : public SolverOutput, public ComposerOutput {
  public:
+  // Makes the codec of a run's lines once its input has passed the checks.
+  using CodecMaker = std::function<std::shared_ptr<const RowCodec>()>;
+  // Called with the name of each operation before it is carried out; a failure it throws is
+  // the operation's own. A seam for tests.
+  using Probe = std::function<void(std::string_view operation)>;
+
   PageReports(PageControls controls, BackgroundRun& run);
 
-  // Any thread.
-  void SetStatus(const std::string& text);
-  void SetResultsHeader(const std::string& text);
-  void ClearResults();
-  void AddResult(const std::string& text);
-  void SetProgressMax(std::int64_t maximum);
-  void SetProgressPosition(std::int64_t position);
-  void SetWindowCaption(const std::string& text);
-  void SetInputsEnabled(bool enabled);
-  void FocusInput();
-  // Bring the page up to date, then show the error box; returns when the box is closed.
-  void ShowError(const std::string& message, const std::string& caption);
-  // Bring the page up to date and repaint the whole window at once.
-  void RepaintWindow();
+  // Window's thread, before a run.
+  void SetCodecMaker(CodecMaker maker) { codec_maker_ = std::move(maker); }
+  void SetProbe(Probe probe) { probe_ = std::move(probe); }
 
-  // Window's thread only.
-  void Show();
-  // After a run that failed part-way: the page's inputs are unlocked and the progress bar is
-  // back at 0, so the window stays usable.
+  // Any thread.
+  void SetStatus(const std::string& text) override;
+  void SetResultsHeader(const std::string& text) override;
+  void ClearResults() override;
+  void AddResult(const std::string& text) override;
+  void SetProgressMax(std::int64_t maximum) override;
+  void SetProgressMax(std::int32_t maximum) override;
+  void SetProgressPosition(std::int64_t position) override;
+  void SetProgressPosition(std::int32_t position) override;
+  void SetWindowCaption(const std::string& text) override;
+  void SetInputsEnabled(bool enabled) override;
+  void FocusInput() override;
+  // Bring the page up to date, then show the error box; returns when the box is closed.
+  void ShowError(const std::string& message, const std::string& caption) override;
+  // Bring the page up to date and repaint the whole window at once.
+  void RepaintWindow() override;
+
+  // Window's thread only. While the run goes on, the end of a run (which begins with its
+  // caption) is held back, so that caption, status, header and the last lines appear together
+  // when the run has ended.
+  enum class Moment { kDuringRun, kRunEnded };
+  void Show(Moment moment);
+  // After a run that failed part-way: the page's inputs are unlocked, the progress bar is back
+  // at 0 and the focus is in the input, so the window stays usable.
   void UnlockAfterFailure();
 
  private:
+  void Check(std::string_view operation) const;
+  void SetProgressMaximum(std::int64_t maximum);
+  void SetPosition(std::int64_t position);
+
   PageControls controls_;
   BackgroundRun& run_;
   ProgressScale scale_;
+  CodecMaker codec_maker_;
+  Probe probe_;
   std::mutex mutex_;
   PendingReports pending_;
 };
 
-// The error box of a refused input: modal, owned by the window, one OK button, no icon.
+// The error box of a refused input: modal, owned by the window, one OK button, no icon on the
+// box or on its button.
 void ShowErrorBox(QWidget* window, const QString& message, const QString& caption);
-
-class CalculatorReports : public SolverOutput {
- public:
-  explicit CalculatorReports(PageReports& page) : page_(page) {}
-
-  void SetInputsEnabled(bool enabled) override { page_.SetInputsEnabled(enabled); }
-  void SetStatus(const std::string& text) override { page_.SetStatus(text); }
-  void SetResultsHeader(const std::string& text) override { page_.SetResultsHeader(text); }
-  void RepaintWindow() override { page_.RepaintWindow(); }
-  void ShowError(const std::string& message, const std::string& caption) override {
-    page_.ShowError(message, caption);
-  }
-  void ClearResults() override { page_.ClearResults(); }
-  void AddResult(const std::string& text) override { page_.AddResult(text); }
-  void SetProgressMax(std::int64_t maximum) override { page_.SetProgressMax(maximum); }
-  void SetProgressPosition(std::int64_t position) override { page_.SetProgressPosition(position); }
-  void SetWindowCaption(const std::string& text) override { page_.SetWindowCaption(text); }
-  void FocusInput() override { page_.FocusInput(); }
-
- private:
-  PageReports& page_;
-};
-
-class CreatorReports : public ComposerOutput {
- public:
-  explicit CreatorReports(PageReports& page) : page_(page) {}
-
-  void SetStatus(const std::string& text) override { page_.SetStatus(text); }
-  void SetProgressMax(std::int32_t maximum) override { page_.SetProgressMax(maximum); }
-  void SetProgressPosition(std::int32_t position) override { page_.SetProgressPosition(position); }
-  void ClearResults() override { page_.ClearResults(); }
-  void AddResult(const std::string& text) override { page_.AddResult(text); }
-  void SetWindowCaption(const std::string& text) override { page_.SetWindowCaption(text); }
-  void ShowError(const std::string& message, const std::string& caption) override {
-    page_.ShowError(message, caption);
-  }
-  void SetInputsEnabled(bool enabled) override { page_.SetInputsEnabled(enabled); }
-  void FocusInput() override { page_.FocusInput(); }
-
- private:
-  PageReports& page_;
-};
 
 }  // namespace tsifroslov

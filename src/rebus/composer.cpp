@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "rebus/composed_lines.h"
 #include "rebus/text_routines.h"
 #include "rebus/utf8.h"
 
@@ -22,27 +23,10 @@ constexpr std::size_t kMaxDistinctCharacters = 10;
 // The counter is a signed 32-bit value, so 10^g - 1 must stay within it.
 constexpr int kMaxGaps = 9;
 
-constexpr int kJoinDigit = 5;
-constexpr int kEqualsDigit = 6;
-
 constexpr std::array<std::int32_t, kMaxGaps + 1> kPowersOfTen = {
     1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
 
 constexpr std::int32_t kProgressStep = 1000;
-
-// What the walk places its signs between.
-struct Layout {
-  std::vector<std::string> elements;  // elements.size() - 1 gaps
-  int highest_digit = kEqualsDigit;   // a sign index above it drops the counter value
-};
-
-std::string CleanWord(const std::string& word) {
-  std::string cleaned = DeleteAll(word, " ");
-  for (std::string_view sign : {"(", ")", "+", "-", "*", "/", "^", ".", ","}) {
-    cleaned = DeleteAll(cleaned, sign);
-  }
-  return cleaned;
-}
 
 // The message of the first check that the cleaned word fails, if any.
 std::optional<std::string> FailedCheck(const std::string& word, std::size_t length) {
@@ -60,23 +44,6 @@ std::optional<std::string> FailedCheck(const std::string& word, std::size_t leng
   return std::nullopt;
 }
 
-// One element per character; a typed "=" is glued to its neighbours and no longer a gap, and
-// then the walk places no "=" of its own.
-Layout MakeLayout(const std::vector<std::string_view>& characters) {
-  Layout layout;
-  const auto equals = std::find(characters.begin(), characters.end(), std::string_view("="));
-  const bool fixed_equals = equals != characters.begin() && equals != characters.end();
-  for (auto it = characters.begin(); it != characters.end(); ++it) {
-    if (fixed_equals && (it == equals || it == equals + 1)) {
-      layout.elements.back().append(*it);
-    } else {
-      layout.elements.emplace_back(*it);
-    }
-  }
-  if (fixed_equals) layout.highest_digit = kJoinDigit;
-  return layout;
-}
-
 int CountEquals(const std::string& text) {
   return static_cast<int>(std::count(text.begin(), text.end(), '='));
 }
@@ -85,7 +52,7 @@ int CountEquals(const std::string& text) {
 // The digits are kept as an odometer, and once a digit passes the highest index every value up
 // to its next carry is dropped in one step: all of them have that digit too high. Progress is
 // still reported at each multiple of 1000 among them. Returns early when a stop is requested.
-void Walk(const Layout& layout, ComposerOutput& output, const RunControl& control) {
+void Walk(const ComposeLayout& layout, ComposerOutput& output, const RunControl& control) {
   const int gaps = static_cast<int>(layout.elements.size()) - 1;
   const std::int32_t end = kPowersOfTen[gaps];
   const int dropped_digits = 9 - layout.highest_digit;
@@ -112,13 +79,8 @@ void Walk(const Layout& layout, ComposerOutput& output, const RunControl& contro
     int equals = fixed_equals;
     for (int i = 0; i < gaps; ++i) equals += digits[i] == kEqualsDigit ? 1 : 0;
     if (equals == 1) {
-      // No element holds a space, so leaving out the joining sign is the same as removing it.
       line.clear();
-      line += layout.elements[0];
-      for (int i = 0; i < gaps; ++i) {
-        if (digits[i] != kJoinDigit) line += OperatorSigns[digits[i]];
-        line += layout.elements[i + 1];
-      }
+      WriteComposedLine(layout, digits.data(), line);
       output.AddResult(line);
     }
     if (!report_progress(counter, counter + 1)) return;
@@ -148,7 +110,7 @@ void ComposeRebuses(const std::string& word, ComposerOutput& output, const RunCo
 
   // Counted before it is split, so a pasted megabyte is refused without a list of its characters.
   std::optional<std::string> refusal = FailedCheck(cleaned, CountCharacters(cleaned));
-  Layout layout;
+  ComposeLayout layout;
   if (!refusal) {
     layout = MakeLayout(SplitCharacters(cleaned));
     if (static_cast<int>(layout.elements.size()) - 1 > kMaxGaps) refusal = "Слишком большое слово!";

@@ -9,6 +9,7 @@
 
 #include "rebus/compiled_rebus.h"
 #include "rebus/digit_walk.h"
+#include "rebus/solution_lines.h"
 #include "rebus/text_routines.h"
 
 namespace tsifroslov {
@@ -24,15 +25,6 @@ constexpr std::array<std::int64_t, kMaxLetters + 1> kPowersOfTen = [] {
   for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
   return powers;
 }();
-
-// Spaces removed; only the Latin capitals become small letters.
-std::string PrepareText(const std::string& text) {
-  std::string prepared = DeleteAll(text, " ");
-  for (char& byte : prepared) {
-    if (byte >= 'A' && byte <= 'Z') byte = static_cast<char>(byte - 'A' + 'a');
-  }
-  return prepared;
-}
 
 // The message that refuses the prepared text, or an empty text when it passes.
 std::string RefusalOf(const std::string& prepared, std::size_t letter_count) {
@@ -144,7 +136,7 @@ enum class Path { kCompiled, kLiteral };
 void Solve(const std::string& text, bool LeadNil, SolverOutput& output, const RunControl& control,
            Path path) {
   output.SetInputsEnabled(false);
-  const std::string prepared = PrepareText(text);
+  const std::string prepared = PrepareRebusText(text);
   const auto start = std::chrono::steady_clock::now();
   output.SetStatus("Статус: Проверка");
   output.SetResultsHeader("Найденные решения:");

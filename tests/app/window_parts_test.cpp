@@ -1,10 +1,10 @@
 // The window's building blocks on their own: elapsed-time format, progress scaling, the full
-// stop of failure messages, the uncaught-failure box and the result list of many lines.
+// stop of failure messages, the uncaught-failure box, the result rows and the list of many
+// lines, and the binding of a run's reports.
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QLocale>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -15,8 +15,12 @@
 #include <QTimer>
 #include <chrono>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/application_setup.h"
 #include "app/background_run.h"
@@ -26,6 +30,10 @@
 #include "app/page_reports.h"
 #include "app/progress_scale.h"
 #include "app/result_list_model.h"
+#include "app/result_list_view.h"
+#include "app/result_rows.h"
+#include "rebus/composer.h"
+#include "rebus/composer_output.h"
 
 using namespace std::chrono_literals;
 
@@ -42,8 +50,12 @@ class WindowPartsTest : public QObject {
   void fullStopRule_data();
   void fullStopRule();
   void uncaughtFailureShowsErrorBoxAndLoopGoesOn();
+  void rowsWriteBackTheLinesOfTheirRun();
+  void rowsKeepOtherLinesAsText();
   void modelHoldsMillionsOfLines();
   void modelClearsAndCopiesWithCrLf();
+  void emptyListShowsItsFocus();
+  void endOfRunAppearsInOneStep();
   void backgroundRunShowsReportsWhileItLasts();
   void backgroundRunPassesFailureOn();
 };
@@ -177,12 +189,94 @@ void WindowPartsTest::uncaughtFailureShowsErrorBoxAndLoopGoesOn() {
   QVERIFY(after_failure);
 }
 
+namespace {
+
+// The lines a compose run lists, in order.
+class ComposedLineList : public ComposerOutput {
+ public:
+  std::vector<std::string> lines;
+
+  void SetStatus(const std::string&) override {}
+  void SetProgressMax(std::int32_t) override {}
+  void SetProgressPosition(std::int32_t) override {}
+  void ClearResults() override {}
+  void AddResult(const std::string& text) override { lines.push_back(text); }
+  void SetWindowCaption(const std::string&) override {}
+  void ShowError(const std::string&, const std::string&) override {}
+  void SetInputsEnabled(bool) override {}
+  void FocusInput() override {}
+};
+
+}  // namespace
+
+void WindowPartsTest::rowsWriteBackTheLinesOfTheirRun() {
+  // Composed rows: every line of a real run, in two batches as the window takes them.
+  const std::string word = "АБВГ=Д";
+  ComposedLineList run;
+  ComposeRebuses(word, run);
+  QVERIFY(run.lines.size() > 100);
+  const auto codec = std::make_shared<ComposedRowCodec>(word);
+  ResultRows rows(codec);
+  ResultRows batch(codec);
+  std::string all;
+  for (std::size_t i = 0; i < run.lines.size(); ++i) {
+    (i < run.lines.size() / 2 ? rows : batch).Append(run.lines[i]);
+    all += run.lines[i] + "\r\n";
+  }
+  rows.AppendRows(batch);
+  QCOMPARE(rows.size(), run.lines.size());
+  for (std::size_t i = 0; i < run.lines.size(); ++i) QCOMPARE(rows.Line(i), run.lines[i]);
+  std::string copied;
+  rows.AppendAllLines(copied);
+  QCOMPARE(copied, all);
+
+  // Solution rows: ten letters take every digit, the lowest one is not stored.
+  const std::string rebus = "abcde+fghij=fghij+abcde";
+  ResultRows solutions(std::make_shared<SolutionRowCodec>(rebus));
+  const std::vector<std::string> lines = {"01234+56789=56789+01234", "98765+43210=43210+98765",
+                                          "10234+56789=56789+10234"};
+  for (const std::string& line : lines) solutions.Append(line);
+  for (std::size_t i = 0; i < lines.size(); ++i) QCOMPARE(solutions.Line(i), lines[i]);
+  const SolutionRowCodec nine_letters("abcde+fghi=0");
+  const std::optional<std::uint32_t> code = nine_letters.Encode("98765+4321=0");
+  QVERIFY(code.has_value());
+  std::string line;
+  nine_letters.AppendLine(*code, line);
+  QCOMPARE(line, std::string("98765+4321=0"));
+}
+
+void WindowPartsTest::rowsKeepOtherLinesAsText() {
+  // Lines that the codec cannot write back, or all lines without a codec, stay as text beside
+  // the coded ones, also across batches.
+  const auto codec = std::make_shared<ComposedRowCodec>("АБ");
+  ResultRows rows(codec);
+  rows.Append("А=Б");
+  rows.Append("not a line of АБ");
+  ResultRows batch(codec);
+  batch.Append("");
+  batch.Append("Б=А");
+  batch.Append("А=Б");
+  rows.AppendRows(batch);
+  ResultRows uncoded;
+  uncoded.Append("x\xFFy");
+  rows.AppendRows(uncoded);
+  const std::vector<std::string> expected = {"А=Б", "not a line of АБ", "", "Б=А", "А=Б", "x\xFFy"};
+  QCOMPARE(rows.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) QCOMPARE(rows.Line(i), expected[i]);
+  std::string copied;
+  rows.AppendAllLines(copied);
+  QCOMPARE(copied, std::string("А=Б\r\nnot a line of АБ\r\n\r\nБ=А\r\nА=Б\r\nx\xFFy\r\n"));
+  rows.Reset(nullptr);
+  QVERIFY(rows.empty());
+  rows.Append("again");
+  QCOMPARE(rows.Line(0), std::string("again"));
+}
+
 void WindowPartsTest::modelHoldsMillionsOfLines() {
   constexpr int kLines = 3'000'000;
   constexpr int kBatch = 50'000;
   ResultListModel model;
-  QListView view;
-  view.setUniformItemSizes(true);
+  TResultList view;
   view.setModel(&model);
   view.resize(265, 241);
   view.show();
@@ -190,7 +284,7 @@ void WindowPartsTest::modelHoldsMillionsOfLines() {
   connect(&model, &QAbstractItemModel::rowsInserted, this, [&] { ++inserted_signals; });
   std::size_t text_bytes = 0;
   for (int first = 0; first < kLines; first += kBatch) {
-    ResultLines batch;
+    ResultRows batch;
     for (int row = first; row < first + kBatch; ++row) {
       const std::string line = std::to_string(row) + "+" + std::to_string(row % 97) + "=x";
       text_bytes += line.size();
@@ -205,33 +299,91 @@ void WindowPartsTest::modelHoldsMillionsOfLines() {
     QCOMPARE(model.Line(row),
              QString::fromStdString(std::to_string(row) + "+" + std::to_string(row % 97) + "=x"));
     QCOMPARE(model.data(model.index(row), Qt::DisplayRole).toString(), model.Line(row));
-    QCOMPARE(model.data(model.index(row), Qt::SizeHintRole).toSize().height(), 13);
   }
-  // The view scrolls to the end of them, row by uniform row.
-  view.doItemsLayout();
+  // The view scrolls to the end of them, row by uniform row, and the last row is selected by a
+  // click and by the End key.
   view.scrollToBottom();
   const QModelIndex last = model.index(kLines - 1);
-  QTRY_VERIFY(view.viewport()->rect().contains(view.visualRect(last)));
+  QVERIFY(view.viewport()->rect().contains(view.visualRect(last)));
   QCOMPARE(view.visualRect(last).height(), 13);
   QCOMPARE(view.indexAt(view.visualRect(last).center()), last);
-  QCOMPARE(static_cast<std::size_t>(model.AllLinesText().toUtf8().size()),
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(last).center());
+  QCOMPARE(view.selectionModel()->selectedRows(), QModelIndexList{last});
+  QTest::keyClick(&view, Qt::Key_Home);
+  QCOMPARE(view.selectionModel()->selectedRows(), QModelIndexList{model.index(0)});
+  QVERIFY(view.viewport()->rect().contains(view.visualRect(model.index(0))));
+  QTest::keyClick(&view, Qt::Key_End);
+  QCOMPARE(view.selectionModel()->selectedRows(), QModelIndexList{last});
+  QTest::keyClick(&view, Qt::Key_PageUp);
+  const int page_up = view.selectionModel()->selectedRows().front().row();
+  QVERIFY(page_up < kLines - 10 && page_up > kLines - 30);
+  QCOMPARE(static_cast<std::size_t>(model.AllLinesText().size()),
            text_bytes + 2 * static_cast<std::size_t>(kLines));
 }
 
 void WindowPartsTest::modelClearsAndCopiesWithCrLf() {
   ResultListModel model;
-  QCOMPARE(model.AllLinesText(), QString());
-  ResultLines batch;
+  QCOMPARE(model.AllLinesText(), QByteArray());
+  ResultRows batch;
   for (const char* line : {"a", "b", "", "АБ=В"}) batch.Append(line);
   model.AppendBatch(batch);
-  model.AppendBatch(ResultLines{});
+  model.AppendBatch(ResultRows{});
   QCOMPARE(model.Count(), 4);
   QCOMPARE(model.Line(2), QString());
-  QCOMPARE(model.AllLinesText(), QStringLiteral("a\r\nb\r\n\r\nАБ=В\r\n"));
+  QCOMPARE(model.AllLinesText(), QByteArray("a\r\nb\r\n\r\nАБ=В\r\n"));
   model.Clear();
   QCOMPARE(model.rowCount(), 0);
   model.AppendBatch(batch);
   QCOMPARE(model.Line(0), QStringLiteral("a"));
+}
+
+void WindowPartsTest::emptyListShowsItsFocus() {
+  ResultListModel model;
+  QWidget window;
+  TResultList list(&window);
+  list.setModel(&model);
+  QLineEdit other(&window);
+  list.setGeometry(0, 0, 100, 60);
+  other.setGeometry(0, 70, 100, 20);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  other.setFocus();
+  const QImage without_focus = list.grab().toImage();
+  list.setFocus();
+  QVERIFY(list.hasFocus());
+  const QImage with_focus = list.grab().toImage();
+  QVERIFY(with_focus != without_focus);
+}
+
+void WindowPartsTest::endOfRunAppearsInOneStep() {
+  QWidget window;
+  QLabel status(QStringLiteral("idle"), &window);
+  QLabel header(&window);
+  QProgressBar bar(&window);
+  QLineEdit input(&window);
+  ResultListModel results;
+  BackgroundRun run(&window);
+  PageReports page(PageControls{&window, &status, &header, &results, &bar, {&input}, &input}, run);
+  SolverOutput& output = page;
+  output.SetStatus("searching");
+  page.Show(PageReports::Moment::kDuringRun);
+  QCOMPARE(status.text(), QStringLiteral("searching"));
+  // The end begins with the caption: nothing of it shows while the run is still going.
+  output.SetWindowCaption("Цифрослов: 0:00:01");
+  output.AddResult("last");
+  output.SetResultsHeader("Найдено 1 решений");
+  output.SetStatus("Статус: Готово");
+  page.Show(PageReports::Moment::kDuringRun);
+  QCOMPARE(status.text(), QStringLiteral("searching"));
+  QCOMPARE(window.windowTitle(), QString());
+  QCOMPARE(results.Count(), 0);
+  page.Show(PageReports::Moment::kRunEnded);
+  QCOMPARE(window.windowTitle(), QStringLiteral("Цифрослов: 0:00:01"));
+  QCOMPARE(status.text(), QStringLiteral("Статус: Готово"));
+  QCOMPARE(header.text(), QStringLiteral("Найдено 1 решений"));
+  QCOMPARE(results.Count(), 1);
 }
 
 void WindowPartsTest::backgroundRunShowsReportsWhileItLasts() {
@@ -244,7 +396,7 @@ void WindowPartsTest::backgroundRunShowsReportsWhileItLasts() {
   window.show();
   BackgroundRun run(&window);
   PageReports page(PageControls{&window, &status, &header, &results, &bar, {&input}, &input}, run);
-  CalculatorReports output(page);
+  SolverOutput& output = page;
 
   // What the window showed while the job was still going.
   QString status_during;
@@ -293,7 +445,9 @@ void WindowPartsTest::backgroundRunShowsReportsWhileItLasts() {
         output.SetInputsEnabled(true);
         output.SetProgressPosition(0);
       },
-      [&] { page.Show(); });
+      [&](bool ended) {
+        page.Show(ended ? PageReports::Moment::kRunEnded : PageReports::Moment::kDuringRun);
+      });
 
   QVERIFY(job_thread != std::this_thread::get_id());
   QCOMPARE(box_text, QStringLiteral("Не более 10 различных букв!"));
@@ -320,7 +474,7 @@ void WindowPartsTest::backgroundRunPassesFailureOn() {
   QString failure;
   try {
     run.Run([](const RunControl&) { throw std::overflow_error("Floating point overflow"); },
-            [&] { reports_shown = true; });
+            [&](bool) { reports_shown = true; });
   } catch (const std::overflow_error& caught) {
     failure = QString::fromUtf8(caught.what());
   }
@@ -328,7 +482,8 @@ void WindowPartsTest::backgroundRunPassesFailureOn() {
   QVERIFY(reports_shown);
   QVERIFY(!run.Running());
   bool second_run = false;
-  run.Run([&](const RunControl& control) { second_run = !control.stop.stop_requested(); }, [] {});
+  run.Run([&](const RunControl& control) { second_run = !control.stop.stop_requested(); },
+          [](bool) {});
   QVERIFY(second_run);
 }
 

@@ -1,12 +1,14 @@
 #!/bin/sh
 # The window on a real X server, driven by synthetic keyboard input as a person would: type
 # the rebus, press Enter, move to "Копировать все" with Tab and press it, then read the
-# clipboard as another program sees it. Run under xvfb-run; exits 77 (skipped) without the
-# X tools.
+# clipboard as another program sees it, in both of its text forms. The window's class must be
+# the desktop entry's StartupWMClass, so that docks connect the window with its launcher. Run
+# under xvfb-run; exits 77 (skipped) without the X tools.
 set -u
 app=$1
-for tool in xdotool xclip; do
-  command -v "$tool" >/dev/null || { echo "$tool not found: install xdotool and xclip"; exit 77; }
+desktop_entry=$2
+for tool in xdotool xclip xprop; do
+  command -v "$tool" >/dev/null || { echo "$tool not found: install xdotool, xclip and x11-utils"; exit 77; }
 done
 
 # On the X server, whatever platform the caller's environment names (the test scripts choose
@@ -17,6 +19,12 @@ trap 'kill $app_pid 2>/dev/null' EXIT
 
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Цифрослов$' | head -n 1)
 [ -n "$window" ] || { echo "the window did not appear"; exit 1; }
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop_entry")
+if ! xprop -id "$window" WM_CLASS | grep -q "\"$wm_class\"\$"; then
+  echo "window class $(xprop -id "$window" WM_CLASS), desktop entry StartupWMClass=$wm_class"
+  echo "0 passed, 1 failed"
+  exit 1
+fi
 xdotool windowfocus --sync "$window"
 sleep 0.5
 xdotool type --delay 20 'SEND + MORE = MONEY'
@@ -46,6 +54,11 @@ while :; do
   sleep 0.25
 done
 echo "clipboard:$actual"
+# Other programs ask for the text as UTF8_STRING or as text/plain.
+for target in UTF8_STRING text/plain; do
+  other=$(xclip -o -selection clipboard -t "$target" 2>/dev/null | od -An -c)
+  [ "$other" = "$expected" ] || { echo "as $target:$other"; actual=wrong; }
+done
 if [ "$actual" = "$expected" ]; then
   echo "1 passed, 0 failed"
   exit 0
