@@ -481,12 +481,13 @@ void MainWindowTest::decimalMarksReadTheSameUnderTheUsersLocale() {
     QCOMPARE(QByteArray(std::localeconv()->decimal_point), expected_point);
   }
   TfrmMain& w = *window_;
-  w.chbLeadNil->setChecked(false);
+  const Controls c(w);
+  c.chbLeadNil->setChecked(false);
   // A fraction of more than 19 digits goes through the decimal conversion itself.
   for (const QString& fraction : {QStringLiteral("5"), "5" + QString(20, '0')}) {
     for (const QString& mark : {QStringLiteral(","), QStringLiteral(".")}) {
-      w.txtRebus->setText("a" + mark + fraction + "*2=b");
-      QTest::mouseClick(w.btnSolve, Qt::LeftButton);
+      c.txtRebus->setText("a" + mark + fraction + "*2=b");
+      QTest::mouseClick(c.btnSolve, Qt::LeftButton);
       QVERIFY(!w.RunInProgress());
       QStringList expected;
       for (int a = 0; a <= 4; ++a) {
