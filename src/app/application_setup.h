@@ -13,7 +13,7 @@ QString ApplicationTitle();
 // The program's icon in 16, 32 and 48 pixels.
 QIcon ApplicationIcon();
 
-// Title, desktop id and icon of the application object.
+// Title, version, desktop id and icon of the application object.
 void SetUpApplication(QApplication& application);
 
 }  // namespace tsifroslov
