@@ -10,7 +10,7 @@ seconds=${1:-15}
 [ $# -gt 0 ] && shift
 targets=${*:-"calculate solve compose compiled"}
 
-sh scripts/install-dependencies.sh
+sh scripts/install-dependencies.sh programs fuzz
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DTSIFROSLOV_BUILD_FUZZERS=ON -DTSIFROSLOV_SANITIZE=ON -DTSIFROSLOV_BUILD_TESTS=OFF \
   -DTSIFROSLOV_BUILD_BENCHMARKS=OFF -DTSIFROSLOV_BUILD_APP=OFF >/dev/null
