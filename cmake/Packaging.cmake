@@ -2,7 +2,8 @@
 # builds it from the install rules of the whole tree.
 include(GNUInstallDirs)
 
-# Debian's machine-readable copyright file and the changelog whose entry is this version.
+# Debian's machine-readable copyright file, and the changelog: its top entry is this version's,
+# with the date of its release; the entries of earlier versions stay below it as written.
 configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in
                ${PROJECT_BINARY_DIR}/packaging/copyright @ONLY)
 execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C date -u -R -d "${TSIFROSLOV_RELEASE_DATE}"
