@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Hardening of the optimised builds, as Debian builds its own packages: fortified libc calls,
 # stack protector, read-only relocations bound at start-up and position-independent programs.
 # It is a target property like the warnings, so only our own targets get it.

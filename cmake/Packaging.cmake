@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package of both programs: `cpack` in the build folder (or scripts/package.sh)
 # builds it from the install rules of the whole tree.
 include(GNUInstallDirs)

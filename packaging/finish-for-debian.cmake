@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run by CPack between staging the files and building the package, to finish them as Debian's
 # own tools would: the programs lose the sections that stripping leaves behind, and the manual
 # pages and the changelog are compressed with gzip -9n, so that the package does not depend on

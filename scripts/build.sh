@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures and builds into build/ (Release): everything, or with "programs" only the window
 # and tsifroslov-cli (build/src/app/tsifroslov and build/src/cli/tsifroslov-cli).
 # usage: sh scripts/build.sh [programs]

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets (clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer) in
 # build-fuzz/ and runs each for SECONDS (default 15). The corpus each run grows is kept in
 # build-fuzz/corpus/, so later runs go on from it; fuzz/corpus/ holds only the inputs every run starts from. A failing

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what Tsifroslov needs on Debian 12, skipping what is present.
 # usage: sh scripts/install-dependencies.sh [GROUP...]   (no group: all of them)
 #   programs  building and running the window and tsifroslov-cli

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package of both programs in build-package/ (Release, hardened, without the
 # tests) with CPack and prints its path.
 set -eu

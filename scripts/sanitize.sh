@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the engine, the command-line program, the window and every test with AddressSanitizer
 # and UndefinedBehaviorSanitizer in build-asan/ and runs the tests; any finding fails the run.
 set -eu

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fresh machine to running window: what building and running the programs needs, a build of
 # the two programs alone, then the window. Without a display it stops before any of that.
 set -eu

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fresh machine to test report: dependencies, build, then every test (the window's offscreen).
 set -eu
 cd "$(dirname "$0")/.."

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window started where it cannot open: it must say so in exactly one line on standard
 # error, with a way to get a display, and end with status 1 instead of Qt's abort.
 set -u

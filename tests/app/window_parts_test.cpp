@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's building blocks on their own: elapsed-time format, progress scaling, the full
 // stop of failure messages, the uncaught-failure box and the result list of many lines.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the window program (and the command-line program beside it) with its manual page,
 # desktop entry, icons and AppStream metainfo under one reverse-DNS id.
 include(GNUInstallDirs)
