@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The literal and the compiled path side by side on the same rebuses. Each compiled benchmark
 // reports `speedup`: the literal benchmark's time per item divided by its own, measured in the
 // same run (the literal one runs first; filter both in or the counter is left out).

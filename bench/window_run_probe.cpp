@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One run in the real window, measured from inside the process: the lines it lists, the
 // resident memory after it, the longest time the window's thread went without handling its
 // events meanwhile, and, with --copy, the peak memory of «Копировать все». Run it under an X

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Calculate on any bytes: it returns a value that is never NaN with a code in range, or it
 // throws the one failure the outermost sum may pass on. Anything else is a fault.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compiled form of a rebus against the literal path, on any rebus text and any sequence of
 // digit changes: the candidate text, `Holds`, the sides bit for bit and the pruning claims must
 // all agree with what `IsEquality` computes from the text. For short rebuses the whole run of

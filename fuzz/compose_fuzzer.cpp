@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ComposeRebuses on any bytes. A refusal must come exactly when the checks say so; otherwise
 // every line holds exactly one "=", is the cleaned word with signs placed between its
 // characters, and the run lists as many distinct lines as the placements allow.

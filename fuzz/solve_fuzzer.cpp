@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SolveRebus on any bytes (the first byte chooses the leading-zero rule). Every report is checked
 // against what the run must do: a refusal exactly when the checks say so, each result line the
 // prepared text with distinct digits in place of its letters, holding as an equality, in counter

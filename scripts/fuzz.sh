@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets (clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer) in
 # build-fuzz/ and runs each for SECONDS (default 15). The corpus each run grows is kept in
 # build-fuzz/corpus/, so later runs go on from it; fuzz/corpus/ holds only the inputs every run starts from. A failing
@@ -10,7 +11,7 @@ seconds=${1:-15}
 [ $# -gt 0 ] && shift
 targets=${*:-"calculate solve compose compiled"}
 
-sh scripts/install-dependencies.sh
+sh scripts/install-dependencies.sh programs fuzz
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DTSIFROSLOV_BUILD_FUZZERS=ON -DTSIFROSLOV_SANITIZE=ON -DTSIFROSLOV_BUILD_TESTS=OFF \
   -DTSIFROSLOV_BUILD_BENCHMARKS=OFF -DTSIFROSLOV_BUILD_APP=OFF >/dev/null

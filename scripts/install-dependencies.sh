@@ -1,14 +1,32 @@
 #!/bin/sh
-# Installs what building and testing Tsifroslov needs on Debian 12, skipping what is present.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Installs what Tsifroslov needs on Debian 12, skipping what is present.
+# usage: sh scripts/install-dependencies.sh [GROUP...]   (no group: all of them)
+#   programs  building and running the window and tsifroslov-cli
+#   tests     the tests and benchmarks, the validators and the X tools of the window's tests
+#   fuzz      clang with libFuzzer and the sanitizers' runtime
+#   package   building the Debian package and checking it with lintian
+#   speed     hyperfine, for the speed figures in README
 set -eu
 
-packages="cmake g++ make pkgconf googletest libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev desktop-file-utils appstream
-  xvfb xauth xdotool xclip x11-utils openbox dpkg-dev libqt6svg6 fonts-dejavu-core
-  clang libclang-rt-14-dev hyperfine locales"
-
 # The tests read numbers under locales whose decimal separator is a comma.
-test_locales="de_DE.UTF-8 ru_RU.UTF-8"
+test_locales=""
+groups=${*:-"programs tests fuzz package speed"}
+packages=""
+for group in $groups; do
+  case $group in
+    programs) packages="$packages cmake g++ make pkgconf qt6-base-dev qt6-base-dev-tools libgl-dev
+                fonts-dejavu-core qt6-translations-l10n" ;;
+    tests) packages="$packages googletest libgtest-dev libgmock-dev libbenchmark-dev
+             desktop-file-utils appstream xvfb xauth xdotool xclip x11-utils openbox libqt6svg6
+             locales"
+           test_locales="de_DE.UTF-8 ru_RU.UTF-8" ;;
+    fuzz) packages="$packages clang libclang-rt-14-dev" ;;
+    package) packages="$packages dpkg-dev file lintian" ;;
+    speed) packages="$packages hyperfine" ;;
+    *) echo "install-dependencies.sh: unknown group $group" >&2; exit 2 ;;
+  esac
+done
 
 if [ "$(id -u)" -eq 0 ]; then as_root=""; else as_root="sudo"; fi
 

@@ -1,9 +1,10 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the engine, the command-line program, the window and every test with AddressSanitizer
 # and UndefinedBehaviorSanitizer in build-asan/ and runs the tests; any finding fails the run.
 set -eu
 cd "$(dirname "$0")/.."
-sh scripts/install-dependencies.sh
+sh scripts/install-dependencies.sh programs tests
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTSIFROSLOV_SANITIZE=ON \
   -DTSIFROSLOV_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build build-asan -j"$(nproc)"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/application_setup.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@ void SetUpApplication(QApplication& application) {
   // " — Цифрослов" to every caption, and the runs' captions would no longer read as they
   // should. The window carries the title itself, and the desktop entry names the program.
   application.setApplicationName(QStringLiteral("tsifroslov"));
+  application.setApplicationVersion(QStringLiteral(TSIFROSLOV_VERSION));
   application.setDesktopFileName(QStringLiteral(TSIFROSLOV_APP_ID));
   application.setWindowIcon(ApplicationIcon());
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QIcon>
@@ -16,7 +17,7 @@ QIcon ApplicationIcon();
 // Installs Qt's base translations for Russian where they are installed.
 void LoadQtTranslations(QApplication& application);
 
-// Title, desktop id, icon and Qt's Russian texts of the application object.
+// Title, version, desktop id, icon and Qt's Russian texts of the application object.
 void SetUpApplication(QApplication& application);
 
 }  // namespace tsifroslov

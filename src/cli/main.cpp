@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tsifroslov-cli: the rebus engine on the command line, for scripting and for people without a
 // desktop.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Checked arithmetic in extended precision. Every operation is carried out in `long double`

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as its user meets it: the start state, the layout, the runs of both pages
 // with their reports, the hand-off from the composer to the solver, the copy commands, the
 // error boxes, the Help page, the links and closing the window during a run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program's way out while a run lasts: closing the last window (argument "close") or
 // quitting the application itself (argument "quit") ends the run's event loop; the run must stop
 // at once, its handler return and the program end.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window under a window manager that frames it (openbox): centred on the desktop with its
 # frame, and 480 pixels high from the top of its title bar to the bottom of its frame. Run under
 # xvfb-run; exits 77 (skipped) without the tools.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's building blocks on their own: elapsed-time format, progress scaling, the full
 // stop of failure messages, the uncaught-failure box, the result rows and the list of many
 // lines, and the binding of a run's reports.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window on a real X server, driven by synthetic keyboard input as a person would: type
 # the rebus, press Enter, move to "Копировать все" with Tab and press it, then read the
 # clipboard as another program sees it, in both of its text forms. The window's class must be

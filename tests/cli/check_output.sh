@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the command-line program and compares its exit status, standard output and (when an
 # expected file exists) standard error with the expected ones.
 # usage: check_output.sh CLI STATUS EXPECTED_PREFIX ARGUMENTS...

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lines kept as counter values: every line a run lists is written back byte for byte from the
 // counter that its text gives, and the counters come in the run's order.
 

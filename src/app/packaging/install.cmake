@@ -1,6 +1,13 @@
-# Installs the window program (and the command-line program beside it) with its desktop entry,
-# icons and AppStream metainfo under one reverse-DNS id, and lets CPack build a Debian package.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Installs the window program (and the command-line program beside it) with its manual page,
+# desktop entry, icons and AppStream metainfo under one reverse-DNS id.
 include(GNUInstallDirs)
+
+# Where the source is published; the metainfo names it and shows the screenshots from it.
+set(TSIFROSLOV_REPOSITORY_URL "https://${TSIFROSLOV_MAKER_HOST}/tsifroslov"
+    CACHE STRING "Web address of the source repository")
+set(TSIFROSLOV_REPOSITORY_FILES_URL "${TSIFROSLOV_REPOSITORY_URL}/raw/main"
+    CACHE STRING "Web address under which the repository serves its files as they are")
 
 set(TSIFROSLOV_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(TSIFROSLOV_DESKTOP_FILE ${CMAKE_CURRENT_BINARY_DIR}/${TSIFROSLOV_APP_ID}.desktop
@@ -10,11 +17,14 @@ set(TSIFROSLOV_METAINFO_FILE ${CMAKE_CURRENT_BINARY_DIR}/${TSIFROSLOV_APP_ID}.me
 configure_file(${TSIFROSLOV_PACKAGING_DIR}/tsifroslov.desktop.in ${TSIFROSLOV_DESKTOP_FILE} @ONLY)
 configure_file(${TSIFROSLOV_PACKAGING_DIR}/tsifroslov.metainfo.xml.in ${TSIFROSLOV_METAINFO_FILE}
                @ONLY)
+configure_file(${TSIFROSLOV_PACKAGING_DIR}/tsifroslov.1.in ${CMAKE_CURRENT_BINARY_DIR}/tsifroslov.1
+               @ONLY)
 
 install(TARGETS tsifroslov RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET tsifroslov-cli)
   install(TARGETS tsifroslov-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tsifroslov.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${TSIFROSLOV_DESKTOP_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${TSIFROSLOV_METAINFO_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size 16 32 48)
@@ -25,15 +35,3 @@ endforeach()
 install(FILES ${TSIFROSLOV_PACKAGING_DIR}/icons/tsifroslov.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME ${TSIFROSLOV_APP_ID}.svg)
-
-set(CPACK_PACKAGE_NAME tsifroslov)
-set(CPACK_PACKAGE_VENDOR "Tsifroslov developers")
-set(CPACK_PACKAGE_CONTACT "Tsifroslov developers <${TSIFROSLOV_MAKER_MAIL}>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Number rebus solver and composer")
-set(CPACK_PACKAGE_INSTALL_DIRECTORY tsifroslov)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION math)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "http://${TSIFROSLOV_MAKER_HOST}/")
-include(CPack)
