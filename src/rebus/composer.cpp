@@ -36,13 +36,17 @@ struct Layout {
   int highest_digit = kEqualsDigit;   // a sign index above it drops the counter value
 };
 
-std::string CleanWord(const std::string& word) {
+}  // namespace
+
+std::string CleanComposeWord(const std::string& word) {
   std::string cleaned = DeleteAll(word, " ");
   for (std::string_view sign : {"(", ")", "+", "-", "*", "/", "^", ".", ","}) {
     cleaned = DeleteAll(cleaned, sign);
   }
   return cleaned;
 }
+
+namespace {
 
 // The message of the first check that the cleaned word fails, if any.
 std::optional<std::string> FailedCheck(const std::string& word, std::size_t length) {
@@ -143,7 +147,7 @@ void Walk(const Layout& layout, ComposerOutput& output, const RunControl& contro
 
 void ComposeRebuses(const std::string& word, ComposerOutput& output, const RunControl& control) {
   const auto start = std::chrono::steady_clock::now();
-  const std::string cleaned = CleanWord(word);
+  const std::string cleaned = CleanComposeWord(word);
   output.SetStatus("Статус: Проверка условий");
 
   // Counted before it is split, so a pasted megabyte is refused without a list of its characters.

@@ -14,6 +14,9 @@ namespace tsifroslov {
 inline constexpr std::array<std::string_view, 10> OperatorSigns = {"+", "-", "*", "/", "^",
                                                                    " ", "=", " ", " ", " "};
 
+// The word as a compose run reads it: spaces, brackets, operator signs and decimal marks removed.
+std::string CleanComposeWord(const std::string& word);
+
 // One compose run: places every combination of signs between the characters of `word` and
 // reports each line that holds exactly one "=". A "=" typed into the word stays fixed.
 void ComposeRebuses(const std::string& word, ComposerOutput& output,

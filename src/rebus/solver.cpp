@@ -25,14 +25,17 @@ constexpr std::array<std::int64_t, kMaxLetters + 1> kPowersOfTen = [] {
   return powers;
 }();
 
-// Spaces removed; only the Latin capitals become small letters.
-std::string PrepareText(const std::string& text) {
+}  // namespace
+
+std::string PrepareRebusText(const std::string& text) {
   std::string prepared = DeleteAll(text, " ");
   for (char& byte : prepared) {
     if (byte >= 'A' && byte <= 'Z') byte = static_cast<char>(byte - 'A' + 'a');
   }
   return prepared;
 }
+
+namespace {
 
 // The message that refuses the prepared text, or an empty text when it passes.
 std::string RefusalOf(const std::string& prepared, std::size_t letter_count) {
@@ -144,7 +147,7 @@ enum class Path { kCompiled, kLiteral };
 void Solve(const std::string& text, bool LeadNil, SolverOutput& output, const RunControl& control,
            Path path) {
   output.SetInputsEnabled(false);
-  const std::string prepared = PrepareText(text);
+  const std::string prepared = PrepareRebusText(text);
   const auto start = std::chrono::steady_clock::now();
   output.SetStatus("Статус: Проверка");
   output.SetResultsHeader("Найденные решения:");

@@ -7,6 +7,9 @@
 
 namespace tsifroslov {
 
+// The rebus as a solve run reads it: spaces removed, only the Latin capitals made small.
+std::string PrepareRebusText(const std::string& text);
+
 // One solve run: checks the rebus, tries every assignment of distinct digits to its letters in
 // counter order and reports each one that makes the equation hold. `LeadNil` refuses numbers
 // with a leading zero. Evaluates through `SharedEvaluator`, which must exist.
