@@ -1,7 +1,10 @@
 #include "cli/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <sstream>
 
 #include "cli/exit_status.h"
 #include "cli/help_text.h"
@@ -60,9 +63,17 @@ std::optional<Invocation> ParseCommandLine(int argc, char** argv, int& status) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) {
-      status = app.exit(error);
-      std::fflush(stdout);
-      status = std::ferror(stdout) ? kExitWriteError : kExitOk;
+      std::ostringstream text;
+      app.exit(error, text, text);
+      const std::string help = text.str();
+      std::fwrite(help.data(), 1, help.size(), stdout);
+      if (std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "tsifroslov-cli: cannot write the results: %s\n",
+                     std::strerror(errno));
+        status = kExitWriteError;
+      } else {
+        status = kExitOk;
+      }
       return std::nullopt;
     }
     std::fprintf(stderr, "tsifroslov-cli: %s\ntsifroslov-cli: see 'tsifroslov-cli --help'\n",

@@ -46,7 +46,8 @@ std::string ProgramFooter() {
          "       the outermost sum)\n"
          "  4    eval ended with an error code other than ERR_NONE (value and code printed)\n"
          "  5    the results could not be written\n"
-         "  130  stopped by SIGINT; 143 stopped by SIGTERM\n"
+         "  130  stopped by SIGINT\n"
+         "  143  stopped by SIGTERM\n"
          "  141  standard output was closed by its reader\n"
          "A batch ends with the highest status of its items.\n";
 }

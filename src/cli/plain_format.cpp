@@ -35,6 +35,7 @@ void PlainFormat::End(const RunReport& report) {
   if (invocation_.quiet || console_.write_error() != 0) return;
   const std::string count = std::to_string(report.count) + " " + count_noun_;
   if (report.outcome == RunOutcome::kStopped) {
+    console_.progress().ClearLine();
     char percent[16];
     std::snprintf(percent, sizeof percent, "%.1f%%", report.progress * 100);
     console_.Message(prefix + "Остановлено на " + percent + ", найдено " + count);

@@ -93,4 +93,11 @@ void TerminalProgress::Clear() {
   drawn_width_ = 0;
 }
 
+void TerminalProgress::ClearLine() {
+  if (!enabled_) return;
+  drawn_ = true;
+  drawn_width_ = std::max<std::size_t>(drawn_width_, 2);
+  Clear();
+}
+
 }  // namespace tsifroslov::cli

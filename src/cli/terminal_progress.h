@@ -21,6 +21,8 @@ class TerminalProgress {
   void SetPosition(std::int64_t position);
   // Removes the bar, so that what is written next starts on a clean line.
   void Clear();
+  // Also clears a row without the bar: a signal's "^C" echoed by the terminal.
+  void ClearLine();
 
  private:
   double fraction() const;
