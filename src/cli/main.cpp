@@ -6,6 +6,7 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "cli/interrupt_keeps_output.h"
 #include "cli/locale_charset.h"
 #include "cli/session.h"
 #include "cli/stop_signals.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   const std::optional<Invocation> invocation = ParseCommandLine(argc, argv, status);
   if (!invocation) return status;
 
+  const InterruptKeepsOutput whole_lines;
   StopSignals signals;
   const LocaleCharset charset;
   Console console(charset, signals.source());

@@ -96,7 +96,8 @@ void TerminalProgress::Clear() {
 void TerminalProgress::ClearLine() {
   if (!enabled_) return;
   drawn_ = true;
-  drawn_width_ = std::max<std::size_t>(drawn_width_, 2);
+  // As wide as the terminal: the row may hold anything.
+  drawn_width_ = static_cast<std::size_t>(-1);
   Clear();
 }
 
