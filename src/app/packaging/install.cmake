@@ -1,4 +1,4 @@
-# Installs the window program (and the command-line program beside it) with its desktop entry,
+# Installs the window program (src/cli installs the command-line program) with its desktop entry,
 # icons and AppStream metainfo under one reverse-DNS id, and lets CPack build a Debian package.
 include(GNUInstallDirs)
 
@@ -12,9 +12,6 @@ configure_file(${TSIFROSLOV_PACKAGING_DIR}/tsifroslov.metainfo.xml.in ${TSIFROSL
                @ONLY)
 
 install(TARGETS tsifroslov RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-if(TARGET tsifroslov-cli)
-  install(TARGETS tsifroslov-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
 install(FILES ${TSIFROSLOV_DESKTOP_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${TSIFROSLOV_METAINFO_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size 16 32 48)
