@@ -71,6 +71,8 @@ void Console::WriteOut(const char* bytes, std::size_t size) {
 }
 
 void Console::Message(std::string_view message) {
+  // The results before it go out first, so that both streams read in order when joined.
+  Flush();
   progress_.Clear();
   std::string line = "tsifroslov-cli: ";
   line += message;
