@@ -1,12 +1,9 @@
 #include <string>
 
-#include "cli/batch.h"
 #include "cli/commands.h"
-#include "cli/console_run.h"
-#include "cli/exit_status.h"
+#include "cli/engine_batch.h"
 #include "cli/json_format.h"
 #include "cli/json_text.h"
-#include "cli/letter_notes.h"
 #include "cli/plain_format.h"
 #include "rebus/composer.h"
 
@@ -39,16 +36,11 @@ int RunCompose(Session& session) {
   PlainFormat plain(session.console, session.invocation, "строк");
   JsonFormat json(session.console, "lines", LineJson);
   ResultFormat& format = session.invocation.json ? static_cast<ResultFormat&>(json) : plain;
-  return RunBatch(session, [&](const BatchItem& item) {
-    for (const std::string& note : LetterNotes(item.text)) {
-      session.console.Message(item.MessagePrefix() + note);
-    }
-    format.Begin(item, CleanComposeWord(item.text));
-    ConsoleRun run(session.console, format, session.signals.token());
-    ConsoleComposerOutput output(run);
-    ComposeRebuses(item.text, output, run.control());
-    return run.Finish().outcome == RunOutcome::kRefused ? kExitRefused : kExitOk;
-  });
+  return RunEngineBatch(session, format, CleanComposeWord,
+                        [&](const std::string& text, ConsoleRun& run) {
+                          ConsoleComposerOutput output(run);
+                          ComposeRebuses(text, output, run.control());
+                        });
 }
 
 }  // namespace tsifroslov::cli

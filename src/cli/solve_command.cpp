@@ -1,12 +1,9 @@
 #include <string>
 
-#include "cli/batch.h"
 #include "cli/commands.h"
-#include "cli/console_run.h"
-#include "cli/exit_status.h"
+#include "cli/engine_batch.h"
 #include "cli/json_format.h"
 #include "cli/json_text.h"
-#include "cli/letter_notes.h"
 #include "cli/plain_format.h"
 #include "cli/solution_letters.h"
 #include "rebus/solver.h"
@@ -54,16 +51,11 @@ int RunSolve(Session& session) {
   PlainFormat plain(session.console, session.invocation, "решений");
   JsonFormat json(session.console, "solutions", SolutionJson);
   ResultFormat& format = session.invocation.json ? static_cast<ResultFormat&>(json) : plain;
-  return RunBatch(session, [&](const BatchItem& item) {
-    for (const std::string& note : LetterNotes(item.text)) {
-      session.console.Message(item.MessagePrefix() + note);
-    }
-    format.Begin(item, PrepareRebusText(item.text));
-    ConsoleRun run(session.console, format, session.signals.token());
-    ConsoleSolverOutput output(run);
-    SolveRebus(item.text, !session.invocation.allow_leading_zeros, output, run.control());
-    return run.Finish().outcome == RunOutcome::kRefused ? kExitRefused : kExitOk;
-  });
+  return RunEngineBatch(
+      session, format, PrepareRebusText, [&](const std::string& text, ConsoleRun& run) {
+        ConsoleSolverOutput output(run);
+        SolveRebus(text, !session.invocation.allow_leading_zeros, output, run.control());
+      });
 }
 
 }  // namespace tsifroslov::cli
