@@ -97,13 +97,24 @@ TEST_P(FullDiskTest, SaysSoAndReportsNothingDone) {
   ProcessSetup setup;
   setup.arguments = GetParam().arguments;
   setup.output_path = "/dev/full";
+  setup.input = "SEND+MORE=MONEY\nab\na=b\n";
   const ProcessResult result = RunCli(setup);
   EXPECT_EQ(result.status, 5);
   EXPECT_EQ(result.err, "tsifroslov-cli: cannot write the results: No space left on device\n");
 }
 
+TEST(ClosedOutputTest, SaysSo) {
+  ProcessSetup setup;
+  setup.arguments = {"compose", "АБВ"};
+  setup.no_output = true;
+  const ProcessResult result = RunCli(setup);
+  EXPECT_EQ(result.status, 5);
+  EXPECT_EQ(result.err, "tsifroslov-cli: cannot write the results: Bad file descriptor\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryCommand, FullDiskTest,
                          testing::Values(WriteErrorCase{"Solve", {"solve", "SEND+MORE=MONEY"}},
+                                         WriteErrorCase{"Batch", {"solve", "-"}},
                                          WriteErrorCase{"LongCompose", {"compose", "АБВГДЕЖЗИК"}},
                                          WriteErrorCase{"Json", {"solve", "--json", "a+b=c"}},
                                          WriteErrorCase{"Count", {"compose", "--count", "АБВ"}},
