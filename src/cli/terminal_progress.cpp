@@ -37,6 +37,8 @@ TerminalProgress::~TerminalProgress() { Clear(); }
 void TerminalProgress::SetMaximum(std::int64_t maximum) {
   maximum_ = maximum;
   position_ = 0;
+  // The first drawing waits as long as a redraw would, so that a quick run shows no bar at all.
+  last_draw_ = std::chrono::steady_clock::now();
 }
 
 void TerminalProgress::SetPosition(std::int64_t position) {
