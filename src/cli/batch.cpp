@@ -22,6 +22,8 @@ class StandardInputItems {
   StandardInputItems(const LocaleCharset& charset, int wake_descriptor)
       : charset_(charset), lines_(wake_descriptor), always_named_(isatty(STDIN_FILENO) == 1) {}
 
+  int read_error() const { return lines_.read_error(); }
+
   std::optional<BatchItem> Next() {
     std::optional<BatchItem> item = next_ ? std::move(next_) : Read();
     next_.reset();
@@ -59,6 +61,11 @@ int RunBatch(Session& session, const ItemRun& run) {
       std::optional<BatchItem> item = items.Next();
       if (!item) break;
       status = std::max(status, run(*item));
+    }
+    if (const int error = items.read_error(); error != 0) {
+      session.console.Message("cannot read standard input: " +
+                              session.charset.ToUtf8(std::strerror(error)));
+      status = std::max(status, kExitRefused);
     }
   } else {
     status = run(BatchItem{session.charset.ToUtf8(session.invocation.text), 0, false});

@@ -40,7 +40,7 @@ std::string ProgramFooter() {
          "\n"
          "Exit status:\n"
          "  0    done\n"
-         "  1    input refused (the message on standard error)\n"
+         "  1    input refused or unreadable (the message on standard error)\n"
          "  2    wrong usage\n"
          "  3    the evaluation failed leaving Calculate (overflow or invalid operation of\n"
          "       the outermost sum)\n"

@@ -34,6 +34,7 @@ bool InputLines::Fill() {
     const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (got <= 0) {
+      if (got < 0) read_error_ = errno;
       ended_ = true;
       return start_ < pending_.size();
     }

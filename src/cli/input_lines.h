@@ -15,6 +15,8 @@ class InputLines {
   bool Next(std::string& line);
   // The number of the line that Next gave last, counted from 1.
   int number() const { return number_; }
+  // The errno of a failed read, 0 when the input ended normally (or a stop woke the reader).
+  int read_error() const { return read_error_; }
 
  private:
   bool Fill();
@@ -24,6 +26,7 @@ class InputLines {
   std::size_t start_ = 0;
   bool ended_ = false;
   int number_ = 0;
+  int read_error_ = 0;
 };
 
 }  // namespace tsifroslov::cli

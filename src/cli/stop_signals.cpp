@@ -21,6 +21,15 @@ sigset_t StopSignalSet() {
   return set;
 }
 
+// A program started with standard input or output closed would get the pipe as that descriptor,
+// read its input from the pipe or write its results into it.
+int AboveStandardDescriptors(int descriptor) {
+  if (descriptor > STDERR_FILENO) return descriptor;
+  const int moved = fcntl(descriptor, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  close(descriptor);
+  return moved;
+}
+
 }  // namespace
 
 StopSignals::StopSignals() {
@@ -28,8 +37,8 @@ StopSignals::StopSignals() {
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) == 0) {
-    wake_read_ = ends[0];
-    wake_write_ = ends[1];
+    wake_read_ = AboveStandardDescriptors(ends[0]);
+    wake_write_ = AboveStandardDescriptors(ends[1]);
   }
   // Detached: it waits until the process ends, which needs no joining.
   std::thread([this] { Wait(); }).detach();

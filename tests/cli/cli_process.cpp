@@ -44,6 +44,7 @@ ProcessResult RunCli(const ProcessSetup& setup) {
     }
     dup2(err[1], STDERR_FILENO);
     for (int descriptor : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(descriptor);
+    if (setup.no_input) close(STDIN_FILENO);
     if (setup.no_output) close(STDOUT_FILENO);
     signal(SIGPIPE, setup.ignore_sigpipe ? SIG_IGN : SIG_DFL);
     std::vector<char*> argv = {const_cast<char*>(CliPath())};

@@ -13,7 +13,8 @@ struct ProcessSetup {
   std::vector<std::string> environment;
   // Standard output goes to this file instead of a pipe when not empty.
   std::string output_path;
-  // The program starts with standard output closed (`>&-`).
+  // The program starts with standard input or output closed (`<&-`, `>&-`).
+  bool no_input = false;
   bool no_output = false;
   bool ignore_sigpipe = false;
   // Sent to the program once its first output arrived (so its run has begun), when not 0.

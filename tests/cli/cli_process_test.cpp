@@ -103,13 +103,21 @@ TEST_P(FullDiskTest, SaysSoAndReportsNothingDone) {
   EXPECT_EQ(result.err, "tsifroslov-cli: cannot write the results: No space left on device\n");
 }
 
-TEST(ClosedOutputTest, SaysSo) {
+TEST(ClosedDescriptorTest, SaysWhichOne) {
   ProcessSetup setup;
   setup.arguments = {"compose", "АБВ"};
   setup.no_output = true;
-  const ProcessResult result = RunCli(setup);
+  ProcessResult result = RunCli(setup);
   EXPECT_EQ(result.status, 5);
   EXPECT_EQ(result.err, "tsifroslov-cli: cannot write the results: Bad file descriptor\n");
+
+  setup.arguments = {"solve", "-"};
+  setup.no_output = false;
+  setup.no_input = true;
+  result = RunCli(setup);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "tsifroslov-cli: cannot read standard input: Bad file descriptor\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCommand, FullDiskTest,

@@ -13,6 +13,9 @@ fail() { echo "$*"; failed=1; }
 warnings=$(groff -k -man -Tutf8 -ww -z "$page" 2>&1)
 [ -z "$warnings" ] || fail "the man page formats with warnings: $warnings"
 page_text=$(sed 's/\\-/-/g' "$page")
+version=$("$cli" --version | sed 's/^tsifroslov-cli //')
+grep -q "^\.TH TSIFROSLOV-CLI 1 .* \"tsifroslov $version\"" "$page" ||
+  fail "the man page does not name version $version"
 
 options=$(for command in "" solve compose eval; do
   # shellcheck disable=SC2086
