@@ -174,6 +174,19 @@ TEST(StopSignalTest, WritesWholeLinesAndTheSummary) {
   }
 }
 
+TEST(StopSignalTest, EndsTheJsonObject) {
+  ProcessSetup setup;
+  setup.arguments = {"compose", "--json", "АБВГДЕЖЗИК"};
+  setup.signal_after_output = SIGINT;
+  const ProcessResult result = RunCli(setup);
+  EXPECT_EQ(result.status, 130);
+  ASSERT_EQ(Lines(result.out).size(), 1u);
+  const json item = json::parse(result.out);
+  EXPECT_EQ(item["outcome"], "stopped");
+  EXPECT_GT(item["count"].get<std::size_t>(), 0u);
+  EXPECT_EQ(item["count"].get<std::size_t>(), item["lines"].size());
+}
+
 TEST(BatchTest, NamesItemsAndGoesOnAfterRefusals) {
   const ProcessResult result =
       RunCli({"solve", "-"}, "SEND + MORE = MONEY\r\nab\r\n\r\na=b=c\nSEND+MORE=MONEY");
