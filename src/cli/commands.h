@@ -1,18 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <string>
+#include "cli/session.h"
 
 namespace tsifroslov::cli {
 
-// Exit statuses of the command-line program.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitRefused = 1;
-inline constexpr int kExitUsage = 2;
-inline constexpr int kExitCalculateFailed = 3;
-
-int RunSolve(const std::string& rebus, bool allow_leading_zeros);
-int RunCompose(const std::string& word);
-int RunEval(const std::string& expression);
+// Each command runs its argument or its batch and returns the process's exit status.
+int RunSolve(Session& session);
+int RunCompose(Session& session);
+int RunEval(Session& session);
 
 }  // namespace tsifroslov::cli

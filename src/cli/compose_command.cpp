@@ -2,8 +2,11 @@
 #include <string>
 
 #include "cli/commands.h"
-#include "cli/console_run.h"
-#include "cli/elapsed_format.h"
+#include "cli/engine_batch.h"
+#include "cli/json_format.h"
+#include "cli/json_text.h"
+#include "cli/plain_format.h"
+#include "rebus/composed_lines.h"
 #include "rebus/composer.h"
 
 namespace tsifroslov::cli {
@@ -11,34 +14,35 @@ namespace {
 
 class ConsoleComposerOutput final : public ComposerOutput {
  public:
-  explicit ConsoleComposerOutput(ConsoleRun& console) : console_(console) {}
+  explicit ConsoleComposerOutput(ConsoleRun& run) : run_(run) {}
 
   void SetStatus(const std::string&) override {}
-  void SetProgressMax(std::int32_t maximum) override { console_.SetProgressMaximum(maximum); }
-  void SetProgressPosition(std::int32_t position) override { console_.ReportProgress(position); }
+  void SetProgressMax(std::int32_t maximum) override { run_.SetProgressMaximum(maximum); }
+  void SetProgressPosition(std::int32_t position) override { run_.ReportProgress(position); }
   void ClearResults() override {}
-  void AddResult(const std::string& text) override { console_.AddLine(text); }
-  void SetWindowCaption(const std::string& text) override { console_.SetCaption(text); }
-  void ShowError(const std::string& message, const std::string&) override {
-    console_.Refuse(message);
-  }
+  void AddResult(const std::string& text) override { run_.AddLine(text); }
+  void SetWindowCaption(const std::string&) override {}
+  void ShowError(const std::string& message, const std::string&) override { run_.Refuse(message); }
   void SetInputsEnabled(bool) override {}
   void FocusInput() override {}
 
  private:
-  ConsoleRun& console_;
+  ConsoleRun& run_;
 };
+
+std::string LineJson(const std::string&, const std::string& line) { return JsonString(line); }
 
 }  // namespace
 
-int RunCompose(const std::string& word) {
-  ConsoleRun console;
-  ConsoleComposerOutput output(console);
-  RunControl control;
-  control.format_elapsed = FormatElapsedWithMilliseconds;
-  ComposeRebuses(word, output, control);
-  console.Finish({});
-  return console.refused() ? kExitRefused : kExitOk;
+int RunCompose(Session& session) {
+  PlainFormat plain(session.console, session.invocation, "строк");
+  JsonFormat json(session.console, "lines", LineJson);
+  ResultFormat& format = session.invocation.json ? static_cast<ResultFormat&>(json) : plain;
+  return RunEngineBatch(session, format, CleanWord,
+                        [&](const std::string& text, ConsoleRun& run) {
+                          ConsoleComposerOutput output(run);
+                          ComposeRebuses(text, output, run.control());
+                        });
 }
 
 }  // namespace tsifroslov::cli

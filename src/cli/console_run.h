@@ -1,38 +1,46 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <stop_token>
 #include <string>
 
+#include "cli/console.h"
 #include "cli/report_throttle.h"
-#include "cli/result_stream.h"
-#include "cli/terminal_progress.h"
+#include "cli/result_format.h"
+#include "cli/run_report.h"
+#include "rebus/run_control.h"
 
 namespace tsifroslov::cli {
 
-// What a run looks like on the console, whichever run it is: its lines on standard output, a
-// progress bar while standard error is a terminal, a refusal's message or the outcome and the
-// time taken on standard error.
+// One solve or compose run on the console, whichever it is: what the engine reports through its
+// output operations goes to the format, the progress to the bar.
 class ConsoleRun {
  public:
-  bool refused() const { return refused_; }
+  ConsoleRun(Console& console, ResultFormat& format, std::stop_token stop);
+  ConsoleRun(const ConsoleRun&) = delete;
+  ConsoleRun& operator=(const ConsoleRun&) = delete;
 
-  void Refuse(const std::string& message);
-  void AddLine(const std::string& line) { results_.WriteLine(line); }
-  void SetProgressMaximum(std::int64_t maximum) { progress_.SetMaximum(maximum); }
+  // The stop request and a time format that also records the run's elapsed time.
+  const RunControl& control() const { return control_; }
+
+  void Refuse(const std::string& message) { seen_.refusal = message; }
+  void AddLine(const std::string& line);
+  void SetProgressMaximum(std::int64_t maximum);
   void ReportProgress(std::int64_t position);
-  // The run's window caption, which ends with its elapsed time.
-  void SetCaption(const std::string& caption);
-  // Flushes the lines and, unless the run was refused, writes `outcome` (when not empty) and
-  // the time taken.
-  void Finish(const std::string& outcome);
+  // Flushes the lines, removes the bar and gives the report to the format.
+  RunReport Finish();
 
  private:
-  ResultStream results_;
-  TerminalProgress progress_;
+  Console& console_;
+  ResultFormat& format_;
+  RunControl control_;
   ReportThrottle throttle_;
-  std::string elapsed_;
-  bool refused_ = false;
+  RunObservations seen_;
+  std::chrono::steady_clock::time_point start_;
+  std::int64_t maximum_ = 0;
+  std::int64_t position_ = 0;
 };
 
 }  // namespace tsifroslov::cli

@@ -2,7 +2,6 @@
 #include "cli/elapsed_format.h"
 
 #include <cstdio>
-#include <string_view>
 
 #include "rebus/run_control.h"
 
@@ -13,11 +12,6 @@ std::string FormatElapsedWithMilliseconds(std::chrono::milliseconds elapsed) {
   std::snprintf(milliseconds, sizeof milliseconds, ".%03lld",
                 static_cast<long long>(elapsed.count() % 1000));
   return FormatElapsedTime(elapsed) + milliseconds;
-}
-
-std::string ElapsedPartOfCaption(const std::string& caption) {
-  constexpr std::string_view kPrefix = "Цифрослов: ";
-  return caption.starts_with(kPrefix) ? caption.substr(kPrefix.size()) : caption;
 }
 
 }  // namespace tsifroslov::cli

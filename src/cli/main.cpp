@@ -2,63 +2,35 @@
 // tsifroslov-cli: the rebus engine on the command line, for scripting and for people without a
 // desktop.
 
-#include <cstdio>
-#include <cstring>
-#include <string>
-#include <vector>
+#include <clocale>
 
+#include "cli/command_line.h"
 #include "cli/commands.h"
-#include "cli/usage.h"
-
-namespace {
-
-using namespace tsifroslov::cli;
-
-int UsageError(const char* problem) {
-  std::fprintf(stderr, "tsifroslov-cli: %s\n\n%s", problem, UsageText().c_str());
-  return kExitUsage;
-}
-
-}  // namespace
+#include "cli/console.h"
+#include "cli/interrupt_keeps_output.h"
+#include "cli/locale_charset.h"
+#include "cli/session.h"
+#include "cli/stop_signals.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> arguments(argv + 1, argv + argc);
-  if (arguments.empty()) return UsageError("a command is missing");
-  const std::string command = arguments.front();
-  if (command == "--help" || command == "-h" || command == "help") {
-    std::fputs(HelpText().c_str(), stdout);
-    return kExitOk;
-  }
-  if (command == "--version") {
-    std::printf("tsifroslov-cli %s\n", TSIFROSLOV_VERSION);
-    return kExitOk;
-  }
+  using namespace tsifroslov::cli;
+  std::setlocale(LC_ALL, "");
+  int status = 0;
+  const std::optional<Invocation> invocation = ParseCommandLine(argc, argv, status);
+  if (!invocation) return status;
 
-  // Options come before the one text; "--" ends them, so a text may begin with "-".
-  bool allow_leading_zeros = false;
-  std::vector<std::string> texts;
-  bool options_ended = false;
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (!options_ended && argument == "--") {
-      options_ended = true;
-    } else if (!options_ended && argument == "--help") {
-      std::fputs(HelpText().c_str(), stdout);
-      return kExitOk;
-    } else if (!options_ended && command == "solve" && argument == "--allow-leading-zeros") {
-      allow_leading_zeros = true;
-    } else if (!options_ended && argument.size() > 1 && argument[0] == '-' && argument[1] == '-') {
-      return UsageError(("unknown option " + argument).c_str());
-    } else {
-      texts.push_back(argument);
-    }
+  const InterruptKeepsOutput whole_lines;
+  StopSignals signals;
+  const LocaleCharset charset;
+  Console console(charset, signals.source());
+  Session session{*invocation, charset, signals, console};
+  switch (invocation->command) {
+    case Command::kSolve:
+      return RunSolve(session);
+    case Command::kCompose:
+      return RunCompose(session);
+    case Command::kEval:
+      break;
   }
-  if (command != "solve" && command != "compose" && command != "eval") {
-    return UsageError(("unknown command " + command).c_str());
-  }
-  if (texts.size() != 1) return UsageError("exactly one text is expected after the command");
-
-  if (command == "solve") return RunSolve(texts.front(), allow_leading_zeros);
-  if (command == "compose") return RunCompose(texts.front());
-  return RunEval(texts.front());
+  return RunEval(session);
 }

@@ -2,8 +2,12 @@
 #include <string>
 
 #include "cli/commands.h"
-#include "cli/console_run.h"
-#include "cli/elapsed_format.h"
+#include "cli/engine_batch.h"
+#include "cli/json_format.h"
+#include "cli/json_text.h"
+#include "cli/plain_format.h"
+#include "cli/solution_letters.h"
+#include "rebus/solution_lines.h"
 #include "rebus/solver.h"
 #include "rebus/text_routines.h"
 
@@ -12,41 +16,48 @@ namespace {
 
 class ConsoleSolverOutput final : public SolverOutput {
  public:
-  explicit ConsoleSolverOutput(ConsoleRun& console) : console_(console) {}
-
-  const std::string& header() const { return header_; }
+  explicit ConsoleSolverOutput(ConsoleRun& run) : run_(run) {}
 
   void SetInputsEnabled(bool) override {}
   void SetStatus(const std::string&) override {}
-  void SetResultsHeader(const std::string& text) override { header_ = text; }
+  void SetResultsHeader(const std::string&) override {}
   void RepaintWindow() override {}
-  void ShowError(const std::string& message, const std::string&) override {
-    console_.Refuse(message);
-  }
+  void ShowError(const std::string& message, const std::string&) override { run_.Refuse(message); }
   void ClearResults() override {}
-  void AddResult(const std::string& text) override { console_.AddLine(text); }
-  void SetProgressMax(std::int64_t maximum) override { console_.SetProgressMaximum(maximum); }
-  void SetProgressPosition(std::int64_t position) override { console_.ReportProgress(position); }
-  void SetWindowCaption(const std::string& text) override { console_.SetCaption(text); }
+  void AddResult(const std::string& text) override { run_.AddLine(text); }
+  void SetProgressMax(std::int64_t maximum) override { run_.SetProgressMaximum(maximum); }
+  void SetProgressPosition(std::int64_t position) override { run_.ReportProgress(position); }
+  void SetWindowCaption(const std::string&) override {}
   void FocusInput() override {}
 
  private:
-  ConsoleRun& console_;
-  std::string header_;
+  ConsoleRun& run_;
 };
+
+// {"line":"9567+1085=10652","letters":{"s":9,"e":5,...}}
+std::string SolutionJson(const std::string& prepared, const std::string& line) {
+  std::string json = "{\"line\":" + JsonString(line) + ",\"letters\":{";
+  bool first = true;
+  for (const auto& [letter, digit] : SolutionLetters(prepared, line)) {
+    if (!first) json += ',';
+    first = false;
+    json += JsonString(letter) + ":" + digit;
+  }
+  return json + "}}";
+}
 
 }  // namespace
 
-int RunSolve(const std::string& rebus, bool allow_leading_zeros) {
+int RunSolve(Session& session) {
   if (SharedEvaluator == nullptr) SharedEvaluator = new TEvaluator;
-  ConsoleRun console;
-  ConsoleSolverOutput output(console);
-  RunControl control;
-  control.format_elapsed = FormatElapsedWithMilliseconds;
-  SolveRebus(rebus, !allow_leading_zeros, output, control);
-  // The header ends as "Найдено N решений".
-  console.Finish(output.header());
-  return console.refused() ? kExitRefused : kExitOk;
+  PlainFormat plain(session.console, session.invocation, "решений");
+  JsonFormat json(session.console, "solutions", SolutionJson);
+  ResultFormat& format = session.invocation.json ? static_cast<ResultFormat&>(json) : plain;
+  return RunEngineBatch(
+      session, format, PrepareRebusText, [&](const std::string& text, ConsoleRun& run) {
+        ConsoleSolverOutput output(run);
+        SolveRebus(text, !session.invocation.allow_leading_zeros, output, run.control());
+      });
 }
 
 }  // namespace tsifroslov::cli

@@ -1,53 +1,107 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/terminal_progress.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace tsifroslov::cli {
 namespace {
 
-constexpr int kBarWidth = 40;
+constexpr int kLongestBar = 40;
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
+
+int TerminalColumns() {
+  winsize size{};
+  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return 80;
+  return size.ws_col;
+}
+
+void WriteToTerminal(const std::string& text) {
+  // A failed write to the terminal leaves nothing to tell it to.
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, text.data(), text.size());
+}
 
 }  // namespace
 
-TerminalProgress::TerminalProgress() : enabled_(isatty(STDERR_FILENO) == 1) {}
+TerminalProgress::TerminalProgress() : enabled_(isatty(STDERR_FILENO) == 1) {
+  const char* term = std::getenv("TERM");
+  dumb_ = term != nullptr && std::strcmp(term, "dumb") == 0;
+}
 
 TerminalProgress::~TerminalProgress() { Clear(); }
 
-void TerminalProgress::SetMaximum(std::int64_t maximum) { maximum_ = maximum; }
+void TerminalProgress::SetMaximum(std::int64_t maximum) {
+  maximum_ = maximum;
+  position_ = 0;
+  // The first drawing waits as long as a redraw would, so that a quick run shows no bar at all.
+  last_draw_ = std::chrono::steady_clock::now();
+}
 
 void TerminalProgress::SetPosition(std::int64_t position) {
+  if (position > 0) position_ = position;
   if (!enabled_ || maximum_ <= 0 || position <= 0) return;
   const auto now = std::chrono::steady_clock::now();
   if (now - last_draw_ < kRedrawInterval) return;
-  const double fraction = std::min(1.0, static_cast<double>(position) / maximum_);
-  const int permille = static_cast<int>(fraction * 1000);
-  if (permille == last_permille_) return;
   last_draw_ = now;
-  Draw(permille);
+  Draw(static_cast<int>(fraction() * 1000), TerminalColumns());
 }
 
-void TerminalProgress::Draw(int permille) {
-  last_permille_ = permille;
-  const int filled = permille * kBarWidth / 1000;
-  char bar[kBarWidth + 1];
-  std::fill(bar, bar + filled, '#');
-  std::fill(bar + filled, bar + kBarWidth, '.');
-  bar[kBarWidth] = '\0';
-  std::fprintf(stderr, "\r[%s] %3d.%d%%", bar, permille / 10, permille % 10);
-  std::fflush(stderr);
+double TerminalProgress::fraction() const {
+  if (maximum_ <= 0) return 0;
+  return std::min(1.0, static_cast<double>(position_) / static_cast<double>(maximum_));
+}
+
+void TerminalProgress::Draw(int permille, int columns) {
+  char percent[16];
+  std::snprintf(percent, sizeof percent, "%5.1f%%", permille / 10.0);
+  // One column stays free: writing the last one makes some terminals wrap at once.
+  const int room = columns - 1;
+  const int bar = std::min(kLongestBar, room - 3 - static_cast<int>(std::strlen(percent)));
+  std::string line = "\r";
+  if (bar >= 5) {
+    const int filled = permille * bar / 1000;
+    line += '[';
+    line.append(filled, '#');
+    line.append(bar - filled, '.');
+    line += "] ";
+  }
+  if (static_cast<int>(std::strlen(percent)) <= room) line += percent;
+  const std::size_t width = line.size() - 1;
+  if (dumb_) {
+    if (drawn_width_ > width) line.append(std::min<std::size_t>(drawn_width_, room) - width, ' ');
+  } else {
+    line += "\x1b[K";
+  }
+  WriteToTerminal(line);
+  drawn_width_ = width;
   drawn_ = true;
 }
 
 void TerminalProgress::Clear() {
   if (!drawn_) return;
-  std::fprintf(stderr, "\r%*s\r", kBarWidth + 10, "");
-  std::fflush(stderr);
+  if (dumb_) {
+    const std::size_t room = static_cast<std::size_t>(TerminalColumns() - 1);
+    std::string blank(std::min(drawn_width_, room) + 2, ' ');
+    blank.front() = blank.back() = '\r';
+    WriteToTerminal(blank);
+  } else {
+    WriteToTerminal("\r\x1b[K");
+  }
   drawn_ = false;
-  last_permille_ = -1;
+  drawn_width_ = 0;
+}
+
+void TerminalProgress::ClearLine() {
+  if (!enabled_) return;
+  drawn_ = true;
+  // As wide as the terminal: the row may hold anything.
+  drawn_width_ = static_cast<std::size_t>(-1);
+  Clear();
 }
 
 }  // namespace tsifroslov::cli

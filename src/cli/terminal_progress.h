@@ -3,12 +3,13 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
+#include <string>
 
 namespace tsifroslov::cli {
 
-// A one-line progress bar on standard error, drawn only while standard error is a terminal and
-// redrawn at most a few times a second.
+// A one-line progress bar on standard error, drawn only while standard error is a terminal:
+// redrawn at most ten times a second, as wide as the terminal allows at each redraw (so it
+// follows a resize), and removed before anything else is written to the terminal.
 class TerminalProgress {
  public:
   TerminalProgress();
@@ -16,18 +17,25 @@ class TerminalProgress {
   TerminalProgress(const TerminalProgress&) = delete;
   TerminalProgress& operator=(const TerminalProgress&) = delete;
 
+  // Starts a new run's bar (not drawn until a position is reported).
   void SetMaximum(std::int64_t maximum);
   void SetPosition(std::int64_t position);
-  // Removes the bar so that later messages start on a clean line.
+  // Removes the bar, so that what is written next starts on a clean line.
   void Clear();
+  // Also clears a row without the bar: a signal's "^C" echoed by the terminal.
+  void ClearLine();
 
  private:
-  void Draw(int permille);
+  double fraction() const;
+  void Draw(int permille, int columns);
 
   bool enabled_;
-  bool drawn_ = false;
+  // TERM=dumb: no escape sequences, the bar is overwritten with spaces.
+  bool dumb_;
   std::int64_t maximum_ = 0;
-  int last_permille_ = -1;
+  std::int64_t position_ = 0;
+  std::size_t drawn_width_ = 0;
+  bool drawn_ = false;
   std::chrono::steady_clock::time_point last_draw_{};
 };
 

@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs the window program (and the command-line program beside it) with its manual page,
+# Installs the window program (src/cli installs the command-line program) with its manual page,
 # desktop entry, icons and AppStream metainfo under one reverse-DNS id.
 include(GNUInstallDirs)
 
@@ -21,9 +21,6 @@ configure_file(${TSIFROSLOV_PACKAGING_DIR}/tsifroslov.1.in ${CMAKE_CURRENT_BINAR
                @ONLY)
 
 install(TARGETS tsifroslov RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-if(TARGET tsifroslov-cli)
-  install(TARGETS tsifroslov-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tsifroslov.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${TSIFROSLOV_DESKTOP_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${TSIFROSLOV_METAINFO_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

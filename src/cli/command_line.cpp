@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+
+#include "cli/exit_status.h"
+#include "cli/help_text.h"
+
+namespace tsifroslov::cli {
+namespace {
+
+struct CommandOptions {
+  // Whether the command counts its results and sums them up (solve and compose; not eval).
+  bool counts_lines;
+  const char* text_name;
+  const char* text_help;
+};
+
+// The options that every command shares, and its one text.
+void AddCommonOptions(CLI::App& command, Invocation& invocation, const CommandOptions& options) {
+  CLI::Option* json =
+      command.add_flag("-j,--json", invocation.json,
+                       "Write one JSON object per text (JSON Lines) instead of plain lines");
+  if (options.counts_lines) {
+    command.add_flag("-q,--quiet", invocation.quiet,
+                     "Write no summary (count and time) on standard error");
+    command
+        .add_flag("-c,--count", invocation.count_only,
+                  "Write only the number of results of each text on standard output")
+        ->excludes(json);
+  }
+  command.add_option(options.text_name, invocation.text, options.text_help)->required();
+}
+
+}  // namespace
+
+std::optional<Invocation> ParseCommandLine(int argc, char** argv, int& status) {
+  Invocation invocation;
+  CLI::App app(ProgramDescription(), "tsifroslov-cli");
+  app.set_version_flag("-V,--version", std::string("tsifroslov-cli ") + TSIFROSLOV_VERSION);
+  app.footer(ProgramFooter());
+  app.require_subcommand(1);
+
+  CLI::App* solve = app.add_subcommand("solve", "Solve a rebus such as 'SEND+MORE=MONEY'");
+  solve->add_flag("-z,--allow-leading-zeros", invocation.allow_leading_zeros,
+                  "Accept numbers with a leading zero");
+  solve->footer(SolveDescription());
+  AddCommonOptions(*solve, invocation, {true, "REBUS", "The rebus, or - for standard input"});
+
+  CLI::App* compose = app.add_subcommand("compose", "Compose rebuses from a word");
+  compose->footer(ComposeDescription());
+  AddCommonOptions(*compose, invocation, {true, "WORD", "The word, or - for standard input"});
+
+  CLI::App* eval = app.add_subcommand("eval", "Evaluate an expression");
+  eval->footer(EvalDescription() + "\n\n" + EvalFooter());
+  AddCommonOptions(*eval, invocation,
+                   {false, "EXPRESSION", "The expression, or - for standard input"});
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    if (error.get_exit_code() == 0) {
+      std::ostringstream text;
+      app.exit(error, text, text);
+      const std::string help = text.str();
+      std::fwrite(help.data(), 1, help.size(), stdout);
+      if (std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "tsifroslov-cli: cannot write the results: %s\n",
+                     std::strerror(errno));
+        status = kExitWriteError;
+      } else {
+        status = kExitOk;
+      }
+      return std::nullopt;
+    }
+    std::fprintf(stderr, "tsifroslov-cli: %s\ntsifroslov-cli: see 'tsifroslov-cli --help'\n",
+                 error.what());
+    status = kExitUsage;
+    return std::nullopt;
+  }
+  invocation.command = solve->parsed()     ? Command::kSolve
+                       : compose->parsed() ? Command::kCompose
+                                           : Command::kEval;
+  return invocation;
+}
+
+}  // namespace tsifroslov::cli

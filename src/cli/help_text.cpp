@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/help_text.h"
+
+#include <span>
+#include <string_view>
+
+#include "evaluator/builtin_names.h"
+
+namespace tsifroslov::cli {
+namespace {
+
+// The names, wrapped to the width of the rest of the help.
+std::string NameList(std::span<const std::string_view> names) {
+  std::string text;
+  std::size_t column = 0;
+  for (const std::string_view name : names) {
+    if (column + name.size() + 1 > 80) {
+      text += '\n';
+      column = 0;
+    }
+    text += column == 0 ? "  " : " ";
+    text += name;
+    column += name.size() + (column == 0 ? 2 : 1);
+  }
+  return text + '\n';
+}
+
+}  // namespace
+
+std::string ProgramDescription() {
+  return "Цифрослов: number rebuses (cryptarithms) on the command line.\n"
+         "A TEXT of \"-\" reads one text per line of standard input (a batch).";
+}
+
+std::string ProgramFooter() {
+  return "Results go to standard output as whole lines; the count and the time taken go to\n"
+         "standard error, with a progress bar while standard error is a terminal. In a batch\n"
+         "of more than one line, each item's results follow a line \"#N<TAB>TEXT\" naming\n"
+         "the input line N; a refused item is reported on standard error and the batch goes\n"
+         "on. SIGINT or SIGTERM stops a run: what was found is written, then the summary.\n"
+         "\n"
+         "Exit status:\n"
+         "  0    done\n"
+         "  1    input refused or unreadable (the message on standard error)\n"
+         "  2    wrong usage\n"
+         "  3    the evaluation failed leaving Calculate (overflow or invalid operation of\n"
+         "       the outermost sum)\n"
+         "  4    eval ended with an error code other than ERR_NONE (value and code printed)\n"
+         "  5    the results could not be written\n"
+         "  130  stopped by SIGINT\n"
+         "  143  stopped by SIGTERM\n"
+         "  141  standard output was closed by its reader\n"
+         "A batch ends with the highest status of its items.\n";
+}
+
+std::string SolveDescription() {
+  return "Tries every assignment of distinct digits to the letters of REBUS and prints each\n"
+         "filled-in equation that holds, one per line, in search order. Spaces are removed and\n"
+         "only the Latin capitals A-Z are folded to small letters: every other character that\n"
+         "is not a digit, bracket, sign (+ - * / ^), decimal mark (, .) or \"=\" is a letter of\n"
+         "its own, so \"кока+КОЛА=вода\" has nine letters, and \"×\", \"÷\" or a tab are letters\n"
+         "too (a note on standard error says so).";
+}
+
+std::string ComposeDescription() {
+  return "Places + - * / ^, nothing or = between the characters of WORD and prints every\n"
+         "arrangement with exactly one \"=\". A \"=\" typed into WORD stays fixed.";
+}
+
+std::string EvalDescription() {
+  return "Prints the value of EXPRESSION and the evaluator's error code, for example\n"
+         "\"7 ERR_NONE\". \",\" and \".\" are decimal marks.";
+}
+
+std::string EvalFooter() {
+  return "Functions (one bracketed argument, angles in radians):\n" +
+         NameList(BuiltinFunctionNames()) + "Named values (an argument is allowed and ignored):\n" +
+         NameList(BuiltinValueNames());
+}
+
+}  // namespace tsifroslov::cli

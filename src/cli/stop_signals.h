@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <atomic>
+#include <stop_token>
+
+namespace tsifroslov::cli {
+
+// SIGINT and SIGTERM become a stop request instead of ending the process: a thread of its own
+// waits for them (they are blocked everywhere else), asks the running engine to stop and wakes
+// a reader waiting for standard input. A second signal ends the process at once.
+class StopSignals {
+ public:
+  // Blocks the two signals; call before any other thread exists.
+  StopSignals();
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+  std::stop_token token() const { return source_.get_token(); }
+  // For whatever else must end the run the same way (a failed write).
+  std::stop_source source() const { return source_; }
+  bool stopped() const { return signal_ != 0; }
+  // The signal that asked to stop, 0 when none did.
+  int signal_number() const { return signal_; }
+  // Becomes readable once a stop was asked for.
+  int wake_descriptor() const { return wake_read_; }
+
+ private:
+  void Wait();
+
+  std::stop_source source_;
+  std::atomic<int> signal_{0};
+  int wake_read_ = -1;
+  int wake_write_ = -1;
+};
+
+}  // namespace tsifroslov::cli
