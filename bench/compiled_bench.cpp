@@ -63,7 +63,8 @@ void BM_CandidateLiteral(benchmark::State& state, const std::string& text) {
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kCandidates));
   LiteralSecondsPerItem()["candidate " + text] =
-      elapsed.count() / static_cast<double>(state.iterations() * kCandidates);
+      elapsed.count() /
+      static_cast<double>(state.iterations() * static_cast<std::int64_t>(kCandidates));
 }
 
 // The same candidates through the compiled rebus, every letter assigned anew each time (the
@@ -92,7 +93,9 @@ void BM_CandidateCompiled(benchmark::State& state, const std::string& text) {
   const auto literal = LiteralSecondsPerItem().find("candidate " + text);
   if (literal != LiteralSecondsPerItem().end()) {
     state.counters["speedup"] =
-        literal->second / (elapsed.count() / static_cast<double>(state.iterations() * kCandidates));
+        literal->second /
+        (elapsed.count() /
+         static_cast<double>(state.iterations() * static_cast<std::int64_t>(kCandidates)));
   }
 }
 

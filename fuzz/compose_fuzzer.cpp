@@ -75,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string_view> characters = SplitCharacters(cleaned);
   const std::size_t length = characters.size();
   const std::size_t first_equals = cleaned.find('=');
-  const std::size_t equals_count = std::count(cleaned.begin(), cleaned.end(), '=');
+  const auto equals_count =
+      static_cast<std::size_t>(std::count(cleaned.begin(), cleaned.end(), '='));
 
   std::string expected_refusal;
   int gaps = static_cast<int>(length) - 1;

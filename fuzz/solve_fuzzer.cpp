@@ -112,8 +112,8 @@ std::int64_t CounterOf(const std::string& line, const std::vector<std::string_vi
   std::array<bool, 10> used{};
   for (std::size_t j = letters.size(); j-- > 0;) {
     const int digit = digit_of.at(letters[j]) - '0';
-    Check(!used[digit]);
-    used[digit] = true;
+    Check(!used[static_cast<std::size_t>(digit)]);
+    used[static_cast<std::size_t>(digit)] = true;
     counter = counter * 10 + digit;
   }
   return counter;
@@ -133,8 +133,8 @@ std::vector<std::string> WalkAllAssignments(const std::string& prepared,
     std::int64_t rest = counter;
     for (std::size_t j = 0; j < letters.size() && distinct; ++j, rest /= 10) {
       const char digit = static_cast<char>('0' + rest % 10);
-      distinct = !used[rest % 10];
-      used[rest % 10] = true;
+      distinct = !used[static_cast<std::size_t>(rest % 10)];
+      used[static_cast<std::size_t>(rest % 10)] = true;
       line = ReplaceChar(line, letters[j], std::string_view(&digit, 1));
     }
     if (distinct && IsEquality(line) && (!lead_nil || NoLeadingZeros(line))) {

@@ -118,8 +118,7 @@ void TfrmMain::ApplyClassicLook() {
     link->setPalette(link_palette);
   }
   // The Help page's lines end at the right margin, whatever the configured addresses.
-  for (QLabel* label : {static_cast<QLabel*>(Label1), static_cast<QLabel*>(Label2),
-                        static_cast<QLabel*>(Label3), static_cast<QLabel*>(Label4)}) {
+  for (QLabel* label : std::initializer_list<QLabel*>{Label1, Label2, Label3, Label4}) {
     FitLabelToText(label, LabelAnchor::Right);
   }
 }

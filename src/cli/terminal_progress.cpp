@@ -22,7 +22,8 @@ void TerminalProgress::SetPosition(std::int64_t position) {
   if (!enabled_ || maximum_ <= 0 || position <= 0) return;
   const auto now = std::chrono::steady_clock::now();
   if (now - last_draw_ < kRedrawInterval) return;
-  const double fraction = std::min(1.0, static_cast<double>(position) / maximum_);
+  const double fraction =
+      std::min(1.0, static_cast<double>(position) / static_cast<double>(maximum_));
   const int permille = static_cast<int>(fraction * 1000);
   if (permille == last_permille_) return;
   last_draw_ = now;

@@ -64,7 +64,7 @@ class CompiledRebus {
     // `difference_`, its products are computed here.
     std::int64_t difference = difference_;
     for (const SignedTerm& product : products_) {
-      difference += product.sign * IntegerTerm(terms_[product.term]);
+      difference += product.sign * IntegerTerm(terms_[static_cast<std::size_t>(product.term)]);
     }
     return difference == 0;
   }

@@ -87,7 +87,7 @@ int CountEquals(const std::string& text) {
 // still reported at each multiple of 1000 among them. Returns early when a stop is requested.
 void Walk(const Layout& layout, ComposerOutput& output, const RunControl& control) {
   const int gaps = static_cast<int>(layout.elements.size()) - 1;
-  const std::int32_t end = kPowersOfTen[gaps];
+  const std::int32_t end = kPowersOfTen[static_cast<std::size_t>(gaps)];
   const int dropped_digits = 9 - layout.highest_digit;
 
   int fixed_equals = 0;
@@ -110,14 +110,16 @@ void Walk(const Layout& layout, ComposerOutput& output, const RunControl& contro
     // The elements' "=" and the gaps' "=" make up those of the line, so only the lines that
     // are listed need to be built.
     int equals = fixed_equals;
-    for (int i = 0; i < gaps; ++i) equals += digits[i] == kEqualsDigit ? 1 : 0;
+    for (int i = 0; i < gaps; ++i)
+      equals += digits[static_cast<std::size_t>(i)] == kEqualsDigit ? 1 : 0;
     if (equals == 1) {
       // No element holds a space, so leaving out the joining sign is the same as removing it.
       line.clear();
       line += layout.elements[0];
       for (int i = 0; i < gaps; ++i) {
-        if (digits[i] != kJoinDigit) line += OperatorSigns[digits[i]];
-        line += layout.elements[i + 1];
+        if (digits[static_cast<std::size_t>(i)] != kJoinDigit)
+          line += OperatorSigns[static_cast<std::size_t>(digits[static_cast<std::size_t>(i)])];
+        line += layout.elements[static_cast<std::size_t>(i + 1)];
       }
       output.AddResult(line);
     }
@@ -126,14 +128,14 @@ void Walk(const Layout& layout, ComposerOutput& output, const RunControl& contro
     ++counter;
     int gap = 0;
     ++digits[0];
-    while (gap < gaps && digits[gap] > layout.highest_digit) {
+    while (gap < gaps && digits[static_cast<std::size_t>(gap)] > layout.highest_digit) {
       // The lower digits are all 0 here; every value until this digit carries is dropped.
-      const std::int32_t dropped = dropped_digits * kPowersOfTen[gap];
+      const std::int32_t dropped = dropped_digits * kPowersOfTen[static_cast<std::size_t>(gap)];
       if (!report_progress(counter, counter + dropped)) return;
       counter += dropped;
-      digits[gap] = 0;
+      digits[static_cast<std::size_t>(gap)] = 0;
       ++gap;
-      if (gap < gaps) ++digits[gap];
+      if (gap < gaps) ++digits[static_cast<std::size_t>(gap)];
     }
     if (counter == end) return;
   }

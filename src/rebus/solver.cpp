@@ -80,7 +80,8 @@ bool WalkLiteral(const std::string& prepared, const std::vector<std::string_view
     }
 
     if (const int k = RepeatedDigitPosition(digits, n); k >= 0) {
-      counter = (counter / kPowersOfTen[k] + 1) * kPowersOfTen[k];
+      counter = (counter / kPowersOfTen[static_cast<std::size_t>(k)] + 1) *
+                kPowersOfTen[static_cast<std::size_t>(k)];
     } else {
       std::string candidate = prepared;
       for (std::size_t j = 0; j < n; ++j) {

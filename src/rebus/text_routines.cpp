@@ -66,7 +66,8 @@ std::string DeleteAll(std::string_view text, std::string_view sub) {
   ForEachCharacter(text, [&](std::string_view ch) {
     kept.push_back(ch);
     if (kept.size() >= pattern.size() &&
-        std::equal(pattern.begin(), pattern.end(), kept.end() - pattern.size())) {
+        std::equal(pattern.begin(), pattern.end(),
+                   kept.end() - static_cast<std::ptrdiff_t>(pattern.size()))) {
       kept.resize(kept.size() - pattern.size());
     }
   });
@@ -165,7 +166,9 @@ std::size_t LastPos(std::string_view text, std::string_view sub) {
   // character; absent (or empty) it gives Length(text) + 1.
   if (m > 0) {
     for (std::size_t end = n; end >= m; --end) {
-      if (std::equal(pattern.begin(), pattern.end(), characters.begin() + (end - m))) return end;
+      if (std::equal(pattern.begin(), pattern.end(),
+                     characters.begin() + static_cast<std::ptrdiff_t>(end - m)))
+        return end;
     }
   }
   return n + 1;

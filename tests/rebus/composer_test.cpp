@@ -110,8 +110,8 @@ Calls LiteralWalk(const std::vector<std::string>& elements, int highest_digit,
     for (int i = 0; i < gaps && !dropped; ++i, power *= 10) {
       const auto digit = counter % (power * 10) / power;
       dropped = digit > highest_digit;
-      line += OperatorSigns[digit];
-      line += elements[i + 1];
+      line += OperatorSigns[static_cast<std::size_t>(digit)];
+      line += elements[static_cast<std::size_t>(i + 1)];
     }
     if (!dropped) {
       line = DeleteAll(line, " ");

@@ -135,18 +135,21 @@ std::vector<std::int64_t> LiteralWalk(int n) {
   std::vector<std::int64_t> events;
   std::array<int, 10> d{};
   for (std::int64_t counter = 0; counter <= power[static_cast<std::size_t>(n)] - 1;) {
-    for (int i = 0; i < n; ++i) d[i] = static_cast<int>(counter / power[i] % 10);
+    for (int i = 0; i < n; ++i)
+      d[static_cast<std::size_t>(i)] =
+          static_cast<int>(counter / power[static_cast<std::size_t>(i)] % 10);
     int k = -1;
     for (int p = n - 1; p >= 1 && k < 0; --p) {
       for (int q = p - 1; q >= 0; --q) {
-        if (d[p] == d[q]) {
+        if (d[static_cast<std::size_t>(p)] == d[static_cast<std::size_t>(q)]) {
           k = q;
           break;
         }
       }
     }
     if (k >= 0) {
-      counter = (counter / power[k] + 1) * power[k];
+      counter =
+          (counter / power[static_cast<std::size_t>(k)] + 1) * power[static_cast<std::size_t>(k)];
     } else {
       events.push_back(counter);
       ++counter;

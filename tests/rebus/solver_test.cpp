@@ -91,7 +91,8 @@ using Assignment = std::array<int, 26>;
 
 long long NumberOf(std::string_view word, const Assignment& digits) {
   long long value = 0;
-  for (const char letter : word) value = value * 10 + digits[letter - 'a'];
+  for (const char letter : word)
+    value = value * 10 + digits[static_cast<std::size_t>(letter - 'a')];
   return value;
 }
 
@@ -109,17 +110,18 @@ std::vector<std::string> ExpectedLines(const std::string& prepared, const std::s
       if (!holds(digits)) return;
       std::string line = prepared;
       for (char& ch : line) {
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>('0' + digits[ch - 'a']);
+        if (ch >= 'a' && ch <= 'z')
+          ch = static_cast<char>('0' + digits[static_cast<std::size_t>(ch - 'a')]);
       }
       lines.push_back(line);
       return;
     }
     for (int d = 0; d < 10; ++d) {
-      if (used[d]) continue;
-      used[d] = true;
-      digits[letters[index] - 'a'] = d;
+      if (used[static_cast<std::size_t>(d)]) continue;
+      used[static_cast<std::size_t>(d)] = true;
+      digits[static_cast<std::size_t>(letters[static_cast<std::size_t>(index)] - 'a')] = d;
       choose(index - 1);
-      used[d] = false;
+      used[static_cast<std::size_t>(d)] = false;
     }
   };
   choose(static_cast<int>(letters.size()) - 1);
@@ -166,13 +168,16 @@ void ExpectWellFormedWalk(const Calls& calls, const std::string& prepared,
 
   const Calls head = Concat({kStart, SearchStart(top - 1)});
   ASSERT_GE(calls.size(), head.size() + Finish(0).size() + kEndSteps.size());
-  EXPECT_EQ(Calls(calls.begin(), calls.begin() + head.size()), head);
-  EXPECT_EQ(Calls(calls.end() - kEndSteps.size(), calls.end()), kEndSteps);
+  EXPECT_EQ(Calls(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(head.size())), head);
+  EXPECT_EQ(Calls(calls.end() - static_cast<std::ptrdiff_t>(kEndSteps.size()), calls.end()),
+            kEndSteps);
 
   std::int64_t last_position = 0;
   std::int64_t last_counter = -1;
-  const auto walk_end = calls.end() - kEndSteps.size() - Finish(0).size();
-  for (auto call = calls.begin() + head.size(); call != walk_end; ++call) {
+  const auto walk_end =
+      calls.end() - static_cast<std::ptrdiff_t>(kEndSteps.size() + Finish(0).size());
+  for (auto call = calls.begin() + static_cast<std::ptrdiff_t>(head.size()); call != walk_end;
+       ++call) {
     if (call->starts_with("SetProgressPosition(")) {
       const std::int64_t position = std::stoll(call->substr(20));
       EXPECT_EQ(position % 1000, 0) << position;
@@ -317,8 +322,8 @@ void ExpectTenLetterSolution(const std::string& line) {
   std::array<bool, 10> seen{};
   for (const char d : digits) {
     ASSERT_TRUE(d >= '0' && d <= '9') << line;
-    EXPECT_FALSE(seen[d - '0']) << line;
-    seen[d - '0'] = true;
+    EXPECT_FALSE(seen[static_cast<std::size_t>(d - '0')]) << line;
+    seen[static_cast<std::size_t>(d - '0')] = true;
   }
   EXPECT_EQ(std::stoll(line.substr(0, 4)) * (line[5] - '0'), std::stoll(line.substr(7))) << line;
 }
@@ -388,7 +393,9 @@ TEST(SolveRebusTest, StopRequestEndsTheWalkWithTheEndSteps) {
   // The walk ends at the position where the stop was seen; no finish steps follow.
   const Calls tail =
       Concat({{"SetProgressPosition(" + std::to_string(stopped_at) + ")"}, kEndSteps});
-  EXPECT_EQ(Calls(output.calls.end() - tail.size(), output.calls.end()), tail);
+  EXPECT_EQ(
+      Calls(output.calls.end() - static_cast<std::ptrdiff_t>(tail.size()), output.calls.end()),
+      tail);
   for (const std::string& call : output.calls) {
     EXPECT_FALSE(call.starts_with("SetWindowCaption(")) << call;
     EXPECT_FALSE(call.starts_with("SetResultsHeader(Найдено")) << call;

@@ -11,7 +11,8 @@ namespace tsifroslov {
 namespace {
 
 std::string Nested(const std::string& open, int levels, const std::string& core) {
-  return Repeat(open + "(", levels) + core + std::string(levels, ')');
+  return Repeat(open + "(", static_cast<std::size_t>(levels)) + core +
+         std::string(static_cast<std::size_t>(levels), ')');
 }
 
 struct Outcome {

@@ -74,7 +74,8 @@ TEST(SolverLimits, MegabyteRebusIsSolved) {
   const PageOutput output = Solve(rebus);
   ASSERT_EQ(output.results.size(), 10u);
   for (char digit = '0'; digit <= '9'; ++digit) {
-    EXPECT_EQ(output.results[digit - '0'], ReplaceChar(rebus, "a", std::string(1, digit)));
+    EXPECT_EQ(output.results[static_cast<std::size_t>(digit - '0')],
+              ReplaceChar(rebus, "a", std::string(1, digit)));
   }
   EXPECT_EQ(output.header, "Найдено 10 решений");
 }
