@@ -35,8 +35,7 @@ class CheckingOutput final : public ComposerOutput {
   bool enabled = true;
 
   void SetStatus(const std::string& text) override { last_status = text; }
-  void SetProgressMax(std::int32_t) override {}
-  void SetProgressPosition(std::int32_t position) override { Check(position % 1000 == 0); }
+  void SetProgressPosition(std::int64_t position) override { Check(position % 1000 == 0); }
   void ClearResults() override { Check(results.empty()); }
   void AddResult(const std::string& text) override {
     Check(!enabled);
@@ -50,7 +49,6 @@ class CheckingOutput final : public ComposerOutput {
     error = message;
   }
   void SetInputsEnabled(bool value) override { enabled = value; }
-  void FocusInput() override {}
 };
 
 std::string WithoutBytes(std::string_view text, std::string_view removed) {

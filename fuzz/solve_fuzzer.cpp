@@ -43,7 +43,6 @@ class CheckingOutput final : public SolverOutput {
   void SetInputsEnabled(bool enabled) override { calls.push_back(enabled ? "unlock" : "lock"); }
   void SetStatus(const std::string& text) override { calls.push_back(text); }
   void SetResultsHeader(const std::string& text) override { header = text; }
-  void RepaintWindow() override {}
   void ShowError(const std::string& message, const std::string& caption) override {
     Check(error.empty() && caption == "Ошибка!");
     error = message;
@@ -146,11 +145,6 @@ std::vector<std::string> WalkAllAssignments(const std::string& prepared,
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  SharedEvaluator = new TEvaluator;
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1 || size - 1 > kMaxTextBytes) return -1;
   const bool lead_nil = (data[0] & 1) != 0;
@@ -160,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (letters.size() > kMaxLetters) return -1;
 
   CheckingOutput output;
-  SolveRebus(text, lead_nil, output);
+  SolveRebus(text, lead_nil, EnsureSharedEvaluator(), output);
 
   Check(output.calls.size() >= 3 && output.calls.front() == "lock");
   const std::vector<std::string> end_steps(output.calls.end() - 3, output.calls.end());

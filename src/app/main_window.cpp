@@ -145,7 +145,7 @@ void TfrmMain::ConnectHandlers() {
 void TfrmMain::FormCreate() {
   FitOuterHeight();
   // The one evaluator of the process: a second window shares it rather than replacing it.
-  if (SharedEvaluator == nullptr) SharedEvaluator = new TEvaluator;
+  EnsureSharedEvaluator();
   pclMain->setCurrentWidget(tstCalculator);
 }
 
@@ -234,7 +234,7 @@ void TfrmMain::btnSolveClick() {
   const std::string text = txtRebus->text().toStdString();
   const bool lead_nil = chbLeadNil->isChecked();
   RunOnPage(*calculator_page_, [&](const RunControl& control) {
-    SolveRebus(text, lead_nil, *calculator_output_, control);
+    SolveRebus(text, lead_nil, EnsureSharedEvaluator(), *calculator_output_, control);
   });
 }
 

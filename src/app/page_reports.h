@@ -107,8 +107,8 @@ class CreatorReports : public ComposerOutput {
   explicit CreatorReports(PageReports& page) : page_(page) {}
 
   void SetStatus(const std::string& text) override { page_.SetStatus(text); }
-  void SetProgressMax(std::int32_t maximum) override { page_.SetProgressMax(maximum); }
-  void SetProgressPosition(std::int32_t position) override { page_.SetProgressPosition(position); }
+  void SetProgressMax(std::int64_t maximum) override { page_.SetProgressMax(maximum); }
+  void SetProgressPosition(std::int64_t position) override { page_.SetProgressPosition(position); }
   void ClearResults() override { page_.ClearResults(); }
   void AddResult(const std::string& text) override { page_.AddResult(text); }
   void SetWindowCaption(const std::string& text) override { page_.SetWindowCaption(text); }

@@ -7,7 +7,6 @@
 namespace tsifroslov::cli {
 
 void ConsoleRun::Refuse(const std::string& message) {
-  refused_ = true;
   progress_.Clear();
   std::fprintf(stderr, "%s\n", message.c_str());
 }
@@ -18,16 +17,12 @@ void ConsoleRun::ReportProgress(std::int64_t position) {
   results_.FlushIfDue();
 }
 
-void ConsoleRun::SetCaption(const std::string& caption) {
-  elapsed_ = ElapsedPartOfCaption(caption);
-}
-
-void ConsoleRun::Finish(const std::string& outcome) {
+void ConsoleRun::Finish(const RunOutcome& outcome, const std::string& summary) {
   results_.Flush();
   progress_.Clear();
-  if (refused_) return;
-  if (!outcome.empty()) std::fprintf(stderr, "%s\n", outcome.c_str());
-  std::fprintf(stderr, "Время: %s\n", elapsed_.c_str());
+  if (outcome.ending != RunOutcome::Ending::kFinished) return;
+  if (!summary.empty()) std::fprintf(stderr, "%s\n", summary.c_str());
+  std::fprintf(stderr, "Время: %s\n", FormatElapsedWithMilliseconds(outcome.elapsed).c_str());
 }
 
 }  // namespace tsifroslov::cli

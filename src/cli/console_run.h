@@ -6,6 +6,7 @@
 #include "cli/report_throttle.h"
 #include "cli/result_stream.h"
 #include "cli/terminal_progress.h"
+#include "rebus/run_outcome.h"
 
 namespace tsifroslov::cli {
 
@@ -14,24 +15,18 @@ namespace tsifroslov::cli {
 // time taken on standard error.
 class ConsoleRun {
  public:
-  bool refused() const { return refused_; }
-
   void Refuse(const std::string& message);
   void AddLine(const std::string& line) { results_.WriteLine(line); }
   void SetProgressMaximum(std::int64_t maximum) { progress_.SetMaximum(maximum); }
   void ReportProgress(std::int64_t position);
-  // The run's window caption, which ends with its elapsed time.
-  void SetCaption(const std::string& caption);
-  // Flushes the lines and, unless the run was refused, writes `outcome` (when not empty) and
-  // the time taken.
-  void Finish(const std::string& outcome);
+  // Flushes the lines and, for a finished run, writes `summary` (when not empty) and the time
+  // taken.
+  void Finish(const RunOutcome& outcome, const std::string& summary = {});
 
  private:
   ResultStream results_;
   TerminalProgress progress_;
   ReportThrottle throttle_;
-  std::string elapsed_;
-  bool refused_ = false;
 };
 
 }  // namespace tsifroslov::cli

@@ -1,22 +1,15 @@
 #include "cli/elapsed_format.h"
 
 #include <cstdio>
-#include <string_view>
 
-#include "rebus/run_control.h"
+#include "rebus/elapsed_time.h"
 
 namespace tsifroslov::cli {
 
 std::string FormatElapsedWithMilliseconds(std::chrono::milliseconds elapsed) {
   char milliseconds[8];
-  std::snprintf(milliseconds, sizeof milliseconds, ".%03lld",
-                static_cast<long long>(elapsed.count() % 1000));
+  std::snprintf(milliseconds, sizeof milliseconds, ".%03d", SplitElapsed(elapsed).milliseconds);
   return FormatElapsedTime(elapsed) + milliseconds;
-}
-
-std::string ElapsedPartOfCaption(const std::string& caption) {
-  constexpr std::string_view kPrefix = "Цифрослов: ";
-  return caption.starts_with(kPrefix) ? caption.substr(kPrefix.size()) : caption;
 }
 
 }  // namespace tsifroslov::cli

@@ -8,7 +8,4 @@ namespace tsifroslov::cli {
 // "H:MM:SS.mmm": the command line shows the milliseconds that the window's caption cuts off.
 std::string FormatElapsedWithMilliseconds(std::chrono::milliseconds elapsed);
 
-// The part of a run's caption after "Цифрослов: ", or the whole caption if it has no such prefix.
-std::string ElapsedPartOfCaption(const std::string& caption);
-
 }  // namespace tsifroslov::cli

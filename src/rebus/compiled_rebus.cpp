@@ -7,6 +7,7 @@
 #include "evaluator/builtin_names.h"
 #include "evaluator/evaluation_failure.h"
 #include "evaluator/extended_arithmetic.h"
+#include "rebus/powers_of_ten.h"
 #include "rebus/utf8.h"
 
 namespace tsifroslov {
@@ -33,12 +34,7 @@ constexpr int kResidueDigits = 6;
 // Whole numbers of up to 19 digits are below 2^64: exact in the 64-bit significand.
 constexpr int kMantissaDigits = 19;
 
-constexpr std::array<long double, kMantissaDigits + 1> kPowersOfTen = [] {
-  std::array<long double, kMantissaDigits + 1> powers{};
-  powers[0] = 1;
-  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
-  return powers;
-}();
+constexpr auto kPowersOfTen = PowersOfTen<long double, kMantissaDigits + 1>();
 
 // The deepest bracket nesting in `text`; a ")" without its "(" does not count.
 int DeepestBracket(std::string_view text) {

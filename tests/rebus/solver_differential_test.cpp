@@ -12,18 +12,19 @@
 #include "rebus/digit_walk.h"
 #include "rebus/run_control.h"
 #include "rebus/solver.h"
+#include "rebus/text_routines.h"
 #include "rebus/solver_output.h"
-#include "support/recording_solver_output.h"
-#include "support/shared_evaluator_environment.h"
+#include "support/recording_output.h"
 
 namespace tsifroslov {
 namespace {
 
-using Solve = void (*)(const std::string&, bool, SolverOutput&, const RunControl&);
+using Solve = RunOutcome (*)(const std::string&, bool, TEvaluator&, SolverOutput&,
+                             const RunControl&);
 
 std::vector<std::string> Run(Solve solve, const std::string& text, bool lead_nil,
                              int stop_at_report = -1) {
-  RecordingSolverOutput output;
+  RecordingOutput output;
   // Asks the run to stop at report number `stop_at_report`, counted from 0.
   std::stop_source stop;
   int reports = 0;
@@ -33,7 +34,10 @@ std::vector<std::string> Run(Solve solve, const std::string& text, bool lead_nil
   RunControl control;
   control.stop = stop.get_token();
   control.format_elapsed = [](std::chrono::milliseconds) { return std::string("T"); };
-  solve(text, lead_nil, output, control);
+  const RunOutcome outcome = solve(text, lead_nil, EnsureSharedEvaluator(), output, control);
+  // The outcome joins the calls, so that the two paths must agree on it too.
+  output.calls.push_back("outcome " + std::to_string(static_cast<int>(outcome.ending)) + " " +
+                         std::to_string(outcome.count) + " " + outcome.refusal);
   return output.calls;
 }
 

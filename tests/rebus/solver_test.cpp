@@ -15,8 +15,7 @@
 #include "evaluator/evaluation_failure.h"
 #include "rebus/run_control.h"
 #include "rebus/text_routines.h"
-#include "support/recording_solver_output.h"
-#include "support/shared_evaluator_environment.h"
+#include "support/recording_output.h"
 
 namespace tsifroslov {
 namespace {
@@ -32,8 +31,8 @@ RunControl FixedCaption() {
 }
 
 Calls Solve(const std::string& text, bool lead_nil) {
-  RecordingSolverOutput output;
-  SolveRebus(text, lead_nil, output, FixedCaption());
+  RecordingOutput output;
+  SolveRebus(text, lead_nil, EnsureSharedEvaluator(), output, FixedCaption());
   return output.calls;
 }
 
@@ -371,7 +370,7 @@ TEST(SolveRebusTest, StopRequestEndsTheWalkWithTheEndSteps) {
   // Past the first solution, which is found at counter 12703586.
   constexpr std::int64_t kStopFrom = 20'000'000;
   std::stop_source stop;
-  RecordingSolverOutput output;
+  RecordingOutput output;
   std::int64_t stopped_at = 0;
   output.on_progress = [&](std::int64_t position) {
     if (position >= kStopFrom && !stop.stop_requested()) {
@@ -381,7 +380,8 @@ TEST(SolveRebusTest, StopRequestEndsTheWalkWithTheEndSteps) {
   };
   RunControl control = FixedCaption();
   control.stop = stop.get_token();
-  SolveRebus("send+more=money", false, output, control);
+  const RunOutcome outcome =
+      SolveRebus("send+more=money", false, EnsureSharedEvaluator(), output, control);
 
   std::vector<std::string> found_before;
   for (const std::string& line : ExpectedLines("send+more=money", "sendmory", SendMoreMoney)) {
@@ -389,6 +389,8 @@ TEST(SolveRebusTest, StopRequestEndsTheWalkWithTheEndSteps) {
   }
   ASSERT_FALSE(found_before.empty());
   EXPECT_EQ(ResultsOf(output.calls), found_before);
+  EXPECT_EQ(outcome.ending, RunOutcome::Ending::kStopped);
+  EXPECT_EQ(outcome.count, static_cast<std::int64_t>(found_before.size()));
 
   // The walk ends at the position where the stop was seen; no finish steps follow.
   const Calls tail =
@@ -410,12 +412,37 @@ TEST(SolveRebusTest, CaptionShowsTheFormattedElapsedTime) {
     elapsed.push_back(time);
     return std::string("T");
   };
-  RecordingSolverOutput output;
-  SolveRebus("a+b=c", true, output, control);
+  RecordingOutput output;
+  const RunOutcome outcome = SolveRebus("a+b=c", true, EnsureSharedEvaluator(), output, control);
   ASSERT_EQ(elapsed.size(), 1u);
+  EXPECT_EQ(outcome.elapsed, elapsed.front());
   EXPECT_GE(elapsed.front().count(), 0);
   EXPECT_EQ(std::count(output.calls.begin(), output.calls.end(), "SetWindowCaption(Цифрослов: T)"),
             1);
+}
+
+// What a run returns agrees with what it reported.
+TEST(SolveRebusTest, OutcomeSaysHowTheRunEnded) {
+  struct Case {
+    std::string text;
+    RunOutcome::Ending ending;
+    std::string refusal;
+  };
+  const std::vector<Case> cases = {
+      {"a+b=c", RunOutcome::Ending::kFinished, ""},
+      {"send+more=money", RunOutcome::Ending::kFinished, ""},
+      {"1+1=2", RunOutcome::Ending::kRefused, "Неправильно введен ребус!"},
+      {"a+b", RunOutcome::Ending::kRefused, "Вы неправильно ввели ребус!"},
+      {"abcdefghijk=a", RunOutcome::Ending::kRefused, "Не более 10 различных букв!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    RecordingOutput output;
+    const RunOutcome outcome = SolveRebus(c.text, true, EnsureSharedEvaluator(), output);
+    EXPECT_EQ(outcome.ending, c.ending);
+    EXPECT_EQ(outcome.refusal, c.refusal);
+    EXPECT_EQ(outcome.count, static_cast<std::int64_t>(ResultsOf(output.calls).size()));
+  }
 }
 
 }  // namespace

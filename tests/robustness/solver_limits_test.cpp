@@ -7,7 +7,6 @@
 #include "rebus/solver_output.h"
 #include "rebus/text_routines.h"
 #include "support/large_texts.h"
-#include "support/shared_evaluator_environment.h"
 
 namespace tsifroslov {
 namespace {
@@ -24,21 +23,16 @@ class PageOutput final : public SolverOutput {
   void SetInputsEnabled(bool value) override { enabled = value; }
   void SetStatus(const std::string& text) override { status = text; }
   void SetResultsHeader(const std::string& text) override { header = text; }
-  void RepaintWindow() override {}
   void ShowError(const std::string& message, const std::string&) override {
     errors.push_back(message);
   }
   void ClearResults() override { results.clear(); }
   void AddResult(const std::string& text) override { results.push_back(text); }
-  void SetProgressMax(std::int64_t) override {}
-  void SetProgressPosition(std::int64_t) override {}
-  void SetWindowCaption(const std::string&) override {}
-  void FocusInput() override {}
 };
 
 PageOutput Solve(const std::string& text, bool lead_nil = true) {
   PageOutput output;
-  SolveRebus(text, lead_nil, output);
+  SolveRebus(text, lead_nil, EnsureSharedEvaluator(), output);
   EXPECT_TRUE(output.enabled);
   return output;
 }
