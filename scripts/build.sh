@@ -1,6 +1,7 @@
 #!/bin/sh
-# Configures and builds everything into build/ (Release).
+# Configures and builds everything into build/ (the release preset). TSIFROSLOV_WARNINGS_AS_ERRORS=ON
+# in the environment turns every warning into an error, as in CI.
 set -eu
 cd "$(dirname "$0")/.."
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j"$(nproc)"
+cmake --preset release -DTSIFROSLOV_WARNINGS_AS_ERRORS="${TSIFROSLOV_WARNINGS_AS_ERRORS:-OFF}"
+cmake --build --preset release -j"$(nproc)"

@@ -99,7 +99,7 @@ double TEvaluator::Calculate() {
   return EvalExpression(Expression);
 }
 
-double TEvaluator::EvalExpression(std::string text) {
+double TEvaluator::EvalExpression(const std::string& text) {
   // The outermost level is level 0; only deeper levels count against the limit.
   if (nesting_ > kMaxNesting) Fail(FailureKind::Other);
   NestingLevel level(nesting_);
@@ -198,7 +198,7 @@ double TEvaluator::EvalPrimary(std::string& text) {
   if (first == '(') {
     std::string group;
     ExtractBracket(text, group);
-    return EvalExpression(std::move(group));
+    return EvalExpression(group);
   }
   if (first == ',') {
     text.insert(0, 1, '0');

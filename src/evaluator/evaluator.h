@@ -49,7 +49,7 @@ class TEvaluator {
   // into a code: it leaves as an `EvaluationFailure`, and `ErrorCode` keeps what it held.
   double Calculate();
 
-  double EvalExpression(std::string text);
+  double EvalExpression(const std::string& text);
   double EvalTerm(const std::string& text);
   double EvalFactor(std::string text, char& op);
   double EvalPrimary(std::string& text);

@@ -66,10 +66,10 @@ class RebusCompiler {
   RebusCompiler(CompiledRebus& out, const TEvaluator& evaluator)
       : out_(out), evaluator_(evaluator) {}
 
-  void CompileSide(std::string text, CompiledRebus::Side& side) {
+  void CompileSide(const std::string& text, CompiledRebus::Side& side) {
     const int first_number = static_cast<int>(out_.numbers_.size());
     try {
-      side.root = Sum(std::move(text), 0);
+      side.root = Sum(text, 0);
     } catch (const ShapeFails&) {
       side.method = CompiledRebus::Method::kAlwaysFails;
       return;
@@ -129,12 +129,12 @@ class RebusCompiler {
       const CompiledRebus::Range sum = out_.sums_[static_cast<std::size_t>(side->root)];
       for (int t = 0; t < sum.count; ++t) {
         const CompiledRebus::Range term = out_.terms_[static_cast<std::size_t>(
-            out_.term_list_[static_cast<std::size_t>(sum.first + t)])];
+            out_.term_list_[static_cast<std::size_t>(sum.first) + static_cast<std::size_t>(t)])];
         CompiledRebus::FlatTerm flat{side_sign, static_cast<int>(out_.flat_numbers_.size()),
                                      term.count};
         for (int f = 0; f < term.count; ++f) {
           const CompiledRebus::Factor& factor =
-              out_.factors_[static_cast<std::size_t>(term.first + f)];
+              out_.factors_[static_cast<std::size_t>(term.first) + static_cast<std::size_t>(f)];
           if (factor.base.is_group) {
             out_.flat_ = false;
             return;
@@ -159,7 +159,8 @@ class RebusCompiler {
     const CompiledRebus::Range sum = out_.sums_[static_cast<std::size_t>(side.root)];
     std::array<std::int64_t, CompiledRebus::kMaxLetters> weights{};
     for (int t = 0; t < sum.count; ++t) {
-      const int term = out_.term_list_[static_cast<std::size_t>(sum.first + t)];
+      const int term =
+          out_.term_list_[static_cast<std::size_t>(sum.first) + static_cast<std::size_t>(t)];
       std::int64_t constant = 0;
       weights.fill(0);
       if (LinearTerm(term, sign, constant, weights)) {
@@ -176,7 +177,7 @@ class RebusCompiler {
     if (scratch_.ErrorCode != ERR_NONE) throw ShapeFails{};
   }
 
-  int Sum(std::string text, int nesting) {
+  int Sum(const std::string& text, int nesting) {
     // As the evaluator's nesting limit: the outermost level is 0.
     if (nesting > TEvaluator::kMaxNesting) throw ShapeFails{};
     const std::string normalized = scratch_.Normalize(text);
@@ -202,6 +203,7 @@ class RebusCompiler {
     const std::vector<std::string> pieces = scratch_.SplitTopLevel(text, '*', '/');
     Check();
     std::vector<CompiledRebus::Factor> factors;
+    factors.reserve(pieces.size());
     for (const std::string& piece : pieces) factors.push_back(Factor(piece, nesting));
     const int first = static_cast<int>(out_.factors_.size());
     out_.factors_.insert(out_.factors_.end(), factors.begin(), factors.end());
@@ -243,7 +245,7 @@ class RebusCompiler {
       std::string group;
       scratch_.ExtractBracket(text, group);
       Check();
-      return {true, Sum(std::move(group), nesting + 1)};
+      return {true, Sum(group, nesting + 1)};
     }
     if (first == ',') text.insert(0, 1, '0');
     if (IsDigitLike(text.front())) return {false, Number(text)};
@@ -315,11 +317,11 @@ class RebusCompiler {
     const CompiledRebus::Range sum = out_.sums_[static_cast<std::size_t>(sum_index)];
     for (int t = 0; t < sum.count; ++t) {
       const CompiledRebus::Range term = out_.terms_[static_cast<std::size_t>(
-          out_.term_list_[static_cast<std::size_t>(sum.first + t)])];
+          out_.term_list_[static_cast<std::size_t>(sum.first) + static_cast<std::size_t>(t)])];
       std::uint64_t product_bound = 1;
       for (int f = 0; f < term.count; ++f) {
         const CompiledRebus::Factor& factor =
-            out_.factors_[static_cast<std::size_t>(term.first + f)];
+            out_.factors_[static_cast<std::size_t>(term.first) + static_cast<std::size_t>(f)];
         // The first factor is added to the term's 0 and every later one multiplies; a
         // division, a power or a term that begins with "*" or "/" is left to extended
         // arithmetic.
@@ -343,8 +345,9 @@ class RebusCompiler {
               std::array<std::int64_t, CompiledRebus::kMaxLetters>& weights) const {
     const CompiledRebus::Range sum = out_.sums_[static_cast<std::size_t>(sum_index)];
     for (int t = 0; t < sum.count; ++t) {
-      if (!LinearTerm(out_.term_list_[static_cast<std::size_t>(sum.first + t)], sign, constant,
-                      weights))
+      if (!LinearTerm(
+              out_.term_list_[static_cast<std::size_t>(sum.first) + static_cast<std::size_t>(t)],
+              sign, constant, weights))
         return false;
     }
     return true;
@@ -428,8 +431,8 @@ std::optional<CompiledRebus> CompiledRebus::Compile(std::string_view prepared,
 
   RebusCompiler compiler(compiled, evaluator);
   try {
-    compiler.CompileSide(std::move(left), compiled.left_);
-    compiler.CompileSide(std::move(right), compiled.right_);
+    compiler.CompileSide(left, compiled.left_);
+    compiler.CompileSide(right, compiled.right_);
   } catch (const NotCompilable&) {
     return std::nullopt;
   }
@@ -552,10 +555,10 @@ double CompiledRebus::ExtendedSum(int sum_index) const {
   const Range sum = sums_[static_cast<std::size_t>(sum_index)];
   double value = 0;
   for (int t = 0; t < sum.count; ++t) {
-    value = StoreDouble(
-        extended::Add(static_cast<long double>(value),
-                      static_cast<long double>(ExtendedTerm(terms_[static_cast<std::size_t>(
-                          term_list_[static_cast<std::size_t>(sum.first + t)])]))));
+    value = StoreDouble(extended::Add(
+        static_cast<long double>(value),
+        static_cast<long double>(ExtendedTerm(terms_[static_cast<std::size_t>(
+            term_list_[static_cast<std::size_t>(sum.first) + static_cast<std::size_t>(t)])]))));
   }
   return value;
 }
@@ -563,7 +566,8 @@ double CompiledRebus::ExtendedSum(int sum_index) const {
 double CompiledRebus::ExtendedTerm(Range term) const {
   double accumulator = 0;
   for (int f = 0; f < term.count; ++f) {
-    const Factor& factor = factors_[static_cast<std::size_t>(term.first + f)];
+    const Factor& factor =
+        factors_[static_cast<std::size_t>(term.first) + static_cast<std::size_t>(f)];
     const double value = ExtendedFactor(factor);
     if (factor.op == '+' && f == 0) {
       // 0 + a finite double is that double exactly in any precision, except that -0 becomes
@@ -693,7 +697,8 @@ std::int64_t CompiledRebus::IntegerSum(int sum_index, int residue_digits) const 
   std::int64_t value = 0;
   for (int t = 0; t < sum.count; ++t) {
     value += IntegerTerm(
-        terms_[static_cast<std::size_t>(term_list_[static_cast<std::size_t>(sum.first + t)])],
+        terms_[static_cast<std::size_t>(
+            term_list_[static_cast<std::size_t>(sum.first) + static_cast<std::size_t>(t)])],
         residue_digits);
   }
   return value;
@@ -702,7 +707,8 @@ std::int64_t CompiledRebus::IntegerSum(int sum_index, int residue_digits) const 
 std::int64_t CompiledRebus::IntegerTerm(Range term, int residue_digits) const {
   std::int64_t product = 0;
   for (int f = 0; f < term.count; ++f) {
-    const Factor& factor = factors_[static_cast<std::size_t>(term.first + f)];
+    const Factor& factor =
+        factors_[static_cast<std::size_t>(term.first) + static_cast<std::size_t>(f)];
     const std::int64_t base = IntegerPrimary(factor.base, residue_digits);
     const std::int64_t signed_base = factor.negative ? -base : base;
     product = f == 0 ? signed_base : product * signed_base;

@@ -122,7 +122,7 @@ bool Walk(const Layout& layout, ComposerOutput& output, const RunControl& contro
       for (int i = 0; i < gaps; ++i) {
         if (digits[static_cast<std::size_t>(i)] != kJoinDigit)
           line += OperatorSigns[static_cast<std::size_t>(digits[static_cast<std::size_t>(i)])];
-        line += layout.elements[static_cast<std::size_t>(i + 1)];
+        line += layout.elements[static_cast<std::size_t>(i) + 1];
       }
       output.AddResult(line);
       ++count;

@@ -28,7 +28,7 @@ RunControl FixedClock() {
   return control;
 }
 
-Calls Compose(const std::string& word, RunControl control = FixedClock()) {
+Calls Compose(const std::string& word, const RunControl& control = FixedClock()) {
   RecordingOutput output;
   ComposeRebuses(word, output, control);
   return output.calls;
@@ -97,7 +97,7 @@ Calls LiteralWalk(const std::vector<std::string>& elements, int highest_digit,
       const auto digit = counter % (power * 10) / power;
       dropped = digit > highest_digit;
       line += OperatorSigns[static_cast<std::size_t>(digit)];
-      line += elements[static_cast<std::size_t>(i + 1)];
+      line += elements[static_cast<std::size_t>(i) + 1];
     }
     if (!dropped) {
       line = DeleteAll(line, " ");

@@ -12,8 +12,8 @@
 #include "rebus/digit_walk.h"
 #include "rebus/run_control.h"
 #include "rebus/solver.h"
-#include "rebus/text_routines.h"
 #include "rebus/solver_output.h"
+#include "rebus/text_routines.h"
 #include "support/recording_output.h"
 
 namespace tsifroslov {

@@ -238,7 +238,7 @@ TEST(SolveRebusTest, SumOfTwoLettersListsAllSolutionsInCounterOrder) {
 TEST(SolveRebusTest, SmallRebusesGiveTheirWholeSequence) {
   std::vector<std::string> division;
   for (char d = '1'; d <= '9'; ++d) division.push_back(std::string(1, d) + "/0=" + d);
-  division.push_back("0/1=0");
+  division.emplace_back("0/1=0");
   for (char d = '2'; d <= '9'; ++d) division.push_back(std::string(1, d) + "/1=" + d);
   for (char d = '2'; d <= '9'; ++d) division.push_back(std::string("0/") + d + "=0");
   ASSERT_EQ(division.size(), 26u);
