@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "rebus/letter_limit.h"
 #include "rebus/powers_of_ten.h"
 #include "rebus/text_routines.h"
 #include "rebus/utf8.h"
@@ -20,7 +21,8 @@ namespace tsifroslov {
 namespace {
 
 constexpr std::size_t kMaxWordLength = 98;
-constexpr std::size_t kMaxDistinctCharacters = 10;
+// Each distinct character of a composed line will stand for a digit, as a rebus letter does.
+constexpr std::size_t kMaxDistinctCharacters = kLetterLimit;
 // The counter is a signed 32-bit value, so 10^g - 1 must stay within it.
 constexpr int kMaxGaps = 9;
 

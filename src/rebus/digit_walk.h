@@ -4,6 +4,9 @@
 #include <bit>
 #include <cstdint>
 
+#include "rebus/letter_limit.h"
+#include "rebus/powers_of_ten.h"
+
 namespace tsifroslov {
 
 // The solver's counter walk without its idle steps.
@@ -42,6 +45,8 @@ namespace tsifroslov {
 //                                           not be tried
 template <typename Visitor>
 class DigitWalk {
+  static constexpr auto kPowers = PowersOfTen<std::int64_t, kLetterLimit + 1>();
+
  public:
   DigitWalk(int digits, Visitor& visitor)
       : digits_(digits),
@@ -51,14 +56,10 @@ class DigitWalk {
 
   // False when the visitor asked to stop.
   bool Run() {
-    std::int64_t block_size = 1;
-    for (int i = 0; i < block_digits_; ++i) block_size *= 10;
-    block_size_ = block_size;
+    block_size_ = kPowers[static_cast<std::size_t>(block_digits_)];
     if (!Visit(0, 0, Prefix{}, true)) return false;
     // The last step lands on 10^n.
-    std::int64_t end = block_size_;
-    for (int i = 0; i < top_digits_; ++i) end *= 10;
-    return Report(end);
+    return Report(kPowers[static_cast<std::size_t>(digits_)]);
   }
 
  private:
