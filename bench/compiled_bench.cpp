@@ -26,10 +26,6 @@ namespace {
 
 using namespace tsifroslov;
 
-void EnsureEvaluator() {
-  if (SharedEvaluator == nullptr) SharedEvaluator = new TEvaluator;
-}
-
 // Seconds per item of each literal benchmark, by rebus.
 std::map<std::string, double>& LiteralSecondsPerItem() {
   static std::map<std::string, double> seconds;
@@ -51,7 +47,6 @@ constexpr std::size_t kCandidates = 1000;
 
 // One candidate: the text built letter by letter and judged by IsEquality.
 void BM_CandidateLiteral(benchmark::State& state, const std::string& text) {
-  EnsureEvaluator();
   const Rebus rebus(text);
   const auto assignments = Assignments(kCandidates);
   const auto start = std::chrono::steady_clock::now();
@@ -64,16 +59,16 @@ void BM_CandidateLiteral(benchmark::State& state, const std::string& text) {
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kCandidates));
   LiteralSecondsPerItem()["candidate " + text] =
-      elapsed.count() / static_cast<double>(state.iterations() * kCandidates);
+      elapsed.count() /
+      static_cast<double>(state.iterations() * static_cast<std::int64_t>(kCandidates));
 }
 
 // The same candidates through the compiled rebus, every letter assigned anew each time (the
 // walk itself changes fewer).
 void BM_CandidateCompiled(benchmark::State& state, const std::string& text) {
-  EnsureEvaluator();
   const Rebus rebus(text);
   std::optional<CompiledRebus> compiled =
-      CompiledRebus::Compile(rebus.text, rebus.letters, *SharedEvaluator);
+      CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
   if (!compiled) {
     state.SkipWithError("not compiled");
     return;
@@ -93,21 +88,23 @@ void BM_CandidateCompiled(benchmark::State& state, const std::string& text) {
   const auto literal = LiteralSecondsPerItem().find("candidate " + text);
   if (literal != LiteralSecondsPerItem().end()) {
     state.counters["speedup"] =
-        literal->second / (elapsed.count() / static_cast<double>(state.iterations() * kCandidates));
+        literal->second /
+        (elapsed.count() /
+         static_cast<double>(state.iterations() * static_cast<std::int64_t>(kCandidates)));
   }
 }
 
-using SolveFunction = void (*)(const std::string&, bool, SolverOutput&, const RunControl&);
+using SolveFunction = RunOutcome (*)(const std::string&, bool, TEvaluator&, SolverOutput&,
+                                     const RunControl&);
 
 // A whole run; `speedup` on the compiled one as above.
 void BM_Solve(benchmark::State& state, const std::string& text, bool literal) {
-  EnsureEvaluator();
   const SolveFunction solve = literal ? SolveRebusLiteral : SolveRebus;
   const auto start = std::chrono::steady_clock::now();
   int lines = 0;
   for (auto _ : state) {
     CountingSolverOutput output;
-    solve(text, true, output, {});
+    solve(text, true, EnsureSharedEvaluator(), output, {});
     lines = output.lines;
   }
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;

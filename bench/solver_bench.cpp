@@ -10,11 +10,10 @@
 namespace {
 
 void BM_SolveSendMoreMoney(benchmark::State& state) {
-  if (tsifroslov::SharedEvaluator == nullptr)
-    tsifroslov::SharedEvaluator = new tsifroslov::TEvaluator;
   for (auto _ : state) {
     tsifroslov::CountingSolverOutput output;
-    tsifroslov::SolveRebus("SEND + MORE = MONEY", true, output);
+    tsifroslov::SolveRebus("SEND + MORE = MONEY", true, tsifroslov::EnsureSharedEvaluator(),
+                           output);
     if (output.lines != 1) state.SkipWithError("wrong number of solutions");
   }
 }

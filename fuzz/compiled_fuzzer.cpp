@@ -23,7 +23,7 @@
 #include "rebus/solver.h"
 #include "rebus/text_routines.h"
 #include "support/rebus_candidates.h"
-#include "support/recording_solver_output.h"
+#include "support/recording_output.h"
 
 namespace {
 
@@ -42,13 +42,9 @@ void Check(bool condition) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  SharedEvaluator = new TEvaluator;
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
+  TEvaluator& evaluator = EnsureSharedEvaluator();
   std::string prepared = DeleteAll(input.ConsumeRandomLengthString(kMaxTextBytes), " ");
   for (char& byte : prepared) {
     if (byte >= 'A' && byte <= 'Z') byte += 'a' - 'A';
@@ -58,8 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string_view>& letters = rebus.letters;
   if (letters.empty() || letters.size() > CompiledRebus::kMaxLetters) return -1;
 
-  std::optional<CompiledRebus> compiled =
-      CompiledRebus::Compile(rebus.text, letters, *SharedEvaluator);
+  std::optional<CompiledRebus> compiled = CompiledRebus::Compile(rebus.text, letters, evaluator);
   if (compiled) {
     std::array<int, 10> digits{};
     for (int step = 0; step <= kMaxSteps; ++step) {
@@ -67,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Check(compiled->CandidateText() == candidate);
       const bool holds = IsEquality(candidate);
       Check(compiled->Holds() == holds);
-      Check(SameBits(compiled->Sides(), LiteralSides(candidate)));
+      Check(SameBits(compiled->Sides(), LiteralSides(candidate, evaluator)));
       Check(!(compiled->NeverHolds() && holds));
       for (std::size_t low = 1; low <= letters.size() && low <= kMaxLowLettersChecked; ++low) {
         if (compiled->MayHoldWithLowLetters(low)) continue;
@@ -92,10 +87,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The elapsed time is the one report in which the two runs may differ.
     RunControl control;
     control.format_elapsed = [](std::chrono::milliseconds) { return std::string("T"); };
-    RecordingSolverOutput fast;
-    RecordingSolverOutput literal;
-    SolveRebus(rebus.text, lead_nil, fast, control);
-    SolveRebusLiteral(rebus.text, lead_nil, literal, control);
+    RecordingOutput fast;
+    RecordingOutput literal;
+    const RunOutcome fast_outcome = SolveRebus(rebus.text, lead_nil, evaluator, fast, control);
+    const RunOutcome literal_outcome =
+        SolveRebusLiteral(rebus.text, lead_nil, evaluator, literal, control);
+    Check(fast_outcome.ending == literal_outcome.ending &&
+          fast_outcome.count == literal_outcome.count &&
+          fast_outcome.refusal == literal_outcome.refusal);
     Check(fast.calls == literal.calls);
   }
   return 0;

@@ -38,8 +38,7 @@ class CheckingOutput final : public ComposerOutput {
   bool enabled = true;
 
   void SetStatus(const std::string& text) override { last_status = text; }
-  void SetProgressMax(std::int32_t) override {}
-  void SetProgressPosition(std::int32_t position) override { Check(position % 1000 == 0); }
+  void SetProgressPosition(std::int64_t position) override { Check(position % 1000 == 0); }
   void ClearResults() override { Check(results.empty()); }
   void AddResult(const std::string& text) override {
     Check(!enabled);
@@ -53,7 +52,6 @@ class CheckingOutput final : public ComposerOutput {
     error = message;
   }
   void SetInputsEnabled(bool value) override { enabled = value; }
-  void FocusInput() override {}
 };
 
 std::string WithoutBytes(std::string_view text, std::string_view removed) {
@@ -78,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string_view> characters = SplitCharacters(cleaned);
   const std::size_t length = characters.size();
   const std::size_t first_equals = cleaned.find('=');
-  const std::size_t equals_count = std::count(cleaned.begin(), cleaned.end(), '=');
+  const auto equals_count =
+      static_cast<std::size_t>(std::count(cleaned.begin(), cleaned.end(), '='));
 
   std::string expected_refusal;
   int gaps = static_cast<int>(length) - 1;

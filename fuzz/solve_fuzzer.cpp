@@ -45,7 +45,6 @@ class CheckingOutput final : public SolverOutput {
   void SetInputsEnabled(bool enabled) override { calls.push_back(enabled ? "unlock" : "lock"); }
   void SetStatus(const std::string& text) override { calls.push_back(text); }
   void SetResultsHeader(const std::string& text) override { header = text; }
-  void RepaintWindow() override {}
   void ShowError(const std::string& message, const std::string& caption) override {
     Check(error.empty() && caption == "Ошибка!");
     error = message;
@@ -114,8 +113,8 @@ std::int64_t CounterOf(const std::string& line, const std::vector<std::string_vi
   std::array<bool, 10> used{};
   for (std::size_t j = letters.size(); j-- > 0;) {
     const int digit = digit_of.at(letters[j]) - '0';
-    Check(!used[digit]);
-    used[digit] = true;
+    Check(!used[static_cast<std::size_t>(digit)]);
+    used[static_cast<std::size_t>(digit)] = true;
     counter = counter * 10 + digit;
   }
   return counter;
@@ -135,8 +134,8 @@ std::vector<std::string> WalkAllAssignments(const std::string& prepared,
     std::int64_t rest = counter;
     for (std::size_t j = 0; j < letters.size() && distinct; ++j, rest /= 10) {
       const char digit = static_cast<char>('0' + rest % 10);
-      distinct = !used[rest % 10];
-      used[rest % 10] = true;
+      distinct = !used[static_cast<std::size_t>(rest % 10)];
+      used[static_cast<std::size_t>(rest % 10)] = true;
       line = ReplaceChar(line, letters[j], std::string_view(&digit, 1));
     }
     if (distinct && IsEquality(line) && (!lead_nil || NoLeadingZeros(line))) {
@@ -148,11 +147,6 @@ std::vector<std::string> WalkAllAssignments(const std::string& prepared,
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  SharedEvaluator = new TEvaluator;
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1 || size - 1 > kMaxTextBytes) return -1;
   const bool lead_nil = (data[0] & 1) != 0;
@@ -162,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (letters.size() > kMaxLetters) return -1;
 
   CheckingOutput output;
-  SolveRebus(text, lead_nil, output);
+  SolveRebus(text, lead_nil, EnsureSharedEvaluator(), output);
 
   Check(output.calls.size() >= 3 && output.calls.front() == "lock");
   const std::vector<std::string> end_steps(output.calls.end() - 3, output.calls.end());

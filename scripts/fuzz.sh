@@ -12,11 +12,9 @@ seconds=${1:-15}
 targets=${*:-"calculate solve compose compiled"}
 
 sh scripts/install-dependencies.sh programs fuzz
-cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DTSIFROSLOV_BUILD_FUZZERS=ON -DTSIFROSLOV_SANITIZE=ON -DTSIFROSLOV_BUILD_TESTS=OFF \
-  -DTSIFROSLOV_BUILD_BENCHMARKS=OFF -DTSIFROSLOV_BUILD_APP=OFF >/dev/null
+cmake --preset fuzz -DTSIFROSLOV_WARNINGS_AS_ERRORS="${TSIFROSLOV_WARNINGS_AS_ERRORS:-OFF}" >/dev/null
 for target in $targets; do
-  cmake --build build-fuzz -j"$(nproc)" --target "${target}_fuzzer"
+  cmake --build --preset fuzz -j"$(nproc)" --target "${target}_fuzzer"
 done
 
 for target in $targets; do

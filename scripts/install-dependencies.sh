@@ -21,7 +21,7 @@ for group in $groups; do
              desktop-file-utils appstream xvfb xauth xdotool xclip x11-utils openbox libqt6svg6
              locales groff-base zsh fish"
            test_locales="de_DE.UTF-8 ru_RU.UTF-8" ;;
-    fuzz) packages="$packages clang libclang-rt-14-dev" ;;
+    fuzz) packages="$packages clang clang-tidy libclang-rt-14-dev" ;;
     package) packages="$packages dpkg-dev file lintian" ;;
     speed) packages="$packages hyperfine" ;;
     *) echo "install-dependencies.sh: unknown group $group" >&2; exit 2 ;;

@@ -3,6 +3,8 @@
 
 #include <QTime>
 
+#include "rebus/elapsed_time.h"
+
 namespace tsifroslov {
 
 namespace {
@@ -37,8 +39,9 @@ QString ElapsedTimePattern(const QLocale& locale) {
 }
 
 std::string FormatElapsed(const QString& pattern, std::chrono::milliseconds elapsed) {
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(elapsed);
-  const QTime time = QTime(0, 0).addSecs(static_cast<int>(seconds.count() % 86400));
+  // A time of day: the hours wrap at 24.
+  const ElapsedFields fields = SplitElapsed(elapsed);
+  const QTime time(static_cast<int>(fields.hours % 24), fields.minutes, fields.seconds);
   return time.toString(pattern).toStdString();
 }
 

@@ -182,7 +182,7 @@ void TfrmMain::ConnectHandlers() {
 void TfrmMain::FormCreate() {
   FitOuterHeight();
   // The one evaluator of the process: a second window shares it rather than replacing it.
-  if (SharedEvaluator == nullptr) SharedEvaluator = new TEvaluator;
+  EnsureSharedEvaluator();
   ui_->pclMain->setCurrentWidget(ui_->tstCalculator);
 }
 
@@ -293,7 +293,7 @@ void TfrmMain::btnSolveClick() {
   const bool lead_nil = ui_->chbLeadNil->isChecked();
   calculator_page_->SetCodecMaker([text] { return std::make_shared<SolutionRowCodec>(text); });
   RunOnPage(*calculator_page_, calculator_results_, [&](const RunControl& control) {
-    SolveRebus(text, lead_nil, *calculator_page_, control);
+    SolveRebus(text, lead_nil, EnsureSharedEvaluator(), *calculator_page_, control);
   });
 }
 

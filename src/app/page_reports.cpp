@@ -48,21 +48,13 @@ void PageReports::AddResult(const std::string& text) {
   pending_.new_results.Append(text);
 }
 
-void PageReports::SetProgressMax(std::int64_t maximum) { SetProgressMaximum(maximum); }
-
-void PageReports::SetProgressMax(std::int32_t maximum) { SetProgressMaximum(maximum); }
-
-void PageReports::SetProgressMaximum(std::int64_t maximum) {
+void PageReports::SetProgressMax(std::int64_t maximum) {
   Check("SetProgressMax");
   const std::lock_guard lock(mutex_);
   pending_.progress_maximum = maximum;
 }
 
-void PageReports::SetProgressPosition(std::int64_t position) { SetPosition(position); }
-
-void PageReports::SetProgressPosition(std::int32_t position) { SetPosition(position); }
-
-void PageReports::SetPosition(std::int64_t position) {
+void PageReports::SetProgressPosition(std::int64_t position) {
   Check("SetProgressPosition");
   const std::lock_guard lock(mutex_);
   pending_.progress_position = position;

@@ -51,7 +51,7 @@ struct PendingReports {
 
 // The window's binding of both runs' outputs, once for either page: it collects one page's
 // reports from the worker thread and shows them on the window's thread.
-class PageReports final : public SolverOutput, public ComposerOutput {
+class PageReports final : public SolverOutput {
  public:
   // Makes the codec of a run's lines once its input has passed the checks.
   using CodecMaker = std::function<std::shared_ptr<const RowCodec>()>;
@@ -71,9 +71,7 @@ class PageReports final : public SolverOutput, public ComposerOutput {
   void ClearResults() override;
   void AddResult(const std::string& text) override;
   void SetProgressMax(std::int64_t maximum) override;
-  void SetProgressMax(std::int32_t maximum) override;
   void SetProgressPosition(std::int64_t position) override;
-  void SetProgressPosition(std::int32_t position) override;
   void SetWindowCaption(const std::string& text) override;
   void SetInputsEnabled(bool enabled) override;
   void FocusInput() override;
@@ -93,8 +91,6 @@ class PageReports final : public SolverOutput, public ComposerOutput {
 
  private:
   void Check(std::string_view operation) const;
-  void SetProgressMaximum(std::int64_t maximum);
-  void SetPosition(std::int64_t position);
 
   PageControls controls_;
   BackgroundRun& run_;

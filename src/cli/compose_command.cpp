@@ -16,15 +16,10 @@ class ConsoleComposerOutput final : public ComposerOutput {
  public:
   explicit ConsoleComposerOutput(ConsoleRun& run) : run_(run) {}
 
-  void SetStatus(const std::string&) override {}
-  void SetProgressMax(std::int32_t maximum) override { run_.SetProgressMaximum(maximum); }
-  void SetProgressPosition(std::int32_t position) override { run_.ReportProgress(position); }
-  void ClearResults() override {}
-  void AddResult(const std::string& text) override { run_.AddLine(text); }
-  void SetWindowCaption(const std::string&) override {}
   void ShowError(const std::string& message, const std::string&) override { run_.Refuse(message); }
-  void SetInputsEnabled(bool) override {}
-  void FocusInput() override {}
+  void AddResult(const std::string& text) override { run_.AddLine(text); }
+  void SetProgressMax(std::int64_t maximum) override { run_.SetProgressMaximum(maximum); }
+  void SetProgressPosition(std::int64_t position) override { run_.ReportProgress(position); }
 
  private:
   ConsoleRun& run_;
@@ -41,7 +36,7 @@ int RunCompose(Session& session) {
   return RunEngineBatch(session, format, CleanWord,
                         [&](const std::string& text, ConsoleRun& run) {
                           ConsoleComposerOutput output(run);
-                          ComposeRebuses(text, output, run.control());
+                          return ComposeRebuses(text, output, run.control());
                         });
 }
 

@@ -8,18 +8,12 @@
 namespace tsifroslov::cli {
 
 ConsoleRun::ConsoleRun(Console& console, ResultFormat& format, std::stop_token stop)
-    : console_(console), format_(format), start_(std::chrono::steady_clock::now()) {
+    : console_(console), format_(format) {
   control_.stop = std::move(stop);
-  control_.format_elapsed = [this](std::chrono::milliseconds elapsed) {
-    seen_.caption_elapsed = elapsed;
-    return FormatElapsedWithMilliseconds(elapsed);
-  };
+  control_.format_elapsed = FormatElapsedWithMilliseconds;
 }
 
-void ConsoleRun::AddLine(const std::string& line) {
-  ++seen_.lines;
-  format_.Line(line);
-}
+void ConsoleRun::AddLine(const std::string& line) { format_.Line(line); }
 
 void ConsoleRun::SetProgressMaximum(std::int64_t maximum) {
   maximum_ = maximum;
@@ -34,15 +28,13 @@ void ConsoleRun::ReportProgress(std::int64_t position) {
   console_.FlushIfDue();
 }
 
-RunReport ConsoleRun::Finish() {
+RunReport ConsoleRun::Finish(const RunOutcome& outcome) {
   console_.progress().Clear();
-  seen_.measured_elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now() - start_);
-  seen_.stop_requested = control_.stop.stop_requested();
+  double progress = 0;
   if (maximum_ > 0) {
-    seen_.progress = std::min(1.0, static_cast<double>(position_) / static_cast<double>(maximum_));
+    progress = std::min(1.0, static_cast<double>(position_) / static_cast<double>(maximum_));
   }
-  const RunReport report = LearnRunReport(seen_);
+  const RunReport report = LearnRunReport(outcome, control_.stop.stop_requested(), progress);
   format_.End(report);
   return report;
 }

@@ -11,6 +11,7 @@
 #include "cli/result_format.h"
 #include "cli/run_report.h"
 #include "rebus/run_control.h"
+#include "rebus/run_outcome.h"
 
 namespace tsifroslov::cli {
 
@@ -22,23 +23,22 @@ class ConsoleRun {
   ConsoleRun(const ConsoleRun&) = delete;
   ConsoleRun& operator=(const ConsoleRun&) = delete;
 
-  // The stop request and a time format that also records the run's elapsed time.
+  // The stop request the engine run is given.
   const RunControl& control() const { return control_; }
 
-  void Refuse(const std::string& message) { seen_.refusal = message; }
+  // The refusal's message arrives in the outcome as well; the output has nothing to keep.
+  void Refuse(const std::string& /*message*/) {}
   void AddLine(const std::string& line);
   void SetProgressMaximum(std::int64_t maximum);
   void ReportProgress(std::int64_t position);
-  // Flushes the lines, removes the bar and gives the report to the format.
-  RunReport Finish();
+  // Flushes the lines, removes the bar and gives the report of `outcome` to the format.
+  RunReport Finish(const RunOutcome& outcome);
 
  private:
   Console& console_;
   ResultFormat& format_;
   RunControl control_;
   ReportThrottle throttle_;
-  RunObservations seen_;
-  std::chrono::steady_clock::time_point start_;
   std::int64_t maximum_ = 0;
   std::int64_t position_ = 0;
 };

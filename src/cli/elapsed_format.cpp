@@ -3,14 +3,13 @@
 
 #include <cstdio>
 
-#include "rebus/run_control.h"
+#include "rebus/elapsed_time.h"
 
 namespace tsifroslov::cli {
 
 std::string FormatElapsedWithMilliseconds(std::chrono::milliseconds elapsed) {
   char milliseconds[8];
-  std::snprintf(milliseconds, sizeof milliseconds, ".%03lld",
-                static_cast<long long>(elapsed.count() % 1000));
+  std::snprintf(milliseconds, sizeof milliseconds, ".%03d", SplitElapsed(elapsed).milliseconds);
   return FormatElapsedTime(elapsed) + milliseconds;
 }
 

@@ -15,8 +15,7 @@ int RunEngineBatch(Session& session, ResultFormat& format,
     }
     format.Begin(item, prepare(item.text));
     ConsoleRun run(session.console, format, session.signals.token());
-    run_engine(item.text, run);
-    return run.Finish().outcome == RunOutcome::kRefused ? kExitRefused : kExitOk;
+    return run.Finish(run_engine(item.text, run)).outcome == RunOutcome::Ending::kRefused ? kExitRefused : kExitOk;
   });
 }
 

@@ -10,8 +10,8 @@
 
 namespace tsifroslov::cli {
 
-// Starts the engine's run on one text, reporting to `run`.
-using EngineRun = std::function<void(const std::string& text, ConsoleRun& run)>;
+// Runs the engine on one text, reporting to `run`, and returns how the run ended.
+using EngineRun = std::function<RunOutcome(const std::string& text, ConsoleRun& run)>;
 
 // Solve or compose over the argument or the batch: for each item, the notes about its letters,
 // then the run through `format`; `prepare` gives the text as the run reads it. Returns the

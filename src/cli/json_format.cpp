@@ -25,7 +25,7 @@ void JsonFormat::End(const RunReport& report) {
   std::string tail = "],\"outcome\":\"";
   tail += OutcomeName(report.outcome);
   tail += '"';
-  if (report.outcome == RunOutcome::kRefused) tail += ",\"message\":" + JsonString(report.refusal);
+  if (report.outcome == RunOutcome::Ending::kRefused) tail += ",\"message\":" + JsonString(report.refusal);
   tail += ",\"count\":" + std::to_string(report.count) +
           ",\"elapsed_ms\":" + std::to_string(report.elapsed.count()) + "}";
   console_.WriteRaw(tail);

@@ -26,7 +26,7 @@ void PlainFormat::Line(const std::string& line) {
 
 void PlainFormat::End(const RunReport& report) {
   const std::string prefix = item_.MessagePrefix();
-  if (report.outcome == RunOutcome::kRefused) {
+  if (report.outcome == RunOutcome::Ending::kRefused) {
     console_.Message(prefix + report.refusal);
     return;
   }
@@ -35,7 +35,7 @@ void PlainFormat::End(const RunReport& report) {
   // Nothing is reported as done that was not written.
   if (invocation_.quiet || console_.write_error() != 0) return;
   const std::string count = std::to_string(report.count) + " " + count_noun_;
-  if (report.outcome == RunOutcome::kStopped) {
+  if (report.outcome == RunOutcome::Ending::kStopped) {
     console_.progress().ClearLine();
     char percent[16];
     std::snprintf(percent, sizeof percent, "%.1f%%", report.progress * 100);

@@ -3,32 +3,36 @@
 
 namespace tsifroslov::cli {
 
-RunReport LearnRunReport(const RunObservations& seen) {
+RunReport LearnRunReport(const RunOutcome& outcome, bool stop_requested, double progress) {
   RunReport report;
-  report.count = seen.lines;
-  report.progress = seen.progress;
-  report.elapsed = seen.caption_elapsed.value_or(seen.measured_elapsed);
-  if (seen.refusal) {
-    report.outcome = RunOutcome::kRefused;
-    report.refusal = *seen.refusal;
-  } else if (seen.stop_requested) {
-    // A stop asked for after the walk's last check still counts as a stop: the lines may not
-    // all have been written.
-    report.outcome = RunOutcome::kStopped;
-  } else {
-    report.outcome = RunOutcome::kFinished;
-    report.progress = 1;
+  report.count = outcome.count;
+  report.progress = progress;
+  report.elapsed = outcome.elapsed;
+  report.outcome = outcome.ending;
+  switch (outcome.ending) {
+    case RunOutcome::Ending::kRefused:
+      report.refusal = outcome.refusal;
+      break;
+    case RunOutcome::Ending::kFinished:
+      if (stop_requested) {
+        report.outcome = RunOutcome::Ending::kStopped;
+      } else {
+        report.progress = 1;
+      }
+      break;
+    case RunOutcome::Ending::kStopped:
+      break;
   }
   return report;
 }
 
-const char* OutcomeName(RunOutcome outcome) {
+const char* OutcomeName(RunOutcome::Ending outcome) {
   switch (outcome) {
-    case RunOutcome::kRefused:
+    case RunOutcome::Ending::kRefused:
       return "refused";
-    case RunOutcome::kStopped:
+    case RunOutcome::Ending::kStopped:
       return "stopped";
-    case RunOutcome::kFinished:
+    case RunOutcome::Ending::kFinished:
       break;
   }
   return "finished";

@@ -3,37 +3,26 @@
 
 #include <chrono>
 #include <cstdint>
-#include <optional>
 #include <string>
+
+#include "rebus/run_outcome.h"
 
 namespace tsifroslov::cli {
 
-// What the command line saw of one engine run through its output operations.
-struct RunObservations {
-  std::optional<std::string> refusal;
-  std::int64_t lines = 0;
-  // The elapsed time that the run formatted for its caption, which it does only at its end.
-  std::optional<std::chrono::milliseconds> caption_elapsed;
-  // The time since the command line started the run.
-  std::chrono::milliseconds measured_elapsed{0};
-  bool stop_requested = false;
+// One engine run as the command line reports it.
+struct RunReport {
+  RunOutcome::Ending outcome = RunOutcome::Ending::kFinished;
+  std::string refusal;
+  std::int64_t count = 0;
+  std::chrono::milliseconds elapsed{0};
   // How far the progress got, 0 to 1.
   double progress = 0;
 };
 
-enum class RunOutcome { kRefused, kStopped, kFinished };
+// The one place that turns a run's outcome into what the command line reports. A stop asked for
+// after the walk's last check still counts as a stop: the lines may not all have been written.
+RunReport LearnRunReport(const RunOutcome& outcome, bool stop_requested, double progress);
 
-struct RunReport {
-  RunOutcome outcome = RunOutcome::kFinished;
-  std::string refusal;
-  std::int64_t count = 0;
-  std::chrono::milliseconds elapsed{0};
-  double progress = 0;
-};
-
-// The one place that turns what a run reported into its outcome, count and time.
-RunReport LearnRunReport(const RunObservations& seen);
-
-const char* OutcomeName(RunOutcome outcome);
+const char* OutcomeName(RunOutcome::Ending outcome);
 
 }  // namespace tsifroslov::cli

@@ -9,7 +9,6 @@
 #include "cli/solution_letters.h"
 #include "rebus/solution_lines.h"
 #include "rebus/solver.h"
-#include "rebus/text_routines.h"
 
 namespace tsifroslov::cli {
 namespace {
@@ -18,17 +17,10 @@ class ConsoleSolverOutput final : public SolverOutput {
  public:
   explicit ConsoleSolverOutput(ConsoleRun& run) : run_(run) {}
 
-  void SetInputsEnabled(bool) override {}
-  void SetStatus(const std::string&) override {}
-  void SetResultsHeader(const std::string&) override {}
-  void RepaintWindow() override {}
   void ShowError(const std::string& message, const std::string&) override { run_.Refuse(message); }
-  void ClearResults() override {}
   void AddResult(const std::string& text) override { run_.AddLine(text); }
   void SetProgressMax(std::int64_t maximum) override { run_.SetProgressMaximum(maximum); }
   void SetProgressPosition(std::int64_t position) override { run_.ReportProgress(position); }
-  void SetWindowCaption(const std::string&) override {}
-  void FocusInput() override {}
 
  private:
   ConsoleRun& run_;
@@ -49,14 +41,15 @@ std::string SolutionJson(const std::string& prepared, const std::string& line) {
 }  // namespace
 
 int RunSolve(Session& session) {
-  if (SharedEvaluator == nullptr) SharedEvaluator = new TEvaluator;
+  TEvaluator evaluator;
   PlainFormat plain(session.console, session.invocation, "решений");
   JsonFormat json(session.console, "solutions", SolutionJson);
   ResultFormat& format = session.invocation.json ? static_cast<ResultFormat&>(json) : plain;
   return RunEngineBatch(
       session, format, PrepareRebusText, [&](const std::string& text, ConsoleRun& run) {
         ConsoleSolverOutput output(run);
-        SolveRebus(text, !session.invocation.allow_leading_zeros, output, run.control());
+        return SolveRebus(text, !session.invocation.allow_leading_zeros, evaluator, output,
+                          run.control());
       });
 }
 

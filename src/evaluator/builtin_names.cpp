@@ -50,7 +50,7 @@ Extended ArcSecantCore(Extended x) {
   return std::atan(Divide(x, Sqrt(Subtract(Multiply(x, x), 1))));
 }
 
-bool NearZero(Extended x) { return std::fabs(x) <= 1e-16; }
+bool NearZero(Extended x) { return std::fabs(x) <= static_cast<long double>(1e-16); }
 
 bool FitsInt64(Extended whole) { return whole >= -0x1p63L && whole < 0x1p63L; }
 
@@ -241,7 +241,7 @@ std::optional<double> EvalBuiltinName(std::string_view name, const double* argum
   if (argument != nullptr) {
     for (const BuiltinName& row : kBuiltinNames) {
       if (row.kind == NameKind::kFunction && row.name == name) {
-        return extended::StoreDouble(row.function(*argument));
+        return extended::StoreDouble(row.function(static_cast<long double>(*argument)));
       }
     }
   }

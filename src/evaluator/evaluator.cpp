@@ -157,7 +157,8 @@ double TEvaluator::EvalExpression(std::string_view text) {
   double sum = 0;
   // Unguarded on purpose: at the outermost level a failure here leaves Calculate.
   while (!text.empty()) {
-    sum = StoreDouble(extended::Add(sum, EvalTerm(NextPiece(text, '+', '-'))));
+    sum = StoreDouble(extended::Add(static_cast<long double>(sum),
+                                    static_cast<long double>(EvalTerm(NextPiece(text, '+', '-')))));
   }
   return sum;
 }
@@ -171,12 +172,15 @@ double TEvaluator::EvalTerm(std::string_view text) {
       const double factor = EvalFactor(NextPiece(text, '*', '/'), op);
       if (ErrorCode != ERR_NONE) return 0;
       if (op == '+') {
-        accumulator = StoreDouble(extended::Add(accumulator, factor));
+        accumulator = StoreDouble(
+            extended::Add(static_cast<long double>(accumulator), static_cast<long double>(factor)));
       } else if (op == '*') {
-        accumulator = StoreDouble(extended::Multiply(accumulator, factor));
+        accumulator = StoreDouble(extended::Multiply(static_cast<long double>(accumulator),
+                                                     static_cast<long double>(factor)));
       } else if (factor != 0) {
         // A zero divisor leaves the dividend as it is: the language's own rule.
-        accumulator = StoreDouble(extended::Divide(accumulator, factor));
+        accumulator = StoreDouble(extended::Divide(static_cast<long double>(accumulator),
+                                                   static_cast<long double>(factor)));
       }
     }
     return accumulator;
@@ -215,7 +219,8 @@ double TEvaluator::EvalFactor(std::string_view text, char& op) {
       text.remove_prefix(1);
       const double exponent = EvalPrimary(text);
       if (joint == '^') {
-        value = StoreDouble(extended::Power(base, exponent));
+        value = StoreDouble(
+            extended::Power(static_cast<long double>(base), static_cast<long double>(exponent)));
       } else {
         ErrorCode = ERR_WRONG_SYNTAX;
       }
@@ -383,8 +388,8 @@ std::vector<std::string> TEvaluator::SplitTopLevel(const std::string& text, char
   std::vector<std::string> pieces;
   std::string_view rest = text;
   for (int p; (p = FindSplitPoint(rest, first, second, ErrorCode)) > 0;) {
-    pieces.emplace_back(rest.substr(0, p - 1));
-    rest.remove_prefix(p - 1);
+    pieces.emplace_back(rest.substr(0, static_cast<std::size_t>(p - 1)));
+    rest.remove_prefix(static_cast<std::size_t>(p - 1));
   }
   pieces.emplace_back(rest);
   return pieces;

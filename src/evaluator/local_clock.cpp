@@ -24,7 +24,7 @@ LocalDateTime LocalDateTimeAt(std::chrono::system_clock::time_point instant) {
   const auto since_epoch =
       std::chrono::floor<std::chrono::milliseconds>(instant.time_since_epoch());
   const auto whole_seconds = std::chrono::floor<std::chrono::seconds>(since_epoch);
-  const auto seconds = static_cast<std::time_t>(whole_seconds.count());
+  const std::time_t seconds = whole_seconds.count();
   std::tm local{};
   localtime_r(&seconds, &local);
   return LocalDateTime{

@@ -8,6 +8,7 @@
 #include "evaluator/builtin_names.h"
 #include "evaluator/evaluation_failure.h"
 #include "evaluator/extended_arithmetic.h"
+#include "rebus/powers_of_ten.h"
 #include "rebus/utf8.h"
 
 namespace tsifroslov {
@@ -34,12 +35,7 @@ constexpr int kResidueDigits = 6;
 // Whole numbers of up to 19 digits are below 2^64: exact in the 64-bit significand.
 constexpr int kMantissaDigits = 19;
 
-constexpr std::array<long double, kMantissaDigits + 1> kPowersOfTen = [] {
-  std::array<long double, kMantissaDigits + 1> powers{};
-  powers[0] = 1;
-  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
-  return powers;
-}();
+constexpr auto kPowersOfTen = PowersOfTen<long double, kMantissaDigits + 1>();
 
 // The deepest bracket nesting in `text`; a ")" without its "(" does not count.
 int DeepestBracket(std::string_view text) {
@@ -71,10 +67,10 @@ class RebusCompiler {
   RebusCompiler(CompiledRebus& out, const TEvaluator& evaluator)
       : out_(out), evaluator_(evaluator) {}
 
-  void CompileSide(std::string text, CompiledRebus::Side& side) {
+  void CompileSide(const std::string& text, CompiledRebus::Side& side) {
     const int first_number = static_cast<int>(out_.numbers_.size());
     try {
-      side.root = Sum(std::move(text), 0);
+      side.root = Sum(text, 0);
     } catch (const ShapeFails&) {
       side.method = CompiledRebus::Method::kAlwaysFails;
       return;
@@ -115,7 +111,7 @@ class RebusCompiler {
         bool known = true;
         for (const CompiledRebus::Number& number : out_.numbers_) {
           for (int place = 0; place < std::min(k, number.digit_count); ++place) {
-            const int at = number.last_places[place];
+            const int at = number.last_places[static_cast<std::size_t>(place)];
             if (at >= 0 && (free_letters >> at & 1u)) known = false;
           }
         }
@@ -131,13 +127,15 @@ class RebusCompiler {
     out_.flat_ = true;
     for (const auto& [side, side_sign] :
          {std::pair{&out_.left_, std::int64_t{1}}, std::pair{&out_.right_, std::int64_t{-1}}}) {
-      const CompiledRebus::Range sum = out_.sums_[side->root];
+      const CompiledRebus::Range sum = out_.sums_[static_cast<std::size_t>(side->root)];
       for (int t = 0; t < sum.count; ++t) {
-        const CompiledRebus::Range term = out_.terms_[out_.term_list_[sum.first + t]];
+        const CompiledRebus::Range term = out_.terms_[static_cast<std::size_t>(
+            out_.term_list_[static_cast<std::size_t>(sum.first) + static_cast<std::size_t>(t)])];
         CompiledRebus::FlatTerm flat{side_sign, static_cast<int>(out_.flat_numbers_.size()),
                                      term.count};
         for (int f = 0; f < term.count; ++f) {
-          const CompiledRebus::Factor& factor = out_.factors_[term.first + f];
+          const CompiledRebus::Factor& factor =
+              out_.factors_[static_cast<std::size_t>(term.first) + static_cast<std::size_t>(f)];
           if (factor.base.is_group) {
             out_.flat_ = false;
             return;
@@ -159,10 +157,11 @@ class RebusCompiler {
   // `sign`, and the products. Linear terms that are not undone still cost nothing: every
   // value of the side stays below 2^53, and so does every difference of two such values.
   void SplitIntoDifference(const CompiledRebus::Side& side, std::int64_t sign) {
-    const CompiledRebus::Range sum = out_.sums_[side.root];
+    const CompiledRebus::Range sum = out_.sums_[static_cast<std::size_t>(side.root)];
     std::array<std::int64_t, CompiledRebus::kMaxLetters> weights{};
     for (int t = 0; t < sum.count; ++t) {
-      const int term = out_.term_list_[sum.first + t];
+      const int term =
+          out_.term_list_[static_cast<std::size_t>(sum.first) + static_cast<std::size_t>(t)];
       std::int64_t constant = 0;
       weights.fill(0);
       if (LinearTerm(term, sign, constant, weights)) {
@@ -179,7 +178,7 @@ class RebusCompiler {
     if (scratch_.ErrorCode != ERR_NONE) throw ShapeFails{};
   }
 
-  int Sum(std::string text, int nesting) {
+  int Sum(const std::string& text, int nesting) {
     // As the evaluator's nesting limit: the outermost level is 0.
     if (nesting > TEvaluator::kMaxNesting) throw ShapeFails{};
     const std::string normalized = scratch_.Normalize(text);
@@ -205,6 +204,7 @@ class RebusCompiler {
     const std::vector<std::string> pieces = scratch_.SplitTopLevel(text, '*', '/');
     Check();
     std::vector<CompiledRebus::Factor> factors;
+    factors.reserve(pieces.size());
     for (const std::string& piece : pieces) factors.push_back(Factor(piece, nesting));
     const int first = static_cast<int>(out_.factors_.size());
     out_.factors_.insert(out_.factors_.end(), factors.begin(), factors.end());
@@ -246,7 +246,7 @@ class RebusCompiler {
       std::string group;
       scratch_.ExtractBracket(text, group);
       Check();
-      return {true, Sum(std::move(group), nesting + 1)};
+      return {true, Sum(group, nesting + 1)};
     }
     if (first == ',') text.insert(0, 1, '0');
     if (IsDigitLike(text.front())) return {false, Number(text)};
@@ -280,14 +280,15 @@ class RebusCompiler {
     int place = 0;
     for (auto it = number.text.rbegin(); it != number.text.rend() && place < kResidueDigits; ++it) {
       if (*it == ',') continue;
-      number.last_places[place++] =
+      number.last_places[static_cast<std::size_t>(place++)] =
           static_cast<std::int8_t>(IsLetterByte(*it) ? *it - kFirstLetterByte : -1 - (*it - '0'));
     }
     number.fits_mantissa = number.digit_count <= kMantissaDigits;
     if (number.fits_mantissa) {
       for (const char c : number.text) {
         if (c == ',') continue;
-        number.mantissa = number.mantissa * 10 + (IsLetterByte(c) ? 0 : c - '0');
+        number.mantissa =
+            number.mantissa * 10 + static_cast<std::uint64_t>(IsLetterByte(c) ? 0 : c - '0');
       }
     }
     out_.numbers_.push_back(std::move(number));
@@ -299,7 +300,7 @@ class RebusCompiler {
   // from `sum_bounds_`, so each sum is looked at once however deep it lies.
   std::optional<std::uint64_t> IntegerBound(CompiledRebus::Primary primary) {
     if (!primary.is_group) {
-      const CompiledRebus::Number& number = out_.numbers_[primary.index];
+      const CompiledRebus::Number& number = out_.numbers_[static_cast<std::size_t>(primary.index)];
       if (number.fraction_digits > 0 || number.digit_count > 15) return std::nullopt;
       std::uint64_t bound = 1;
       for (int i = 0; i < number.digit_count; ++i) bound *= 10;
@@ -309,17 +310,19 @@ class RebusCompiler {
     while (sum_bounds_.size() <= static_cast<std::size_t>(primary.index)) {
       sum_bounds_.push_back(SumBound(static_cast<int>(sum_bounds_.size())));
     }
-    return sum_bounds_[primary.index];
+    return sum_bounds_[static_cast<std::size_t>(primary.index)];
   }
 
   std::optional<std::uint64_t> SumBound(int sum_index) {
     std::uint64_t sum_bound = 0;
-    const CompiledRebus::Range sum = out_.sums_[sum_index];
+    const CompiledRebus::Range sum = out_.sums_[static_cast<std::size_t>(sum_index)];
     for (int t = 0; t < sum.count; ++t) {
-      const CompiledRebus::Range term = out_.terms_[out_.term_list_[sum.first + t]];
+      const CompiledRebus::Range term = out_.terms_[static_cast<std::size_t>(
+          out_.term_list_[static_cast<std::size_t>(sum.first) + static_cast<std::size_t>(t)])];
       std::uint64_t product_bound = 1;
       for (int f = 0; f < term.count; ++f) {
-        const CompiledRebus::Factor& factor = out_.factors_[term.first + f];
+        const CompiledRebus::Factor& factor =
+            out_.factors_[static_cast<std::size_t>(term.first) + static_cast<std::size_t>(f)];
         // The first factor is added to the term's 0 and every later one multiplies; a
         // division, a power or a term that begins with "*" or "/" is left to extended
         // arithmetic.
@@ -341,26 +344,29 @@ class RebusCompiler {
   // value, as constant plus weights of the letters, to `constant` and `weights`.
   bool Linear(int sum_index, std::int64_t sign, std::int64_t& constant,
               std::array<std::int64_t, CompiledRebus::kMaxLetters>& weights) const {
-    const CompiledRebus::Range sum = out_.sums_[sum_index];
+    const CompiledRebus::Range sum = out_.sums_[static_cast<std::size_t>(sum_index)];
     for (int t = 0; t < sum.count; ++t) {
-      if (!LinearTerm(out_.term_list_[sum.first + t], sign, constant, weights)) return false;
+      if (!LinearTerm(
+              out_.term_list_[static_cast<std::size_t>(sum.first) + static_cast<std::size_t>(t)],
+              sign, constant, weights))
+        return false;
     }
     return true;
   }
 
   bool LinearTerm(int term_index, std::int64_t sign, std::int64_t& constant,
                   std::array<std::int64_t, CompiledRebus::kMaxLetters>& weights) const {
-    const CompiledRebus::Range term = out_.terms_[term_index];
+    const CompiledRebus::Range term = out_.terms_[static_cast<std::size_t>(term_index)];
     if (term.count != 1) return false;
-    const CompiledRebus::Factor& factor = out_.factors_[term.first];
+    const CompiledRebus::Factor& factor = out_.factors_[static_cast<std::size_t>(term.first)];
     const std::int64_t factor_sign = factor.negative ? -sign : sign;
     if (factor.base.is_group) return Linear(factor.base.index, factor_sign, constant, weights);
     std::int64_t place = 1;
-    const std::string& text = out_.numbers_[factor.base.index].text;
+    const std::string& text = out_.numbers_[static_cast<std::size_t>(factor.base.index)].text;
     for (auto it = text.rbegin(); it != text.rend(); ++it) {
       if (*it == ',') continue;
       if (IsLetterByte(*it)) {
-        weights[*it - kFirstLetterByte] += factor_sign * place;
+        weights[static_cast<std::size_t>(*it - kFirstLetterByte)] += factor_sign * place;
       } else {
         constant += factor_sign * place * (*it - '0');
       }
@@ -370,13 +376,14 @@ class RebusCompiler {
   }
 
   void AddOccurrences(int number_index) {
-    const CompiledRebus::Number& number = out_.numbers_[number_index];
+    const CompiledRebus::Number& number = out_.numbers_[static_cast<std::size_t>(number_index)];
     if (!number.fits_mantissa) return;  // long numbers are read from their text
     std::uint64_t place = 1;
     for (auto it = number.text.rbegin(); it != number.text.rend(); ++it) {
       if (*it == ',') continue;
       if (IsLetterByte(*it))
-        out_.occurrences_[*it - kFirstLetterByte].push_back({number_index, place});
+        out_.occurrences_[static_cast<std::size_t>(*it - kFirstLetterByte)].push_back(
+            {number_index, place});
       place *= 10;
     }
   }
@@ -425,8 +432,8 @@ std::optional<CompiledRebus> CompiledRebus::Compile(std::string_view prepared,
 
   RebusCompiler compiler(compiled, evaluator);
   try {
-    compiler.CompileSide(std::move(left), compiled.left_);
-    compiler.CompileSide(std::move(right), compiled.right_);
+    compiler.CompileSide(left, compiled.left_);
+    compiler.CompileSide(right, compiled.right_);
   } catch (const NotCompilable&) {
     return std::nullopt;
   }
@@ -483,7 +490,7 @@ void CompiledRebus::AssignInNumbers(std::size_t letter, int delta) {
   // Wrapping arithmetic is exact here: every mantissa ends up below 2^64.
   const auto wrapped_delta = static_cast<std::uint64_t>(static_cast<std::int64_t>(delta));
   for (const Occurrence& at : occurrences_[letter]) {
-    numbers_[at.number].mantissa += at.weight * wrapped_delta;
+    numbers_[static_cast<std::size_t>(at.number)].mantissa += at.weight * wrapped_delta;
   }
 }
 
@@ -513,7 +520,7 @@ std::string CompiledRebus::CandidateText() const {
   std::string text;
   for (const TemplatePiece& piece : template_) {
     if (piece.letter >= 0) {
-      text += static_cast<char>('0' + digits_[piece.letter]);
+      text += static_cast<char>('0' + digits_[static_cast<std::size_t>(piece.letter)]);
     } else {
       text += piece.text;
     }
@@ -546,10 +553,13 @@ std::optional<double> CompiledRebus::SideValue(const Side& side) const {
 
 // The evaluator's EvalExpression, EvalTerm and EvalFactor without the text work.
 double CompiledRebus::ExtendedSum(int sum_index) const {
-  const Range sum = sums_[sum_index];
+  const Range sum = sums_[static_cast<std::size_t>(sum_index)];
   double value = 0;
   for (int t = 0; t < sum.count; ++t) {
-    value = StoreDouble(extended::Add(value, ExtendedTerm(terms_[term_list_[sum.first + t]])));
+    value = StoreDouble(extended::Add(
+        static_cast<long double>(value),
+        static_cast<long double>(ExtendedTerm(terms_[static_cast<std::size_t>(
+            term_list_[static_cast<std::size_t>(sum.first) + static_cast<std::size_t>(t)])]))));
   }
   return value;
 }
@@ -557,18 +567,22 @@ double CompiledRebus::ExtendedSum(int sum_index) const {
 double CompiledRebus::ExtendedTerm(Range term) const {
   double accumulator = 0;
   for (int f = 0; f < term.count; ++f) {
-    const Factor& factor = factors_[term.first + f];
+    const Factor& factor =
+        factors_[static_cast<std::size_t>(term.first) + static_cast<std::size_t>(f)];
     const double value = ExtendedFactor(factor);
     if (factor.op == '+' && f == 0) {
       // 0 + a finite double is that double exactly in any precision, except that -0 becomes
       // +0, which the double sum gives too.
       accumulator = 0.0 + value;
     } else if (factor.op == '+') {
-      accumulator = StoreDouble(extended::Add(accumulator, value));
+      accumulator = StoreDouble(
+          extended::Add(static_cast<long double>(accumulator), static_cast<long double>(value)));
     } else if (factor.op == '*') {
-      accumulator = StoreDouble(extended::Multiply(accumulator, value));
+      accumulator = StoreDouble(extended::Multiply(static_cast<long double>(accumulator),
+                                                   static_cast<long double>(value)));
     } else if (value != 0) {
-      accumulator = StoreDouble(extended::Divide(accumulator, value));
+      accumulator = StoreDouble(
+          extended::Divide(static_cast<long double>(accumulator), static_cast<long double>(value)));
     }
   }
   return accumulator;
@@ -577,16 +591,19 @@ double CompiledRebus::ExtendedTerm(Range term) const {
 double CompiledRebus::ExtendedFactor(const Factor& factor) const {
   double value = ExtendedPrimary(factor.base);
   if (factor.has_exponent) {
-    value = StoreDouble(extended::Power(value, ExtendedPrimary(factor.exponent)));
+    value =
+        StoreDouble(extended::Power(static_cast<long double>(value),
+                                    static_cast<long double>(ExtendedPrimary(factor.exponent))));
   }
   return factor.negative ? -value : value;
 }
 
 double CompiledRebus::ExtendedPrimary(Primary primary) const {
-  if (!primary.is_group) return ExtendedNumber(numbers_[primary.index]);
+  if (!primary.is_group) return ExtendedNumber(numbers_[static_cast<std::size_t>(primary.index)]);
   // Exact integers below 2^53 throughout: the extended steps would give this very value (a
   // sum is never -0, and neither is the conversion of 0).
-  if (integer_sums_[primary.index]) return static_cast<double>(IntegerSum(primary.index));
+  if (integer_sums_[static_cast<std::size_t>(primary.index)])
+    return static_cast<double>(IntegerSum(primary.index));
   return ExtendedSum(primary.index);
 }
 
@@ -600,12 +617,15 @@ double CompiledRebus::ExtendedNumber(const Number& number) const {
     // The mantissa and 10^f (f <= 19) are exact long doubles, so one correctly rounded
     // division gives the correctly rounded value of the decimal, as the conversion does.
     const auto whole = static_cast<long double>(number.mantissa);
-    return StoreDouble(number.fraction_digits == 0 ? whole
-                                                   : whole / kPowersOfTen[number.fraction_digits]);
+    return StoreDouble(number.fraction_digits == 0
+                           ? whole
+                           : whole /
+                                 kPowersOfTen[static_cast<std::size_t>(number.fraction_digits)]);
   }
   std::string text = number.text;
   for (char& c : text) {
-    if (IsLetterByte(c)) c = static_cast<char>('0' + digits_[c - kFirstLetterByte]);
+    if (IsLetterByte(c))
+      c = static_cast<char>('0' + digits_[static_cast<std::size_t>(c - kFirstLetterByte)]);
   }
   return StoreDouble(extended::ParseDecimal(text));
 }
@@ -642,8 +662,9 @@ bool CompiledRebus::FlatResidueMayVanish() const {
   for (const FlatTerm& term : flat_terms_) {
     std::int64_t product = term.sign;
     for (int i = term.first; i < term.first + term.count; ++i) {
-      product *=
-          static_cast<std::int64_t>(LastDigits(numbers_[flat_numbers_[i]].mantissa, kDigits));
+      product *= static_cast<std::int64_t>(LastDigits(
+          numbers_[static_cast<std::size_t>(flat_numbers_[static_cast<std::size_t>(i)])].mantissa,
+          kDigits));
     }
     difference += product;
   }
@@ -673,10 +694,13 @@ bool CompiledRebus::ResidueMayVanish(int residue_digits) const {
 }
 
 std::int64_t CompiledRebus::IntegerSum(int sum_index, int residue_digits) const {
-  const Range sum = sums_[sum_index];
+  const Range sum = sums_[static_cast<std::size_t>(sum_index)];
   std::int64_t value = 0;
   for (int t = 0; t < sum.count; ++t) {
-    value += IntegerTerm(terms_[term_list_[sum.first + t]], residue_digits);
+    value += IntegerTerm(
+        terms_[static_cast<std::size_t>(
+            term_list_[static_cast<std::size_t>(sum.first) + static_cast<std::size_t>(t)])],
+        residue_digits);
   }
   return value;
 }
@@ -684,7 +708,8 @@ std::int64_t CompiledRebus::IntegerSum(int sum_index, int residue_digits) const 
 std::int64_t CompiledRebus::IntegerTerm(Range term, int residue_digits) const {
   std::int64_t product = 0;
   for (int f = 0; f < term.count; ++f) {
-    const Factor& factor = factors_[term.first + f];
+    const Factor& factor =
+        factors_[static_cast<std::size_t>(term.first) + static_cast<std::size_t>(f)];
     const std::int64_t base = IntegerPrimary(factor.base, residue_digits);
     const std::int64_t signed_base = factor.negative ? -base : base;
     product = f == 0 ? signed_base : product * signed_base;
@@ -696,7 +721,8 @@ std::int64_t CompiledRebus::IntegerPrimary(Primary primary, int residue_digits) 
   if (primary.is_group) return IntegerSum(primary.index, residue_digits);
   // With residue digits, the mantissa may still hold old digits of free letters, but only
   // above the last k places, which do not matter modulo 10^k.
-  return static_cast<std::int64_t>(LastDigits(numbers_[primary.index].mantissa, residue_digits));
+  return static_cast<std::int64_t>(
+      LastDigits(numbers_[static_cast<std::size_t>(primary.index)].mantissa, residue_digits));
 }
 
 }  // namespace tsifroslov

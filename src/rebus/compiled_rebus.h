@@ -12,18 +12,10 @@
 #include <vector>
 
 #include "evaluator/evaluator.h"
+#include "rebus/candidate_sides.h"
+#include "rebus/letter_limit.h"
 
 namespace tsifroslov {
-
-// The two sides of one filled-in equation as the literal path judges them: `failed` when either
-// side ends with an error code or with a failure leaving `Calculate`; otherwise the two values.
-struct CandidateSides {
-  bool failed = false;
-  double left = 0;
-  double right = 0;
-
-  bool operator==(const CandidateSides&) const = default;
-};
 
 // A rebus translated once per run into what `IsEquality` would compute for each candidate.
 //
@@ -38,7 +30,7 @@ struct CandidateSides {
 // The current digits are kept inside the object, so the walk changes one letter at a time.
 class CompiledRebus {
  public:
-  static constexpr std::size_t kMaxLetters = 10;
+  static constexpr std::size_t kMaxLetters = kLetterLimit;
 
   // `prepared` is the solver's prepared text with exactly one "="; `letters` are its distinct
   // letters (characters as utf8.h splits them). Nothing when the shape holds something that only
@@ -65,7 +57,7 @@ class CompiledRebus {
     // `difference_`, its products are computed here.
     std::int64_t difference = difference_;
     for (const SignedTerm& product : products_) {
-      difference += product.sign * IntegerTerm(terms_[product.term]);
+      difference += product.sign * IntegerTerm(terms_[static_cast<std::size_t>(product.term)]);
     }
     return difference == 0;
   }

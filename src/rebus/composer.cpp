@@ -9,9 +9,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "rebus/composed_lines.h"
+#include "rebus/letter_limit.h"
+#include "rebus/powers_of_ten.h"
 #include "rebus/text_routines.h"
 #include "rebus/utf8.h"
 
@@ -20,12 +23,12 @@ namespace tsifroslov {
 namespace {
 
 constexpr std::size_t kMaxWordLength = 98;
-constexpr std::size_t kMaxDistinctCharacters = 10;
+// Each distinct character of a composed line will stand for a digit, as a rebus letter does.
+constexpr std::size_t kMaxDistinctCharacters = kLetterLimit;
 // The counter is a signed 32-bit value, so 10^g - 1 must stay within it.
 constexpr int kMaxGaps = 9;
 
-constexpr std::array<std::int32_t, kMaxGaps + 1> kPowersOfTen = {
-    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+constexpr auto kPowersOfTen = PowersOfTen<std::int32_t, kMaxGaps + 1>();
 
 constexpr std::int32_t kProgressStep = 1000;
 
@@ -52,10 +55,12 @@ int CountEquals(const std::string& text) {
 // Walks the counter from 0 to 10^g - 1; digit i of the counter is the sign index of gap i.
 // The digits are kept as an odometer, and once a digit passes the highest index every value up
 // to its next carry is dropped in one step: all of them have that digit too high. Progress is
-// still reported at each multiple of 1000 among them. Returns early when a stop is requested.
-void Walk(const ComposeLayout& layout, ComposerOutput& output, const RunControl& control) {
+// still reported at each multiple of 1000 among them. Returns false, early, when a stop is
+// requested; `count` is the number of lines listed.
+bool Walk(const ComposeLayout& layout, ComposerOutput& output, const RunControl& control,
+          std::int64_t& count) {
   const int gaps = static_cast<int>(layout.elements.size()) - 1;
-  const std::int32_t end = kPowersOfTen[gaps];
+  const std::int32_t end = kPowersOfTen[static_cast<std::size_t>(gaps)];
   const int dropped_digits = 9 - layout.highest_digit;
 
   int fixed_equals = 0;
@@ -78,33 +83,36 @@ void Walk(const ComposeLayout& layout, ComposerOutput& output, const RunControl&
     // The elements' "=" and the gaps' "=" make up those of the line, so only the lines that
     // are listed need to be built.
     int equals = fixed_equals;
-    for (int i = 0; i < gaps; ++i) equals += digits[i] == kEqualsDigit ? 1 : 0;
+    for (int i = 0; i < gaps; ++i)
+      equals += digits[static_cast<std::size_t>(i)] == kEqualsDigit ? 1 : 0;
     if (equals == 1) {
       line.clear();
       WriteComposedLine(layout, digits.data(), line);
       output.AddResult(line);
+      ++count;
     }
-    if (!report_progress(counter, counter + 1)) return;
+    if (!report_progress(counter, counter + 1)) return false;
 
     ++counter;
     int gap = 0;
     ++digits[0];
-    while (gap < gaps && digits[gap] > layout.highest_digit) {
+    while (gap < gaps && digits[static_cast<std::size_t>(gap)] > layout.highest_digit) {
       // The lower digits are all 0 here; every value until this digit carries is dropped.
-      const std::int32_t dropped = dropped_digits * kPowersOfTen[gap];
-      if (!report_progress(counter, counter + dropped)) return;
+      const std::int32_t dropped = dropped_digits * kPowersOfTen[static_cast<std::size_t>(gap)];
+      if (!report_progress(counter, counter + dropped)) return false;
       counter += dropped;
-      digits[gap] = 0;
+      digits[static_cast<std::size_t>(gap)] = 0;
       ++gap;
-      if (gap < gaps) ++digits[gap];
+      if (gap < gaps) ++digits[static_cast<std::size_t>(gap)];
     }
-    if (counter == end) return;
+    if (counter == end) return true;
   }
 }
 
 }  // namespace
 
-void ComposeRebuses(const std::string& word, ComposerOutput& output, const RunControl& control) {
+RunOutcome ComposeRebuses(const std::string& word, ComposerOutput& output,
+                          const RunControl& control) {
   const auto start = std::chrono::steady_clock::now();
   const std::string cleaned = CleanWord(word);
   output.SetStatus("Статус: Проверка условий");
@@ -119,22 +127,32 @@ void ComposeRebuses(const std::string& word, ComposerOutput& output, const RunCo
   if (refusal) {
     output.ShowError(*refusal, "Ошибка!");
     output.SetStatus("Статус: Проверьте ввод ребуса!");
-    return;
+    return RunOutcome::Refused(std::move(*refusal));
   }
 
   output.SetInputsEnabled(false);
   output.ClearResults();
   output.SetStatus("Статус: Подбор решения!");
   output.SetProgressMax(kPowersOfTen[layout.elements.size() - 1] - 1);
-  Walk(layout, output, control);
+  std::int64_t count = 0;
+  const bool finished = Walk(layout, output, control, count);
 
+  // Every run that got past the checks ends with these, whether stopped or finished.
+  const auto end_steps = [&] {
+    output.SetInputsEnabled(true);
+    output.SetProgressPosition(0);
+    output.FocusInput();
+  };
+  if (!finished) {
+    end_steps();
+    return RunOutcome::Stopped(count);
+  }
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - start);
   output.SetWindowCaption("Цифрослов: " + control.format_elapsed(elapsed));
   output.SetStatus("Статус: Ввод слова");
-  output.SetInputsEnabled(true);
-  output.SetProgressPosition(0);
-  output.FocusInput();
+  end_steps();
+  return RunOutcome::Finished(count, elapsed);
 }
 
 }  // namespace tsifroslov

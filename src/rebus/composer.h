@@ -7,6 +7,7 @@
 
 #include "rebus/composer_output.h"
 #include "rebus/run_control.h"
+#include "rebus/run_outcome.h"
 
 namespace tsifroslov {
 
@@ -16,8 +17,9 @@ inline constexpr std::array<std::string_view, 10> OperatorSigns = {"+", "-", "*"
                                                                    " ", "=", " ", " ", " "};
 
 // One compose run: places every combination of signs between the characters of `word` and
-// reports each line that holds exactly one "=". A "=" typed into the word stays fixed.
-void ComposeRebuses(const std::string& word, ComposerOutput& output,
-                    const RunControl& control = {});
+// reports each line that holds exactly one "=". A "=" typed into the word stays fixed. Returns
+// how the run ended (see RunOutcome for what a stopped run reports).
+RunOutcome ComposeRebuses(const std::string& word, ComposerOutput& output,
+                          const RunControl& control = {});
 
 }  // namespace tsifroslov

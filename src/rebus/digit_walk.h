@@ -5,6 +5,9 @@
 #include <bit>
 #include <cstdint>
 
+#include "rebus/letter_limit.h"
+#include "rebus/powers_of_ten.h"
+
 namespace tsifroslov {
 
 // The solver's counter walk without its idle steps.
@@ -43,6 +46,8 @@ namespace tsifroslov {
 //                                           not be tried
 template <typename Visitor>
 class DigitWalk {
+  static constexpr auto kPowers = PowersOfTen<std::int64_t, kLetterLimit + 1>();
+
  public:
   DigitWalk(int digits, Visitor& visitor)
       : digits_(digits),
@@ -52,14 +57,10 @@ class DigitWalk {
 
   // False when the visitor asked to stop.
   bool Run() {
-    std::int64_t block_size = 1;
-    for (int i = 0; i < block_digits_; ++i) block_size *= 10;
-    block_size_ = block_size;
+    block_size_ = kPowers[static_cast<std::size_t>(block_digits_)];
     if (!Visit(0, 0, Prefix{}, true)) return false;
     // The last step lands on 10^n.
-    std::int64_t end = block_size_;
-    for (int i = 0; i < top_digits_; ++i) end *= 10;
-    return Report(end);
+    return Report(kPowers[static_cast<std::size_t>(digits_)]);
   }
 
  private:
@@ -79,10 +80,10 @@ class DigitWalk {
     Prefix child = prefix;
     if (prefix.stoppers & bit) {
       child.distinct = false;
-      child.stoppers = prefix.above[digit];
+      child.stoppers = prefix.above[static_cast<std::size_t>(digit)];
     } else if (prefix.distinct) {
       child.stoppers = static_cast<std::uint16_t>(prefix.stoppers | bit);
-      child.above[digit] = prefix.stoppers;
+      child.above[static_cast<std::size_t>(digit)] = prefix.stoppers;
     }
     return child;
   }

@@ -6,13 +6,12 @@
 #include <stop_token>
 #include <string>
 
+#include "rebus/elapsed_time.h"
+
 namespace tsifroslov {
 
 // Formats a run's elapsed time for the window caption.
 using ElapsedTimeFormatter = std::function<std::string(std::chrono::milliseconds)>;
-
-// "H:MM:SS" with hours counted from 0 and the fraction of a second cut off.
-std::string FormatElapsedTime(std::chrono::milliseconds elapsed);
 
 // What a caller may add to a run besides its input and output: a way to ask it to stop, which
 // the run checks where it reports progress, and the caption's time format.

@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "rebus/compiled_rebus.h"
 #include "rebus/digit_walk.h"
+#include "rebus/letter_limit.h"
+#include "rebus/powers_of_ten.h"
 #include "rebus/solution_lines.h"
 #include "rebus/text_routines.h"
 
@@ -17,15 +20,8 @@ namespace tsifroslov {
 
 namespace {
 
-constexpr std::size_t kMaxLetters = 10;
-
 // 10^0 ... 10^10: the ten-letter bound and the farthest skip still fit in 64 bits.
-constexpr std::array<std::int64_t, kMaxLetters + 1> kPowersOfTen = [] {
-  std::array<std::int64_t, kMaxLetters + 1> powers{};
-  powers[0] = 1;
-  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
-  return powers;
-}();
+constexpr auto kPowersOfTen = PowersOfTen<std::int64_t, kLetterLimit + 1>();
 
 // The message that refuses the prepared text, or an empty text when it passes.
 std::string RefusalOf(const std::string& prepared, std::size_t letter_count) {
@@ -34,13 +30,13 @@ std::string RefusalOf(const std::string& prepared, std::size_t letter_count) {
     return "Вы неправильно ввели ребус!";
   }
   if (LettersOf(DeleteAll(prepared, "=")).empty()) return "Неправильно введен ребус!";
-  if (letter_count > kMaxLetters) return "Не более 10 различных букв!";
+  if (letter_count > kLetterLimit) return "Не более 10 различных букв!";
   return {};
 }
 
 // The lower position of the first equal pair (d_p, d_q), p from the top down and q below p from
 // p - 1 down; -1 when all digits differ.
-int RepeatedDigitPosition(const std::array<int, kMaxLetters>& digits, std::size_t n) {
+int RepeatedDigitPosition(const std::array<int, kLetterLimit>& digits, std::size_t n) {
   for (std::size_t p = n; p-- > 1;) {
     for (std::size_t q = p; q-- > 0;) {
       if (digits[p] == digits[q]) return static_cast<int>(q);
@@ -50,9 +46,9 @@ int RepeatedDigitPosition(const std::array<int, kMaxLetters>& digits, std::size_
 }
 
 // Tries one candidate: reports it when it holds and passes the leading-zero rule.
-void Consider(const std::string& candidate, bool holds, bool LeadNil, SolverOutput& output,
-              std::int64_t& count) {
-  if (holds && (!LeadNil || NoLeadingZeros(candidate))) {
+void Consider(const std::string& candidate, bool holds, bool refuse_leading_zeros,
+              SolverOutput& output, std::int64_t& count) {
+  if (holds && (!refuse_leading_zeros || NoLeadingZeros(candidate))) {
     output.AddResult(candidate);
     ++count;
   }
@@ -61,11 +57,11 @@ void Consider(const std::string& candidate, bool holds, bool LeadNil, SolverOutp
 // The walk as the counter goes: every counter is looked at, every candidate is built as text
 // and judged by `IsEquality`. False when a stop was requested.
 bool WalkLiteral(const std::string& prepared, const std::vector<std::string_view>& letters,
-                 bool LeadNil, SolverOutput& output, const RunControl& control,
-                 std::int64_t& count) {
+                 TEvaluator& evaluator, bool refuse_leading_zeros, SolverOutput& output,
+                 const RunControl& control, std::int64_t& count) {
   const std::size_t n = letters.size();
   const std::int64_t bound = kPowersOfTen[n] - 1;
-  std::array<int, kMaxLetters> digits{};
+  std::array<int, kLetterLimit> digits{};
   std::int64_t counter = 0;
   while (counter <= bound) {
     for (std::size_t i = 0; i < n; ++i) {
@@ -73,14 +69,15 @@ bool WalkLiteral(const std::string& prepared, const std::vector<std::string_view
     }
 
     if (const int k = RepeatedDigitPosition(digits, n); k >= 0) {
-      counter = (counter / kPowersOfTen[k] + 1) * kPowersOfTen[k];
+      counter = (counter / kPowersOfTen[static_cast<std::size_t>(k)] + 1) *
+                kPowersOfTen[static_cast<std::size_t>(k)];
     } else {
       std::string candidate = prepared;
       for (std::size_t j = 0; j < n; ++j) {
         const char digit = static_cast<char>('0' + digits[j]);
         candidate = ReplaceChar(candidate, letters[j], std::string_view(&digit, 1));
       }
-      Consider(candidate, IsEquality(candidate), LeadNil, output, count);
+      Consider(candidate, IsEquality(candidate, evaluator), refuse_leading_zeros, output, count);
       ++counter;
     }
 
@@ -96,16 +93,21 @@ bool WalkLiteral(const std::string& prepared, const std::vector<std::string_view
 // without idle steps.
 class CompiledVisitor {
  public:
-  CompiledVisitor(CompiledRebus& rebus, bool LeadNil, SolverOutput& output,
+  CompiledVisitor(CompiledRebus& rebus, bool refuse_leading_zeros, SolverOutput& output,
                   const RunControl& control, std::int64_t& count)
-      : rebus_(rebus), lead_nil_(LeadNil), output_(output), control_(control), count_(count) {}
+      : rebus_(rebus),
+        refuse_leading_zeros_(refuse_leading_zeros),
+        output_(output),
+        control_(control),
+        count_(count) {}
 
   // Counter digit i belongs to letter i + 1, the letter list's entry i.
   void Assign(int position, int digit) { rebus_.Assign(static_cast<std::size_t>(position), digit); }
 
   void Candidate() {
     // Only an equality needs its text.
-    if (rebus_.Holds()) Consider(rebus_.CandidateText(), true, lead_nil_, output_, count_);
+    if (rebus_.Holds())
+      Consider(rebus_.CandidateText(), true, refuse_leading_zeros_, output_, count_);
   }
 
   bool MayHold(int low_positions) const {
@@ -119,23 +121,23 @@ class CompiledVisitor {
 
  private:
   CompiledRebus& rebus_;
-  const bool lead_nil_;
+  const bool refuse_leading_zeros_;
   SolverOutput& output_;
   const RunControl& control_;
   std::int64_t& count_;
 };
 
-bool WalkCompiled(CompiledRebus& rebus, std::size_t n, bool LeadNil, SolverOutput& output,
-                  const RunControl& control, std::int64_t& count) {
-  CompiledVisitor visitor(rebus, LeadNil, output, control, count);
+bool WalkCompiled(CompiledRebus& rebus, std::size_t n, bool refuse_leading_zeros,
+                  SolverOutput& output, const RunControl& control, std::int64_t& count) {
+  CompiledVisitor visitor(rebus, refuse_leading_zeros, output, control, count);
   DigitWalk<CompiledVisitor> walk(static_cast<int>(n), visitor);
   return walk.Run();
 }
 
 enum class Path { kCompiled, kLiteral };
 
-void Solve(const std::string& text, bool LeadNil, SolverOutput& output, const RunControl& control,
-           Path path) {
+RunOutcome Solve(const std::string& text, bool refuse_leading_zeros, TEvaluator& evaluator,
+                 SolverOutput& output, const RunControl& control, Path path) {
   output.SetInputsEnabled(false);
   const std::string prepared = PrepareRebusText(text);
   const auto start = std::chrono::steady_clock::now();
@@ -146,17 +148,18 @@ void Solve(const std::string& text, bool LeadNil, SolverOutput& output, const Ru
   // Views into `prepared`, split as it is: removing the signs first could join stray bytes.
   const std::vector<std::string_view> letters = LetterList(prepared);
 
+  // Every run ends with these, whether refused, stopped or finished.
   const auto end_steps = [&] {
     output.SetInputsEnabled(true);
     output.SetProgressPosition(0);
     output.FocusInput();
   };
 
-  if (const std::string refusal = RefusalOf(prepared, letters.size()); !refusal.empty()) {
+  if (std::string refusal = RefusalOf(prepared, letters.size()); !refusal.empty()) {
     output.ShowError(refusal, "Ошибка!");
     output.SetStatus("Статус: Проверьте ввод ребуса!");
     end_steps();
-    return;
+    return RunOutcome::Refused(std::move(refusal));
   }
 
   const std::size_t n = letters.size();
@@ -169,31 +172,39 @@ void Solve(const std::string& text, bool LeadNil, SolverOutput& output, const Ru
   output.SetProgressMax(bound);
 
   std::optional<CompiledRebus> compiled;
-  if (path == Path::kCompiled)
-    compiled = CompiledRebus::Compile(prepared, letters, *SharedEvaluator);
-  const bool finished = compiled ? WalkCompiled(*compiled, n, LeadNil, output, control, count)
-                                 : WalkLiteral(prepared, letters, LeadNil, output, control, count);
+  if (path == Path::kCompiled) compiled = CompiledRebus::Compile(prepared, letters, evaluator);
+  const bool finished =
+      compiled
+          ? WalkCompiled(*compiled, n, refuse_leading_zeros, output, control, count)
+          : WalkLiteral(prepared, letters, evaluator, refuse_leading_zeros, output, control, count);
 
-  if (finished) {
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - start);
-    output.SetWindowCaption("Цифрослов: " + control.format_elapsed(elapsed));
-    output.SetResultsHeader("Найдено " + std::to_string(count) + " решений");
-    output.SetStatus("Статус: Готово");
+  if (!finished) {
+    end_steps();
+    return RunOutcome::Stopped(count);
   }
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  output.SetWindowCaption("Цифрослов: " + control.format_elapsed(elapsed));
+  output.SetResultsHeader(SolutionCountText(count));
+  output.SetStatus("Статус: Готово");
   end_steps();
+  return RunOutcome::Finished(count, elapsed);
 }
 
 }  // namespace
 
-void SolveRebus(const std::string& text, bool LeadNil, SolverOutput& output,
-                const RunControl& control) {
-  Solve(text, LeadNil, output, control, Path::kCompiled);
+std::string SolutionCountText(std::int64_t count) {
+  return "Найдено " + std::to_string(count) + " решений";
 }
 
-void SolveRebusLiteral(const std::string& text, bool LeadNil, SolverOutput& output,
-                       const RunControl& control) {
-  Solve(text, LeadNil, output, control, Path::kLiteral);
+RunOutcome SolveRebus(const std::string& text, bool LeadNil, TEvaluator& evaluator,
+                      SolverOutput& output, const RunControl& control) {
+  return Solve(text, LeadNil, evaluator, output, control, Path::kCompiled);
+}
+
+RunOutcome SolveRebusLiteral(const std::string& text, bool LeadNil, TEvaluator& evaluator,
+                             SolverOutput& output, const RunControl& control) {
+  return Solve(text, LeadNil, evaluator, output, control, Path::kLiteral);
 }
 
 }  // namespace tsifroslov

@@ -1,26 +1,33 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+#include "evaluator/evaluator.h"
 #include "rebus/run_control.h"
+#include "rebus/run_outcome.h"
 #include "rebus/solver_output.h"
 
 namespace tsifroslov {
 
 // One solve run: checks the rebus, tries every assignment of distinct digits to its letters in
 // counter order and reports each one that makes the equation hold. `LeadNil` refuses numbers
-// with a leading zero. Evaluates through `SharedEvaluator`, which must exist.
+// with a leading zero. Every evaluation goes through `evaluator`. Returns how the run ended;
+// what it reported is the same whatever the caller does with that.
 //
 // The run translates the rebus once (CompiledRebus) and walks only the steps of the counter that
 // show, which gives the same calls as the literal walk below, in the same order.
-void SolveRebus(const std::string& text, bool LeadNil, SolverOutput& output,
-                const RunControl& control = {});
+RunOutcome SolveRebus(const std::string& text, bool LeadNil, TEvaluator& evaluator,
+                      SolverOutput& output, const RunControl& control = {});
+
+// The results header of a finished solve run.
+std::string SolutionCountText(std::int64_t count);
 
 // The reference for `SolveRebus`: the same run with every counter value looked at and every
 // candidate written out as text and judged by `IsEquality`. Far slower; tests and benchmarks
 // compare the two.
-void SolveRebusLiteral(const std::string& text, bool LeadNil, SolverOutput& output,
-                       const RunControl& control = {});
+RunOutcome SolveRebusLiteral(const std::string& text, bool LeadNil, TEvaluator& evaluator,
+                             SolverOutput& output, const RunControl& control = {});
 
 }  // namespace tsifroslov

@@ -6,11 +6,17 @@
 #include <unordered_set>
 #include <vector>
 
+#include "evaluator/evaluation_failure.h"
 #include "rebus/utf8.h"
 
 namespace tsifroslov {
 
 TEvaluator* SharedEvaluator = nullptr;
+
+TEvaluator& EnsureSharedEvaluator() {
+  if (SharedEvaluator == nullptr) SharedEvaluator = new TEvaluator;
+  return *SharedEvaluator;
+}
 
 namespace {
 
@@ -67,7 +73,8 @@ std::string DeleteAll(std::string_view text, std::string_view sub) {
   ForEachCharacter(text, [&](std::string_view ch) {
     kept.push_back(ch);
     if (kept.size() >= pattern.size() &&
-        std::equal(pattern.begin(), pattern.end(), kept.end() - pattern.size())) {
+        std::equal(pattern.begin(), pattern.end(),
+                   kept.end() - static_cast<std::ptrdiff_t>(pattern.size()))) {
       kept.resize(kept.size() - pattern.size());
     }
   });
@@ -122,27 +129,37 @@ std::vector<std::string_view> LetterList(std::string_view text) {
   return letters;
 }
 
-double EvaluateText(const std::string& text) {
-  SharedEvaluator->Expression = text;
-  return SharedEvaluator->Calculate();
+double EvaluateText(const std::string& text, TEvaluator& evaluator) {
+  evaluator.Expression = text;
+  return evaluator.Calculate();
 }
 
-bool IsEquality(std::string_view text) {
-  const std::string left = SideOf(text, false);
-  const std::string right = SideOf(text, true);
+double EvaluateText(const std::string& text) { return EvaluateText(text, EnsureSharedEvaluator()); }
 
+CandidateSides LiteralSides(std::string_view text, TEvaluator& evaluator) {
   // A side that fails has no value: comparing the fallback value that the evaluator returns
   // would report a failure as a solution.
-  try {
-    const double a = EvaluateText(left);
-    if (SharedEvaluator->ErrorCode != ERR_NONE) return false;
-    const double b = EvaluateText(right);
-    if (SharedEvaluator->ErrorCode != ERR_NONE) return false;
-    return a == b;
-  } catch (const EvaluationFailure&) {
-    return false;
+  const auto evaluate = [&evaluator](const std::string& side, double& value) {
+    try {
+      value = EvaluateText(side, evaluator);
+    } catch (const EvaluationFailure&) {
+      return false;
+    }
+    return evaluator.ErrorCode == ERR_NONE;
+  };
+  CandidateSides sides;
+  if (!evaluate(SideOf(text, false), sides.left) || !evaluate(SideOf(text, true), sides.right)) {
+    return {true, 0, 0};
   }
+  return sides;
 }
+
+bool IsEquality(std::string_view text, TEvaluator& evaluator) {
+  const CandidateSides sides = LiteralSides(text, evaluator);
+  return !sides.failed && sides.left == sides.right;
+}
+
+bool IsEquality(std::string_view text) { return IsEquality(text, EnsureSharedEvaluator()); }
 
 bool NoLeadingZeros(std::string_view text) {
   std::string marked = "+";
@@ -166,7 +183,9 @@ std::size_t LastPos(std::string_view text, std::string_view sub) {
   // character; absent (or empty) it gives Length(text) + 1.
   if (m > 0) {
     for (std::size_t end = n; end >= m; --end) {
-      if (std::equal(pattern.begin(), pattern.end(), characters.begin() + (end - m))) return end;
+      if (std::equal(pattern.begin(), pattern.end(),
+                     characters.begin() + static_cast<std::ptrdiff_t>(end - m)))
+        return end;
     }
   }
   return n + 1;

@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "evaluator/evaluator.h"
+#include "rebus/candidate_sides.h"
 
 namespace tsifroslov {
 
-// The one evaluator of the process, used by `EvaluateText`. Whoever starts the program creates
-// it before the first evaluation; it is never released.
+// The one evaluator of the process, behind `EvaluateText` and `IsEquality` as they are named
+// here. `EnsureSharedEvaluator` creates it on first use (the window calls it at start-up); it
+// is never released. Runs receive the evaluator they use instead, so that nothing below the
+// window depends on this one.
 extern TEvaluator* SharedEvaluator;
+TEvaluator& EnsureSharedEvaluator();
 
 // Texts are UTF-8; characters (and positions, which are 1-based) are code points as described
 // in utf8.h. Characters are compared exactly: nothing here folds letter case.
@@ -43,12 +47,19 @@ std::string DistinctLetters(std::string_view text);
 // that the text does not hold ("\xD0=\xB0" would give "\xD0\xB0").
 std::vector<std::string_view> LetterList(std::string_view text);
 
-// The value that `SharedEvaluator` gives for `text`, whatever its `ErrorCode` says. A failure of
-// the outermost sum passes on as `EvaluationFailure`.
+// The value that `evaluator` (by default the shared one) gives for `text`, whatever its
+// `ErrorCode` says. A failure of the outermost sum passes on as `EvaluationFailure`.
+double EvaluateText(const std::string& text, TEvaluator& evaluator);
 double EvaluateText(const std::string& text);
 
-// Whether both sides of the first "=" (an empty side reads "0") evaluate without failure to
-// the same double.
+// The two sides of the first "=" (an empty side reads "0") as `evaluator` computes them; a side
+// that ends with an error code or a failure fails both, and the right side is not evaluated
+// after a failed left one.
+CandidateSides LiteralSides(std::string_view text, TEvaluator& evaluator);
+
+// Whether both sides of the first "=" evaluate without failure to the same double: what
+// `LiteralSides` computes, compared.
+bool IsEquality(std::string_view text, TEvaluator& evaluator);
 bool IsEquality(std::string_view text);
 
 // False when some number (a run between "=", "+", "-", "*", "/", "^", "(", ")" and the ends)

@@ -812,7 +812,8 @@ void MainWindowTest::helpTextIsExactAndReadOnly() {
       "^  - Возведение в степень",
       "() - скобки, группировка выражений",
       "=  - Разделение задачи и ответа",
-      "Программа не решает ребусы, в кот"
+      // One line in three pieces on purpose: the Latin o stands out between the Cyrillic letters.
+      "Программа не решает ребусы, в кот"  // NOLINT(bugprone-suspicious-missing-comma)
       "\x6f"
       "рых ",
       "используются функции, такие как sin, cos, ибо ",

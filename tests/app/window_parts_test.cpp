@@ -197,15 +197,7 @@ class ComposedLineList : public ComposerOutput {
  public:
   std::vector<std::string> lines;
 
-  void SetStatus(const std::string&) override {}
-  void SetProgressMax(std::int32_t) override {}
-  void SetProgressPosition(std::int32_t) override {}
-  void ClearResults() override {}
   void AddResult(const std::string& text) override { lines.push_back(text); }
-  void SetWindowCaption(const std::string&) override {}
-  void ShowError(const std::string&, const std::string&) override {}
-  void SetInputsEnabled(bool) override {}
-  void FocusInput() override {}
 };
 
 }  // namespace

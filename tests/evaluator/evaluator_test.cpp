@@ -173,7 +173,8 @@ TEST(Evaluator, DecimalCommaWhateverTheLocale) {
 }
 
 std::string Nested(int pairs, const std::string& core) {
-  return std::string(pairs, '(') + core + std::string(pairs, ')');
+  return std::string(static_cast<std::size_t>(pairs), '(') + core +
+         std::string(static_cast<std::size_t>(pairs), ')');
 }
 
 TEST(Evaluator, NestingLimit) {

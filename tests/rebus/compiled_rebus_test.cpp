@@ -17,7 +17,6 @@
 #include "differential_settings.h"
 #include "rebus/text_routines.h"
 #include "support/rebus_candidates.h"
-#include "support/shared_evaluator_environment.h"
 
 namespace tsifroslov {
 namespace {
@@ -47,7 +46,7 @@ struct Coverage {
 void ExpectSameAsLiteral(const Rebus& rebus, const std::vector<std::array<int, 10>>& assignments,
                          Coverage& coverage) {
   std::optional<CompiledRebus> compiled =
-      CompiledRebus::Compile(rebus.text, rebus.letters, *SharedEvaluator);
+      CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
   if (!compiled) {
     ++coverage.not_compiled;
     return;
@@ -57,7 +56,7 @@ void ExpectSameAsLiteral(const Rebus& rebus, const std::vector<std::array<int, 1
   for (const std::array<int, 10>& digits : assignments) {
     for (std::size_t j = 0; j < rebus.letters.size(); ++j) compiled->Assign(j, digits[j]);
     const std::string candidate = LiteralCandidate(rebus, digits);
-    const CandidateSides literal = LiteralSides(candidate);
+    const CandidateSides literal = LiteralSides(candidate, EnsureSharedEvaluator());
     const CandidateSides fast = compiled->Sides();
     ASSERT_TRUE(SameBits(literal, fast))
         << "rebus '" << rebus.text << "', candidate '" << candidate << "': literal "
@@ -273,7 +272,7 @@ TEST(CompiledRebusTest, LowLetterCheckNeverRulesOutAHoldingCandidate) {
     SCOPED_TRACE(text);
     const Rebus rebus(text);
     std::optional<CompiledRebus> compiled =
-        CompiledRebus::Compile(rebus.text, rebus.letters, *SharedEvaluator);
+        CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
     ASSERT_TRUE(compiled);
     const std::size_t n = rebus.letters.size();
     std::mt19937 random(DifferentialRandomStart());

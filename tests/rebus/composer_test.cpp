@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "rebus/composer_output.h"
 #include "rebus/run_control.h"
+#include "support/recording_output.h"
 
 namespace tsifroslov {
 namespace {
@@ -22,61 +22,47 @@ using Calls = std::vector<std::string>;
 
 const std::string kCaptionTime = "0:00:07";
 
-// Records every call as one string, in order.
-class RecordingOutput : public ComposerOutput {
- public:
-  Calls calls;
-
-  void SetStatus(const std::string& text) override { calls.push_back("status " + text); }
-  void SetProgressMax(std::int32_t maximum) override {
-    calls.push_back("max " + std::to_string(maximum));
-  }
-  void SetProgressPosition(std::int32_t position) override {
-    calls.push_back("position " + std::to_string(position));
-  }
-  void ClearResults() override { calls.push_back("clear"); }
-  void AddResult(const std::string& text) override { calls.push_back("add " + text); }
-  void SetWindowCaption(const std::string& text) override { calls.push_back("caption " + text); }
-  void ShowError(const std::string& message, const std::string& caption) override {
-    calls.push_back("error " + message + " | " + caption);
-  }
-  void SetInputsEnabled(bool enabled) override { calls.push_back(enabled ? "enable" : "disable"); }
-  void FocusInput() override { calls.push_back("focus"); }
-
-  std::vector<std::string> Results() const {
-    std::vector<std::string> results;
-    for (const std::string& call : calls) {
-      if (call.starts_with("add ")) results.push_back(call.substr(4));
-    }
-    return results;
-  }
-};
-
 RunControl FixedClock() {
   RunControl control;
   control.format_elapsed = [](std::chrono::milliseconds) { return kCaptionTime; };
   return control;
 }
 
-Calls Compose(const std::string& word, RunControl control = FixedClock()) {
+Calls Compose(const std::string& word, const RunControl& control = FixedClock()) {
   RecordingOutput output;
   ComposeRebuses(word, output, control);
   return output.calls;
 }
 
 Calls Refusal(const std::string& message) {
-  return {"status Статус: Проверка условий", "error " + message + " | Ошибка!",
-          "status Статус: Проверьте ввод ребуса!"};
+  return {"SetStatus(Статус: Проверка условий)", "ShowError(" + message + ", Ошибка!)",
+          "SetStatus(Статус: Проверьте ввод ребуса!)"};
 }
+
+// The calls of a run that passed its checks, up to the progress maximum.
+Calls RunStart(std::int32_t maximum) {
+  return {"SetStatus(Статус: Проверка условий)", "SetInputsEnabled(false)", "ClearResults()",
+          "SetStatus(Статус: Подбор решения!)", "SetProgressMax(" + std::to_string(maximum) + ")"};
+}
+
+const Calls kEndSteps = {"SetInputsEnabled(true)", "SetProgressPosition(0)", "FocusInput()"};
 
 // The whole call sequence of a completed run; `walk` is what happens between the progress
 // maximum and the end of the run.
 Calls CompletedRun(std::int32_t maximum, const Calls& walk) {
-  Calls calls = {"status Статус: Проверка условий", "disable", "clear",
-                 "status Статус: Подбор решения!", "max " + std::to_string(maximum)};
+  Calls calls = RunStart(maximum);
   calls.insert(calls.end(), walk.begin(), walk.end());
-  calls.insert(calls.end(), {"caption Цифрослов: " + kCaptionTime, "status Статус: Ввод слова",
-                             "enable", "position 0", "focus"});
+  calls.insert(calls.end(), {"SetWindowCaption(Цифрослов: " + kCaptionTime + ")",
+                             "SetStatus(Статус: Ввод слова)"});
+  calls.insert(calls.end(), kEndSteps.begin(), kEndSteps.end());
+  return calls;
+}
+
+// A stopped run sets neither the caption with its time nor the end status.
+Calls StoppedRun(std::int32_t maximum, const Calls& walk) {
+  Calls calls = RunStart(maximum);
+  calls.insert(calls.end(), walk.begin(), walk.end());
+  calls.insert(calls.end(), kEndSteps.begin(), kEndSteps.end());
   return calls;
 }
 
@@ -84,8 +70,8 @@ Calls CompletedRun(std::int32_t maximum, const Calls& walk) {
 // after the line of that value when it is listed.
 Calls ShortWalk(const std::vector<std::string>& lines, bool first_line_at_zero) {
   Calls walk;
-  for (const std::string& line : lines) walk.push_back("add " + line);
-  walk.insert(walk.begin() + (first_line_at_zero ? 1 : 0), "position 0");
+  for (const std::string& line : lines) walk.push_back("AddResult(" + line + ")");
+  walk.insert(walk.begin() + (first_line_at_zero ? 1 : 0), "SetProgressPosition(0)");
   return walk;
 }
 
@@ -114,11 +100,14 @@ Calls LiteralWalk(const std::vector<std::string>& elements, int highest_digit,
     for (int i = 0; i < gaps && !dropped; ++i, power *= 10) {
       const auto digit = counter % (power * 10) / power;
       dropped = digit > highest_digit;
-      if (!dropped) line += kSignOfDigit[digit] + elements[i + 1];
+      if (!dropped) {
+        line += kSignOfDigit[static_cast<std::size_t>(digit)];
+        line += elements[static_cast<std::size_t>(i) + 1];
+      }
     }
-    if (!dropped && std::count(line.begin(), line.end(), '=') == 1) walk.push_back("add " + line);
+    if (!dropped && std::count(line.begin(), line.end(), '=') == 1) walk.push_back("AddResult(" + line + ")");
     if (counter % 1000 == 0) {
-      walk.push_back("position " + std::to_string(counter));
+      walk.push_back("SetProgressPosition(" + std::to_string(counter) + ")");
       if (counter == stop_at) break;
     }
   }
@@ -245,7 +234,7 @@ TEST(ComposeRebuses, LineCountsFollowTheGapCount) {
       std::sort(lines.begin(), lines.end());
       EXPECT_EQ(std::adjacent_find(lines.begin(), lines.end()), lines.end()) << text;
       ASSERT_GT(output.calls.size(), 4u) << text;
-      EXPECT_EQ(output.calls[4], "max " + std::to_string(Bound(gaps))) << text;
+      EXPECT_EQ(output.calls[4], "SetProgressMax(" + std::to_string(Bound(gaps)) + ")") << text;
     }
   }
 }
@@ -295,7 +284,7 @@ TEST(ComposeRebuses, CountsTheWordInCharactersNotBytes) {
   source.request_stop();
   stopped.stop = source.get_token();
   EXPECT_THAT(Compose("АБВГДЕЖЗИК", stopped),
-              ElementsAreArray(CompletedRun(999999999, {"position 0"})));
+              ElementsAreArray(StoppedRun(999999999, {"SetProgressPosition(0)"})));
 }
 
 // The counter holds nine gap digits at most; a word with more gaps is refused before anything is
@@ -338,27 +327,11 @@ TEST(ComposeRebuses, WalksNineGaps) {
     stopped.stop = source.get_token();
     EXPECT_THAT(
         Compose(c.word, stopped),
-        ElementsAreArray(CompletedRun(999999999, LiteralWalk(c.elements, c.highest_digit, 0))));
+        ElementsAreArray(StoppedRun(999999999, LiteralWalk(c.elements, c.highest_digit, 0))));
   }
 }
 
-// Asks the run to stop when the progress reaches a given position.
-class StoppingOutput : public RecordingOutput {
- public:
-  StoppingOutput(std::stop_source source, std::int32_t stop_at)
-      : source_(std::move(source)), stop_at_(stop_at) {}
-
-  void SetProgressPosition(std::int32_t position) override {
-    RecordingOutput::SetProgressPosition(position);
-    if (position == stop_at_) source_.request_stop();
-  }
-
- private:
-  std::stop_source source_;
-  std::int32_t stop_at_;
-};
-
-TEST(ComposeRebuses, StopEndsTheWalkAndFinishesTheRun) {
+TEST(ComposeRebuses, StopEndsTheWalkWithTheEndStepsOnly) {
   const std::vector<std::string> elements = {"А", "Б", "В", "Г", "Д", "Е"};
   // 7000 lies in a run of dropped values (digit 3 is 7), 3000 and 0 do not.
   for (std::int32_t stop_at : {0, 3000, 7000, 56000}) {
@@ -366,10 +339,15 @@ TEST(ComposeRebuses, StopEndsTheWalkAndFinishesTheRun) {
     std::stop_source source;
     RunControl control = FixedClock();
     control.stop = source.get_token();
-    StoppingOutput output(source, stop_at);
-    ComposeRebuses("АБВГДЕ", output, control);
+    RecordingOutput output;
+    output.on_progress = [&](std::int64_t position) {
+      if (position == stop_at) source.request_stop();
+    };
+    const RunOutcome outcome = ComposeRebuses("АБВГДЕ", output, control);
     EXPECT_THAT(output.calls,
-                ElementsAreArray(CompletedRun(99999, LiteralWalk(elements, 6, stop_at))));
+                ElementsAreArray(StoppedRun(99999, LiteralWalk(elements, 6, stop_at))));
+    EXPECT_EQ(outcome.ending, RunOutcome::Ending::kStopped);
+    EXPECT_EQ(outcome.count, static_cast<std::int64_t>(output.Results().size()));
   }
 }
 
@@ -398,7 +376,32 @@ TEST(ComposeRebuses, CaptionShowsTheFormattedElapsedTime) {
   ComposeRebuses("АБ", output, control);
   ASSERT_EQ(formatted.size(), 1u);
   EXPECT_GE(formatted[0].count(), 0);
-  EXPECT_EQ(std::count(output.calls.begin(), output.calls.end(), "caption Цифрослов: vremya"), 1);
+  EXPECT_EQ(
+      std::count(output.calls.begin(), output.calls.end(), "SetWindowCaption(Цифрослов: vremya)"),
+      1);
+}
+
+// What a run returns agrees with what it reported.
+TEST(ComposeRebuses, OutcomeSaysHowTheRunEnded) {
+  struct Case {
+    std::string word;
+    RunOutcome::Ending ending;
+    std::string refusal;
+  };
+  const std::vector<Case> cases = {
+      {"АБВ", RunOutcome::Ending::kFinished, ""},
+      {"А=Б", RunOutcome::Ending::kFinished, ""},
+      {"А", RunOutcome::Ending::kRefused, "Недостаточное количество букв в слове!"},
+      {"А=Б=В", RunOutcome::Ending::kRefused, "Ошибка с подстановкой знака \"=\"!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    RecordingOutput output;
+    const RunOutcome outcome = ComposeRebuses(c.word, output, FixedClock());
+    EXPECT_EQ(outcome.ending, c.ending);
+    EXPECT_EQ(outcome.refusal, c.refusal);
+    EXPECT_EQ(outcome.count, static_cast<std::int64_t>(output.Results().size()));
+  }
 }
 }  // namespace
 }  // namespace tsifroslov

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "evaluator/evaluator.h"
 #include "rebus/composed_lines.h"
 #include "rebus/composer.h"
 #include "rebus/composer_output.h"
 #include "rebus/solution_lines.h"
 #include "rebus/solver.h"
-#include "support/recording_solver_output.h"
-#include "support/shared_evaluator_environment.h"
+#include "support/recording_output.h"
 
 namespace tsifroslov {
 namespace {
@@ -24,24 +24,8 @@ class ComposedLineList : public ComposerOutput {
  public:
   std::vector<std::string> lines;
 
-  void SetStatus(const std::string&) override {}
-  void SetProgressMax(std::int32_t) override {}
-  void SetProgressPosition(std::int32_t) override {}
-  void ClearResults() override {}
   void AddResult(const std::string& text) override { lines.push_back(text); }
-  void SetWindowCaption(const std::string&) override {}
-  void ShowError(const std::string&, const std::string&) override {}
-  void SetInputsEnabled(bool) override {}
-  void FocusInput() override {}
 };
-
-std::vector<std::string> SolutionsOf(const RecordingSolverOutput& output) {
-  std::vector<std::string> lines;
-  for (const std::string& call : output.calls) {
-    if (call.starts_with("AddResult(")) lines.push_back(call.substr(10, call.size() - 11));
-  }
-  return lines;
-}
 
 TEST(ComposedLines, EveryListedLineComesBackFromItsCounterInOrder) {
   const std::vector<std::string> words = {"АБВ",    "АБ=В",     "А=БВ",       "=АБ",
@@ -95,13 +79,14 @@ TEST(SolutionLines, EveryListedLineComesBackFromItsCounterInOrder) {
     for (const bool literal : {false, true}) {
       // The literal walk over eight letters takes seconds; the compiled one lists the same.
       if (literal && lines.LetterCount() > 6) continue;
-      RecordingSolverOutput output;
+      RecordingOutput output;
+      TEvaluator evaluator;
       if (literal) {
-        SolveRebusLiteral(c.rebus, c.lead_nil, output);
+        SolveRebusLiteral(c.rebus, c.lead_nil, evaluator, output);
       } else {
-        SolveRebus(c.rebus, c.lead_nil, output);
+        SolveRebus(c.rebus, c.lead_nil, evaluator, output);
       }
-      const std::vector<std::string> solutions = SolutionsOf(output);
+      const std::vector<std::string> solutions = output.Results();
       ASSERT_FALSE(solutions.empty());
       std::int64_t previous = -1;
       for (const std::string& line : solutions) {

@@ -14,17 +14,18 @@
 #include "rebus/run_control.h"
 #include "rebus/solver.h"
 #include "rebus/solver_output.h"
-#include "support/recording_solver_output.h"
-#include "support/shared_evaluator_environment.h"
+#include "rebus/text_routines.h"
+#include "support/recording_output.h"
 
 namespace tsifroslov {
 namespace {
 
-using Solve = void (*)(const std::string&, bool, SolverOutput&, const RunControl&);
+using Solve = RunOutcome (*)(const std::string&, bool, TEvaluator&, SolverOutput&,
+                             const RunControl&);
 
 std::vector<std::string> Run(Solve solve, const std::string& text, bool lead_nil,
                              int stop_at_report = -1) {
-  RecordingSolverOutput output;
+  RecordingOutput output;
   // Asks the run to stop at report number `stop_at_report`, counted from 0.
   std::stop_source stop;
   int reports = 0;
@@ -34,7 +35,10 @@ std::vector<std::string> Run(Solve solve, const std::string& text, bool lead_nil
   RunControl control;
   control.stop = stop.get_token();
   control.format_elapsed = [](std::chrono::milliseconds) { return std::string("T"); };
-  solve(text, lead_nil, output, control);
+  const RunOutcome outcome = solve(text, lead_nil, EnsureSharedEvaluator(), output, control);
+  // The outcome joins the calls, so that the two paths must agree on it too.
+  output.calls.push_back("outcome " + std::to_string(static_cast<int>(outcome.ending)) + " " +
+                         std::to_string(outcome.count) + " " + outcome.refusal);
   return output.calls;
 }
 
@@ -136,18 +140,21 @@ std::vector<std::int64_t> LiteralWalk(int n) {
   std::vector<std::int64_t> events;
   std::array<int, 10> d{};
   for (std::int64_t counter = 0; counter <= power[static_cast<std::size_t>(n)] - 1;) {
-    for (int i = 0; i < n; ++i) d[i] = static_cast<int>(counter / power[i] % 10);
+    for (int i = 0; i < n; ++i)
+      d[static_cast<std::size_t>(i)] =
+          static_cast<int>(counter / power[static_cast<std::size_t>(i)] % 10);
     int k = -1;
     for (int p = n - 1; p >= 1 && k < 0; --p) {
       for (int q = p - 1; q >= 0; --q) {
-        if (d[p] == d[q]) {
+        if (d[static_cast<std::size_t>(p)] == d[static_cast<std::size_t>(q)]) {
           k = q;
           break;
         }
       }
     }
     if (k >= 0) {
-      counter = (counter / power[k] + 1) * power[k];
+      counter =
+          (counter / power[static_cast<std::size_t>(k)] + 1) * power[static_cast<std::size_t>(k)];
     } else {
       events.push_back(counter);
       ++counter;

@@ -17,8 +17,7 @@
 #include "evaluator/evaluation_failure.h"
 #include "rebus/run_control.h"
 #include "rebus/text_routines.h"
-#include "support/recording_solver_output.h"
-#include "support/shared_evaluator_environment.h"
+#include "support/recording_output.h"
 
 namespace tsifroslov {
 namespace {
@@ -34,8 +33,8 @@ RunControl FixedCaption() {
 }
 
 Calls Solve(const std::string& text, bool lead_nil) {
-  RecordingSolverOutput output;
-  SolveRebus(text, lead_nil, output, FixedCaption());
+  RecordingOutput output;
+  SolveRebus(text, lead_nil, EnsureSharedEvaluator(), output, FixedCaption());
   return output.calls;
 }
 
@@ -93,7 +92,8 @@ using Assignment = std::array<int, 26>;
 
 long long NumberOf(std::string_view word, const Assignment& digits) {
   long long value = 0;
-  for (const char letter : word) value = value * 10 + digits[letter - 'a'];
+  for (const char letter : word)
+    value = value * 10 + digits[static_cast<std::size_t>(letter - 'a')];
   return value;
 }
 
@@ -111,17 +111,18 @@ std::vector<std::string> ExpectedLines(const std::string& prepared, const std::s
       if (!holds(digits)) return;
       std::string line = prepared;
       for (char& ch : line) {
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>('0' + digits[ch - 'a']);
+        if (ch >= 'a' && ch <= 'z')
+          ch = static_cast<char>('0' + digits[static_cast<std::size_t>(ch - 'a')]);
       }
       lines.push_back(line);
       return;
     }
     for (int d = 0; d < 10; ++d) {
-      if (used[d]) continue;
-      used[d] = true;
-      digits[letters[index] - 'a'] = d;
+      if (used[static_cast<std::size_t>(d)]) continue;
+      used[static_cast<std::size_t>(d)] = true;
+      digits[static_cast<std::size_t>(letters[static_cast<std::size_t>(index)] - 'a')] = d;
       choose(index - 1);
-      used[d] = false;
+      used[static_cast<std::size_t>(d)] = false;
     }
   };
   choose(static_cast<int>(letters.size()) - 1);
@@ -168,13 +169,16 @@ void ExpectWellFormedWalk(const Calls& calls, const std::string& prepared,
 
   const Calls head = Concat({kStart, SearchStart(top - 1)});
   ASSERT_GE(calls.size(), head.size() + Finish(0).size() + kEndSteps.size());
-  EXPECT_EQ(Calls(calls.begin(), calls.begin() + head.size()), head);
-  EXPECT_EQ(Calls(calls.end() - kEndSteps.size(), calls.end()), kEndSteps);
+  EXPECT_EQ(Calls(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(head.size())), head);
+  EXPECT_EQ(Calls(calls.end() - static_cast<std::ptrdiff_t>(kEndSteps.size()), calls.end()),
+            kEndSteps);
 
   std::int64_t last_position = 0;
   std::int64_t last_counter = -1;
-  const auto walk_end = calls.end() - kEndSteps.size() - Finish(0).size();
-  for (auto call = calls.begin() + head.size(); call != walk_end; ++call) {
+  const auto walk_end =
+      calls.end() - static_cast<std::ptrdiff_t>(kEndSteps.size() + Finish(0).size());
+  for (auto call = calls.begin() + static_cast<std::ptrdiff_t>(head.size()); call != walk_end;
+       ++call) {
     if (call->starts_with("SetProgressPosition(")) {
       const std::int64_t position = std::stoll(call->substr(20));
       EXPECT_EQ(position % 1000, 0) << position;
@@ -240,7 +244,7 @@ TEST(SolveRebusTest, SumOfTwoLettersListsAllSolutionsInCounterOrder) {
 TEST(SolveRebusTest, SmallRebusesGiveTheirWholeSequence) {
   std::vector<std::string> division;
   for (char d = '1'; d <= '9'; ++d) division.push_back(std::string(1, d) + "/0=" + d);
-  division.push_back("0/1=0");
+  division.emplace_back("0/1=0");
   for (char d = '2'; d <= '9'; ++d) division.push_back(std::string(1, d) + "/1=" + d);
   for (char d = '2'; d <= '9'; ++d) division.push_back(std::string("0/") + d + "=0");
   ASSERT_EQ(division.size(), 26u);
@@ -347,8 +351,8 @@ void ExpectTenLetterSolution(const std::string& line) {
   std::array<bool, 10> seen{};
   for (const char d : digits) {
     ASSERT_TRUE(d >= '0' && d <= '9') << line;
-    EXPECT_FALSE(seen[d - '0']) << line;
-    seen[d - '0'] = true;
+    EXPECT_FALSE(seen[static_cast<std::size_t>(d - '0')]) << line;
+    seen[static_cast<std::size_t>(d - '0')] = true;
   }
   EXPECT_EQ(std::stoll(line.substr(0, 4)) * (line[5] - '0'), std::stoll(line.substr(7))) << line;
 }
@@ -397,7 +401,7 @@ TEST(SolveRebusTest, StopRequestEndsTheWalkWithTheEndSteps) {
   // Past the first solution, which is found at counter 12703586.
   constexpr std::int64_t kStopFrom = 20'000'000;
   std::stop_source stop;
-  RecordingSolverOutput output;
+  RecordingOutput output;
   std::int64_t stopped_at = 0;
   output.on_progress = [&](std::int64_t position) {
     if (position >= kStopFrom && !stop.stop_requested()) {
@@ -407,7 +411,8 @@ TEST(SolveRebusTest, StopRequestEndsTheWalkWithTheEndSteps) {
   };
   RunControl control = FixedCaption();
   control.stop = stop.get_token();
-  SolveRebus("send+more=money", false, output, control);
+  const RunOutcome outcome =
+      SolveRebus("send+more=money", false, EnsureSharedEvaluator(), output, control);
 
   std::vector<std::string> found_before;
   for (const std::string& line : ExpectedLines("send+more=money", "sendmory", SendMoreMoney)) {
@@ -415,12 +420,16 @@ TEST(SolveRebusTest, StopRequestEndsTheWalkWithTheEndSteps) {
   }
   ASSERT_FALSE(found_before.empty());
   EXPECT_EQ(ResultsOf(output.calls), found_before);
+  EXPECT_EQ(outcome.ending, RunOutcome::Ending::kStopped);
+  EXPECT_EQ(outcome.count, static_cast<std::int64_t>(found_before.size()));
 
   // The walk ends at the position where the stop was seen; no finish steps follow.
   const Calls tail =
       Concat({{"SetProgressPosition(" + std::to_string(stopped_at) + ")"}, kEndSteps});
   ASSERT_GE(output.calls.size(), tail.size());
-  EXPECT_EQ(Calls(output.calls.end() - tail.size(), output.calls.end()), tail);
+  EXPECT_EQ(
+      Calls(output.calls.end() - static_cast<std::ptrdiff_t>(tail.size()), output.calls.end()),
+      tail);
   for (const std::string& call : output.calls) {
     EXPECT_FALSE(call.starts_with("SetWindowCaption(")) << call;
     EXPECT_FALSE(call.starts_with("SetResultsHeader(Найдено")) << call;
@@ -435,12 +444,37 @@ TEST(SolveRebusTest, CaptionShowsTheFormattedElapsedTime) {
     elapsed.push_back(time);
     return std::string("T");
   };
-  RecordingSolverOutput output;
-  SolveRebus("a+b=c", true, output, control);
+  RecordingOutput output;
+  const RunOutcome outcome = SolveRebus("a+b=c", true, EnsureSharedEvaluator(), output, control);
   ASSERT_EQ(elapsed.size(), 1u);
+  EXPECT_EQ(outcome.elapsed, elapsed.front());
   EXPECT_GE(elapsed.front().count(), 0);
   EXPECT_EQ(std::count(output.calls.begin(), output.calls.end(), "SetWindowCaption(Цифрослов: T)"),
             1);
+}
+
+// What a run returns agrees with what it reported.
+TEST(SolveRebusTest, OutcomeSaysHowTheRunEnded) {
+  struct Case {
+    std::string text;
+    RunOutcome::Ending ending;
+    std::string refusal;
+  };
+  const std::vector<Case> cases = {
+      {"a+b=c", RunOutcome::Ending::kFinished, ""},
+      {"send+more=money", RunOutcome::Ending::kFinished, ""},
+      {"1+1=2", RunOutcome::Ending::kRefused, "Неправильно введен ребус!"},
+      {"a+b", RunOutcome::Ending::kRefused, "Вы неправильно ввели ребус!"},
+      {"abcdefghijk=a", RunOutcome::Ending::kRefused, "Не более 10 различных букв!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    RecordingOutput output;
+    const RunOutcome outcome = SolveRebus(c.text, true, EnsureSharedEvaluator(), output);
+    EXPECT_EQ(outcome.ending, c.ending);
+    EXPECT_EQ(outcome.refusal, c.refusal);
+    EXPECT_EQ(outcome.count, static_cast<std::int64_t>(ResultsOf(output.calls).size()));
+  }
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 
 #include "evaluator/evaluation_failure.h"
 #include "rebus/utf8.h"
-#include "support/shared_evaluator_environment.h"
 
 namespace tsifroslov {
 namespace {
@@ -247,7 +246,7 @@ TEST(LongTextTest, MegabyteThroughDeleteAllAndDistinctLetters) {
 TEST(EvaluateTextTest, ReturnsTheValueWhateverTheErrorCode) {
   EXPECT_EQ(EvaluateText("1+2*3"), 7.0);
   EXPECT_EQ(EvaluateText("1+2+X"), 3.0);
-  EXPECT_NE(SharedEvaluator->ErrorCode, ERR_NONE);
+  EXPECT_NE(EnsureSharedEvaluator().ErrorCode, ERR_NONE);
   EXPECT_THROW(EvaluateText("10^308+10^308"), EvaluationFailure);
 }
 

@@ -18,17 +18,12 @@ class PageOutput final : public ComposerOutput {
   std::vector<std::string> errors;
   bool enabled = true;
 
-  void SetStatus(const std::string&) override {}
-  void SetProgressMax(std::int32_t) override {}
-  void SetProgressPosition(std::int32_t) override {}
   void ClearResults() override { results.clear(); }
   void AddResult(const std::string& text) override { results.push_back(text); }
-  void SetWindowCaption(const std::string&) override {}
   void ShowError(const std::string& message, const std::string&) override {
     errors.push_back(message);
   }
   void SetInputsEnabled(bool value) override { enabled = value; }
-  void FocusInput() override {}
 };
 
 PageOutput Compose(const std::string& word) {

@@ -12,7 +12,8 @@ namespace tsifroslov {
 namespace {
 
 std::string Nested(const std::string& open, int levels, const std::string& core) {
-  return Repeat(open + "(", levels) + core + std::string(levels, ')');
+  return Repeat(open + "(", static_cast<std::size_t>(levels)) + core +
+         std::string(static_cast<std::size_t>(levels), ')');
 }
 
 struct Outcome {
@@ -64,11 +65,11 @@ TEST(EvaluatorLimits, FunctionCallsUpToTheLimitAreEvaluated) {
 
 TEST(EvaluatorLimits, MultiMegabyteTextsAreEvaluated) {
   const std::size_t terms = kMegabytes / 2;
+  const std::size_t groups = terms / 2;
   ExpectOutcomes({
       {"flat sum", Repeat("1+", terms) + "1", static_cast<double>(terms + 1), ERR_NONE},
       {"flat product", Repeat("1*", terms) + "1", 1, ERR_NONE},
-      {"bracket groups", Repeat("(1)+", terms / 2) + "1", static_cast<double>(terms / 2 + 1),
-       ERR_NONE},
+      {"bracket groups", Repeat("(1)+", groups) + "1", static_cast<double>(groups + 1), ERR_NONE},
       {"product beyond the range", Repeat("10*", terms / 2) + "1", 0, ERR_OVERFLOW},
       {"long number", "1" + std::string(kMegabytes, '0'), 0, ERR_OTHER},
       {"long fraction", "0," + std::string(kMegabytes, '0') + "1", 0, ERR_NONE},

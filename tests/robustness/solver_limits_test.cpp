@@ -6,8 +6,8 @@
 
 #include "rebus/solver.h"
 #include "rebus/solver_output.h"
+#include "rebus/text_routines.h"
 #include "support/large_texts.h"
-#include "support/shared_evaluator_environment.h"
 
 namespace tsifroslov {
 namespace {
@@ -24,21 +24,16 @@ class PageOutput final : public SolverOutput {
   void SetInputsEnabled(bool value) override { enabled = value; }
   void SetStatus(const std::string& text) override { status = text; }
   void SetResultsHeader(const std::string& text) override { header = text; }
-  void RepaintWindow() override {}
   void ShowError(const std::string& message, const std::string&) override {
     errors.push_back(message);
   }
   void ClearResults() override { results.clear(); }
   void AddResult(const std::string& text) override { results.push_back(text); }
-  void SetProgressMax(std::int64_t) override {}
-  void SetProgressPosition(std::int64_t) override {}
-  void SetWindowCaption(const std::string&) override {}
-  void FocusInput() override {}
 };
 
 PageOutput Solve(const std::string& text, bool lead_nil = true) {
   PageOutput output;
-  SolveRebus(text, lead_nil, output);
+  SolveRebus(text, lead_nil, EnsureSharedEvaluator(), output);
   EXPECT_TRUE(output.enabled);
   return output;
 }
@@ -72,7 +67,7 @@ TEST(SolverLimits, MegabyteRebusIsSolved) {
   const PageOutput output = Solve("a" + zeros + "=a");
   ASSERT_EQ(output.results.size(), 10u);
   for (char digit = '0'; digit <= '9'; ++digit) {
-    EXPECT_EQ(output.results[digit - '0'], digit + zeros + "=" + digit);
+    EXPECT_EQ(output.results[static_cast<std::size_t>(digit - '0')], digit + zeros + "=" + digit);
   }
   EXPECT_EQ(output.header, "Найдено 10 решений");
 }

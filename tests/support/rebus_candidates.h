@@ -10,9 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "evaluator/evaluation_failure.h"
-#include "evaluator/evaluator.h"
-#include "rebus/compiled_rebus.h"
+#include "rebus/candidate_sides.h"
 #include "rebus/text_routines.h"
 
 namespace tsifroslov {
@@ -35,26 +33,6 @@ inline std::string LiteralCandidate(const Rebus& rebus, const std::array<int, 10
     candidate = ReplaceChar(candidate, rebus.letters[j], std::string_view(&digit, 1));
   }
   return candidate;
-}
-
-// What the literal path computes for a filled-in equation, side by side: `IsEquality`'s steps
-// with the values kept.
-inline CandidateSides LiteralSides(const std::string& candidate) {
-  const auto evaluate = [](std::string side, double& value) {
-    if (side.empty()) side.push_back('0');
-    try {
-      value = EvaluateText(side);
-    } catch (const EvaluationFailure&) {
-      return false;
-    }
-    return SharedEvaluator->ErrorCode == ERR_NONE;
-  };
-  CandidateSides sides;
-  if (!evaluate(GetSide(candidate, "=", false), sides.left) ||
-      !evaluate(GetSide(candidate, "=", true), sides.right)) {
-    return {true, 0, 0};
-  }
-  return sides;
 }
 
 // Doubles compared by their bits, so that 0 and -0 (and every last bit) count; failed sides

@@ -10,8 +10,8 @@
 
 namespace tsifroslov {
 
-// Records every call as "Operation(arguments)", in order.
-class RecordingSolverOutput : public SolverOutput {
+// Records every call of a solve or compose run as "Operation(arguments)", in order.
+class RecordingOutput : public SolverOutput {
  public:
   std::vector<std::string> calls;
   // Called after a progress position has been recorded.
@@ -37,6 +37,18 @@ class RecordingSolverOutput : public SolverOutput {
   }
   void SetWindowCaption(const std::string& text) override { Record("SetWindowCaption", text); }
   void FocusInput() override { Record("FocusInput", ""); }
+
+  // The texts of the recorded `AddResult` calls.
+  std::vector<std::string> Results() const {
+    const std::string prefix = "AddResult(";
+    std::vector<std::string> results;
+    for (const std::string& call : calls) {
+      if (call.starts_with(prefix)) {
+        results.push_back(call.substr(prefix.size(), call.size() - prefix.size() - 1));
+      }
+    }
+    return results;
+  }
 
  private:
   void Record(const std::string& operation, const std::string& arguments) {

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <cstddef>
+
+namespace tsifroslov {
+
+// A rebus has at most ten distinct letters: each stands for a different decimal digit.
+inline constexpr std::size_t kLetterLimit = 10;
+
+}  // namespace tsifroslov
