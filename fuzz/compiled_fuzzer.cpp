@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "evaluator/evaluator.h"
-#include "rebus/compiled_rebus.h"
+#include "rebus/compiled/compiled_rebus.h"
 #include "rebus/run_control.h"
 #include "rebus/solver.h"
 #include "rebus/text_routines.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "rebus/compiled_rebus.h"
+#include "rebus/compiled/compiled_rebus.h"
 #include "rebus/digit_walk.h"
 #include "rebus/text_routines.h"
 

@@ -1,4 +1,4 @@
-#include "rebus/compiled_rebus.h"
+#include "rebus/compiled/compiled_rebus.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 
 #include "evaluator/evaluation_failure.h"
 #include "evaluator/evaluator.h"
-#include "rebus/compiled_rebus.h"
+#include "rebus/compiled/compiled_rebus.h"
 #include "rebus/text_routines.h"
 
 namespace tsifroslov {

@@ -1,0 +1,191 @@
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "rebus/compiled/compiled_rebus.h"
+
+namespace tsifroslov {
+
+#ifndef TSIFROSLOV_CHECK_INVARIANTS
+
+std::string CompiledRebus::CheckInvariants() const { return {}; }
+
+#else
+
+namespace {
+
+using compiled::Factor;
+using compiled::Number;
+using compiled::Primary;
+using compiled::Range;
+using compiled::Shape;
+
+bool InRange(int first, int count, std::size_t size) {
+  return first >= 0 && count >= 0 && static_cast<std::size_t>(first) + count <= size;
+}
+
+bool IndexIn(int index, std::size_t size) {
+  return index >= 0 && static_cast<std::size_t>(index) < size;
+}
+
+// Every index of the arena points inside it, and every group's sum comes before the sums that
+// hold it (the bounds are computed in that order).
+std::string CheckArena(const Shape& shape) {
+  for (std::size_t s = 0; s < shape.sums.size(); ++s) {
+    const Range sum = shape.sums[s];
+    if (!InRange(sum.first, sum.count, shape.term_list.size())) {
+      return "sum " + std::to_string(s) + " runs past the term list";
+    }
+    for (int t = 0; t < sum.count; ++t) {
+      const int term_index = shape.term_list[sum.first + t];
+      if (!IndexIn(term_index, shape.terms.size())) {
+        return "sum " + std::to_string(s) + " names term " + std::to_string(term_index);
+      }
+      const Range term = shape.terms[term_index];
+      if (!InRange(term.first, term.count, shape.factors.size())) {
+        return "term " + std::to_string(term_index) + " runs past the factors";
+      }
+      for (int f = 0; f < term.count; ++f) {
+        const Factor& factor = shape.factors[term.first + f];
+        const auto check = [&](Primary primary) -> std::string {
+          if (primary.is_group && !IndexIn(primary.index, s)) {
+            return "sum " + std::to_string(s) + " holds group " + std::to_string(primary.index) +
+                   ", which is not laid out before it";
+          }
+          if (!primary.is_group && !IndexIn(primary.index, shape.numbers.size())) {
+            return "sum " + std::to_string(s) + " names number " + std::to_string(primary.index);
+          }
+          return {};
+        };
+        std::string broken = check(factor.base);
+        if (broken.empty() && factor.has_exponent) broken = check(factor.exponent);
+        if (!broken.empty()) return broken;
+      }
+    }
+  }
+  return {};
+}
+
+// The number's digits under `digits` as one whole number.
+std::uint64_t MantissaOf(const Number& number,
+                         const std::array<int, compiled::kMaxLetters>& digits) {
+  std::uint64_t mantissa = 0;
+  for (const char c : number.text) {
+    if (c == ',') continue;
+    const int digit = compiled::IsLetterByte(c) ? digits[compiled::LetterOfByte(c)] : c - '0';
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(digit);
+  }
+  return mantissa;
+}
+
+// The exact value of an exact-integer sum, computed from the numbers' texts with every step
+// checked for overflow; nothing when a step overflows or the sum is not of that kind.
+std::optional<std::int64_t> CheckedIntegerSum(
+    const Shape& shape, int sum_index, const std::array<int, compiled::kMaxLetters>& digits) {
+  const Range sum = shape.sums[sum_index];
+  std::int64_t value = 0;
+  for (int t = 0; t < sum.count; ++t) {
+    const Range term = shape.TermOf(sum, t);
+    std::int64_t product = 0;
+    for (int f = 0; f < term.count; ++f) {
+      const Factor& factor = shape.factors[term.first + f];
+      if (factor.has_exponent || factor.op != (f == 0 ? '+' : '*')) return std::nullopt;
+      std::int64_t base = 0;
+      if (factor.base.is_group) {
+        const std::optional<std::int64_t> group =
+            CheckedIntegerSum(shape, factor.base.index, digits);
+        if (!group) return std::nullopt;
+        base = *group;
+      } else {
+        const Number& number = shape.numbers[factor.base.index];
+        if (number.fraction_digits > 0 || number.digit_count > 18) return std::nullopt;
+        base = static_cast<std::int64_t>(MantissaOf(number, digits));
+      }
+      if (factor.negative) base = -base;
+      if (f == 0) {
+        product = base;
+      } else if (__builtin_mul_overflow(product, base, &product)) {
+        return std::nullopt;
+      }
+    }
+    if (__builtin_add_overflow(value, product, &value)) return std::nullopt;
+  }
+  return value;
+}
+
+}  // namespace
+
+std::string CompiledRebus::CheckInvariants() const {
+  const Shape& shape = plan_.shape;
+  if (std::string broken = CheckArena(shape); !broken.empty()) return broken;
+  if (plan_.integer_bounds.size() != shape.sums.size() ||
+      plan_.integer_sums.size() != shape.sums.size() || mantissas_.size() != shape.numbers.size()) {
+    return "the tables by sum or by number do not match the arena";
+  }
+  for (const compiled::SidePlan* side : {&plan_.left, &plan_.right}) {
+    if (side->method == Method::kAlwaysFails) continue;
+    if (!IndexIn(side->root, shape.sums.size()) ||
+        !InRange(side->first_number, side->end_number - side->first_number, shape.numbers.size())) {
+      return "a side's root or numbers lie outside the arena";
+    }
+    if (side->numbers_tracked) {
+      for (int i = side->first_number; i < side->end_number; ++i) {
+        const Number& number = shape.numbers[i];
+        if (number.fits_mantissa && mantissas_[i] != MantissaOf(number, digits_)) {
+          return "the mantissa of number " + std::to_string(i) + " is " +
+                 std::to_string(mantissas_[i]) + ", its text reads " +
+                 std::to_string(MantissaOf(number, digits_));
+        }
+      }
+    }
+  }
+  for (std::size_t letter = 0; letter < kMaxLetters; ++letter) {
+    for (const compiled::Occurrence& at : plan_.occurrences[letter]) {
+      if (!IndexIn(at.number, shape.numbers.size())) return "an occurrence names no number";
+    }
+  }
+  for (const compiled::SignedTerm& product : plan_.difference.products) {
+    if (!IndexIn(product.term, shape.terms.size())) return "a product names no term";
+  }
+  if (const std::optional<compiled::FlatForm>& flat = plan_.difference.flat) {
+    for (const compiled::FlatForm::Term& term : flat->terms) {
+      if (!InRange(term.first, term.count, flat->numbers.size())) return "a flat term runs past";
+    }
+    for (const int number : flat->numbers) {
+      if (!IndexIn(number, shape.numbers.size())) return "the flat form names no number";
+    }
+  }
+  const std::int64_t expected_difference = plan_.difference.linear.ValueAt(digits_);
+  if (difference_ != expected_difference) {
+    return "the kept difference is " + std::to_string(difference_) + ", its linear form gives " +
+           std::to_string(expected_difference);
+  }
+  // Every exact-integer sum stays within its bound, and every bound below 2^53.
+  for (std::size_t s = 0; s < shape.sums.size(); ++s) {
+    const std::optional<std::uint64_t>& bound = plan_.integer_bounds[s];
+    if (plan_.integer_sums[s] != bound.has_value()) return "integer_sums disagrees with the bounds";
+    if (!bound) continue;
+    if (*bound >= compiled::kExactIntegerLimit) {
+      return "sum " + std::to_string(s) + " has the bound " + std::to_string(*bound);
+    }
+    const std::optional<std::int64_t> value =
+        CheckedIntegerSum(shape, static_cast<int>(s), digits_);
+    if (!value || static_cast<std::uint64_t>(*value < 0 ? -*value : *value) > *bound) {
+      return "sum " + std::to_string(s) + " leaves its bound " + std::to_string(*bound);
+    }
+  }
+  for (const compiled::SidePlan* side : {&plan_.left, &plan_.right}) {
+    if (side->method != Method::kLinear) continue;
+    if (!plan_.integer_bounds[side->root]) return "a linear side has no integer bound";
+    const std::int64_t linear = side->linear.ValueAt(digits_);
+    if (linear != CheckedIntegerSum(shape, side->root, digits_)) {
+      return "a linear side's form gives " + std::to_string(linear) + ", not its sum's value";
+    }
+  }
+  return {};
+}
+
+#endif
+
+}  // namespace tsifroslov
