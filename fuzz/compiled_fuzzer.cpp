@@ -1,6 +1,7 @@
 // The compiled form of a rebus against the literal path, on any rebus text and any sequence of
 // digit changes: the candidate text, `Holds`, the sides bit for bit and the pruning claims must
-// all agree with what `IsEquality` computes from the text. For short rebuses the whole run of
+// all agree with what `IsEquality` computes from the text, and its invariants hold after every
+// change (in the sanitizer builds that check them). For short rebuses the whole run of
 // `SolveRebus` must report exactly what `SolveRebusLiteral` reports. Any disagreement aborts.
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -61,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       CompiledRebus::Compile(rebus.text, letters, *SharedEvaluator);
   if (compiled) {
     std::array<int, 10> digits{};
+    Check(compiled->CheckInvariants().empty());
     for (int step = 0; step <= kMaxSteps; ++step) {
       const std::string candidate = LiteralCandidate(rebus, digits);
       Check(compiled->CandidateText() == candidate);
@@ -83,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const int digit = input.ConsumeIntegralInRange<int>(0, 9);
       digits[letter] = digit;
       compiled->Assign(letter, digit);
+      Check(compiled->CheckInvariants().empty());
     }
   }
 
