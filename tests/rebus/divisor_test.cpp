@@ -27,11 +27,11 @@ std::vector<std::int64_t> ValuesFor(std::uint64_t d, std::mt19937_64& random) {
   for (const std::uint64_t k : {std::uint64_t{1}, std::uint64_t{2}, std::uint64_t{3},
                                 std::uint64_t{7}, std::uint64_t{1000}, std::uint64_t{1} << 40}) {
     if (d > static_cast<std::uint64_t>(kMax) / k) continue;
-    const auto multiple = static_cast<std::int64_t>(d * k);
-    for (const std::int64_t offset : {-1, 0, 1}) {
-      if (multiple + offset < 0) continue;
-      values.push_back(multiple + offset);
-      values.push_back(-(multiple + offset));
+    // d * k >= 1, so the unsigned sums below stay in range; those above kMax are left out.
+    for (const std::uint64_t value : {d * k - 1, d * k, d * k + 1}) {
+      if (value > static_cast<std::uint64_t>(kMax)) continue;
+      values.push_back(static_cast<std::int64_t>(value));
+      values.push_back(-static_cast<std::int64_t>(value));
     }
   }
   for (int i = 0; i < 200; ++i) {

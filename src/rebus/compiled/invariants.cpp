@@ -1,5 +1,6 @@
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,9 @@ using compiled::Primary;
 using compiled::Range;
 using compiled::Shape;
 
+// Integers below 2^53 are exact doubles; taken from the type, not from the plan's own constant.
+constexpr std::uint64_t kDoubleExactLimit = std::uint64_t{1} << std::numeric_limits<double>::digits;
+
 bool InRange(int first, int count, std::size_t size) {
   return first >= 0 && count >= 0 && static_cast<std::size_t>(first) + count <= size;
 }
@@ -32,6 +36,11 @@ bool IndexIn(int index, std::size_t size) {
 // Every index of the arena points inside it, and every group's sum comes before the sums that
 // hold it (the bounds are computed in that order).
 std::string CheckArena(const Shape& shape) {
+  for (std::size_t t = 0; t < shape.terms.size(); ++t) {
+    if (!InRange(shape.terms[t].first, shape.terms[t].count, shape.factors.size())) {
+      return "term " + std::to_string(t) + " runs past the factors";
+    }
+  }
   for (std::size_t s = 0; s < shape.sums.size(); ++s) {
     const Range sum = shape.sums[s];
     if (!InRange(sum.first, sum.count, shape.term_list.size())) {
@@ -43,9 +52,6 @@ std::string CheckArena(const Shape& shape) {
         return "sum " + std::to_string(s) + " names term " + std::to_string(term_index);
       }
       const Range term = shape.terms[term_index];
-      if (!InRange(term.first, term.count, shape.factors.size())) {
-        return "term " + std::to_string(term_index) + " runs past the factors";
-      }
       for (int f = 0; f < term.count; ++f) {
         const Factor& factor = shape.factors[term.first + f];
         const auto check = [&](Primary primary) -> std::string {
@@ -166,7 +172,7 @@ std::string CompiledRebus::CheckInvariants() const {
     const std::optional<std::uint64_t>& bound = plan_.integer_bounds[s];
     if (plan_.integer_sums[s] != bound.has_value()) return "integer_sums disagrees with the bounds";
     if (!bound) continue;
-    if (*bound >= compiled::kExactIntegerLimit) {
+    if (*bound >= kDoubleExactLimit) {
       return "sum " + std::to_string(s) + " has the bound " + std::to_string(*bound);
     }
     const std::optional<std::int64_t> value =
