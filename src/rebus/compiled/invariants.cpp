@@ -3,6 +3,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "rebus/compiled/compiled_rebus.h"
 
@@ -120,41 +121,30 @@ std::optional<std::int64_t> CheckedIntegerSum(
   return value;
 }
 
-}  // namespace
-
-std::string CompiledRebus::CheckInvariants() const {
-  const Shape& shape = plan_.shape;
-  if (std::string broken = CheckArena(shape); !broken.empty()) return broken;
-  if (plan_.integer_bounds.size() != shape.sums.size() ||
-      plan_.integer_sums.size() != shape.sums.size() || mantissas_.size() != shape.numbers.size()) {
+// Every other index of the plan points inside the arena, and the tables by sum and by number
+// match it.
+std::string CheckPlanIndices(const compiled::RebusPlan& plan, std::size_t mantissa_count) {
+  const Shape& shape = plan.shape;
+  if (plan.integer_bounds.size() != shape.sums.size() ||
+      plan.integer_sums.size() != shape.sums.size() || mantissa_count != shape.numbers.size()) {
     return "the tables by sum or by number do not match the arena";
   }
-  for (const compiled::SidePlan* side : {&plan_.left, &plan_.right}) {
-    if (side->method == Method::kAlwaysFails) continue;
+  for (const compiled::SidePlan* side : {&plan.left, &plan.right}) {
+    if (side->method == compiled::Method::kAlwaysFails) continue;
     if (!IndexIn(side->root, shape.sums.size()) ||
         !InRange(side->first_number, side->end_number - side->first_number, shape.numbers.size())) {
       return "a side's root or numbers lie outside the arena";
     }
-    if (side->numbers_tracked) {
-      for (int i = side->first_number; i < side->end_number; ++i) {
-        const Number& number = shape.numbers[i];
-        if (number.fits_mantissa && mantissas_[i] != MantissaOf(number, digits_)) {
-          return "the mantissa of number " + std::to_string(i) + " is " +
-                 std::to_string(mantissas_[i]) + ", its text reads " +
-                 std::to_string(MantissaOf(number, digits_));
-        }
-      }
-    }
   }
-  for (std::size_t letter = 0; letter < kMaxLetters; ++letter) {
-    for (const compiled::Occurrence& at : plan_.occurrences[letter]) {
+  for (const std::vector<compiled::Occurrence>& occurrences : plan.occurrences) {
+    for (const compiled::Occurrence& at : occurrences) {
       if (!IndexIn(at.number, shape.numbers.size())) return "an occurrence names no number";
     }
   }
-  for (const compiled::SignedTerm& product : plan_.difference.products) {
+  for (const compiled::SignedTerm& product : plan.difference.products) {
     if (!IndexIn(product.term, shape.terms.size())) return "a product names no term";
   }
-  if (const std::optional<compiled::FlatForm>& flat = plan_.difference.flat) {
+  if (const std::optional<compiled::FlatForm>& flat = plan.difference.flat) {
     for (const compiled::FlatForm::Term& term : flat->terms) {
       if (!InRange(term.first, term.count, flat->numbers.size())) return "a flat term runs past";
     }
@@ -162,34 +152,68 @@ std::string CompiledRebus::CheckInvariants() const {
       if (!IndexIn(number, shape.numbers.size())) return "the flat form names no number";
     }
   }
-  const std::int64_t expected_difference = plan_.difference.linear.ValueAt(digits_);
-  if (difference_ != expected_difference) {
-    return "the kept difference is " + std::to_string(difference_) + ", its linear form gives " +
-           std::to_string(expected_difference);
+  return {};
+}
+
+// Every tracked mantissa is its number's text under the current digits.
+std::string CheckMantissas(const compiled::RebusPlan& plan,
+                           const std::vector<std::uint64_t>& mantissas,
+                           const std::array<int, compiled::kMaxLetters>& digits) {
+  for (const compiled::SidePlan* side : {&plan.left, &plan.right}) {
+    if (!side->numbers_tracked) continue;
+    for (int i = side->first_number; i < side->end_number; ++i) {
+      const Number& number = plan.shape.numbers[i];
+      if (number.fits_mantissa && mantissas[i] != MantissaOf(number, digits)) {
+        return "the mantissa of number " + std::to_string(i) + " is " +
+               std::to_string(mantissas[i]) + ", its text reads " +
+               std::to_string(MantissaOf(number, digits));
+      }
+    }
   }
-  // Every exact-integer sum stays within its bound, and every bound below 2^53.
+  return {};
+}
+
+// Every exact-integer sum has a bound below 2^53 and stays within it, and a linear side's form
+// gives its sum's value.
+std::string CheckIntegerBounds(const compiled::RebusPlan& plan,
+                               const std::array<int, compiled::kMaxLetters>& digits) {
+  const Shape& shape = plan.shape;
   for (std::size_t s = 0; s < shape.sums.size(); ++s) {
-    const std::optional<std::uint64_t>& bound = plan_.integer_bounds[s];
-    if (plan_.integer_sums[s] != bound.has_value()) return "integer_sums disagrees with the bounds";
+    const std::optional<std::uint64_t>& bound = plan.integer_bounds[s];
+    if (plan.integer_sums[s] != bound.has_value()) return "integer_sums disagrees with the bounds";
     if (!bound) continue;
     if (*bound >= kDoubleExactLimit) {
       return "sum " + std::to_string(s) + " has the bound " + std::to_string(*bound);
     }
-    const std::optional<std::int64_t> value =
-        CheckedIntegerSum(shape, static_cast<int>(s), digits_);
+    const std::optional<std::int64_t> value = CheckedIntegerSum(shape, static_cast<int>(s), digits);
     if (!value || static_cast<std::uint64_t>(*value < 0 ? -*value : *value) > *bound) {
       return "sum " + std::to_string(s) + " leaves its bound " + std::to_string(*bound);
     }
   }
-  for (const compiled::SidePlan* side : {&plan_.left, &plan_.right}) {
-    if (side->method != Method::kLinear) continue;
-    if (!plan_.integer_bounds[side->root]) return "a linear side has no integer bound";
-    const std::int64_t linear = side->linear.ValueAt(digits_);
-    if (linear != CheckedIntegerSum(shape, side->root, digits_)) {
+  for (const compiled::SidePlan* side : {&plan.left, &plan.right}) {
+    if (side->method != compiled::Method::kLinear) continue;
+    if (!plan.integer_bounds[side->root]) return "a linear side has no integer bound";
+    const std::int64_t linear = side->linear.ValueAt(digits);
+    if (linear != CheckedIntegerSum(shape, side->root, digits)) {
       return "a linear side's form gives " + std::to_string(linear) + ", not its sum's value";
     }
   }
   return {};
+}
+
+}  // namespace
+
+std::string CompiledRebus::CheckInvariants() const {
+  // The indices first: the later checks follow them.
+  std::string broken = CheckArena(plan_.shape);
+  if (broken.empty()) broken = CheckPlanIndices(plan_, mantissas_.size());
+  if (broken.empty()) broken = CheckMantissas(plan_, mantissas_, digits_);
+  if (broken.empty() && difference_ != plan_.difference.linear.ValueAt(digits_)) {
+    broken = "the kept difference is " + std::to_string(difference_) + ", its linear form gives " +
+             std::to_string(plan_.difference.linear.ValueAt(digits_));
+  }
+  if (broken.empty()) broken = CheckIntegerBounds(plan_, digits_);
+  return broken;
 }
 
 #endif
