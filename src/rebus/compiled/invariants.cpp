@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -142,7 +143,12 @@ std::string CheckPlanIndices(const compiled::RebusPlan& plan, std::size_t mantis
     }
   }
   for (const compiled::SignedTerm& product : plan.difference.products) {
-    if (!IndexIn(product.term, shape.terms.size())) return "a product names no term";
+    // A product is a top-level term of the side its sign names.
+    const Range root = shape.sums[(product.sign > 0 ? plan.left : plan.right).root];
+    const auto first = shape.term_list.begin() + root.first;
+    if (std::find(first, first + root.count, product.term) == first + root.count) {
+      return "product term " + std::to_string(product.term) + " is not a term of its side";
+    }
   }
   if (const std::optional<compiled::FlatForm>& flat = plan.difference.flat) {
     for (const compiled::FlatForm::Term& term : flat->terms) {
