@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -40,6 +41,14 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
+// Names the broken invariant before aborting, since it says where to look.
+void CheckInvariants(const CompiledRebus& compiled) {
+  const std::string broken = compiled.CheckInvariants();
+  if (broken.empty()) return;
+  std::fprintf(stderr, "broken invariant: %s\n", broken.c_str());
+  std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -62,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       CompiledRebus::Compile(rebus.text, letters, *SharedEvaluator);
   if (compiled) {
     std::array<int, 10> digits{};
-    Check(compiled->CheckInvariants().empty());
+    CheckInvariants(*compiled);
     for (int step = 0; step <= kMaxSteps; ++step) {
       const std::string candidate = LiteralCandidate(rebus, digits);
       Check(compiled->CandidateText() == candidate);
@@ -85,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const int digit = input.ConsumeIntegralInRange<int>(0, 9);
       digits[letter] = digit;
       compiled->Assign(letter, digit);
-      Check(compiled->CheckInvariants().empty());
+      CheckInvariants(*compiled);
     }
   }
 
