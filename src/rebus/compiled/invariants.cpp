@@ -87,10 +87,12 @@ std::uint64_t MantissaOf(const Number& number,
   return mantissa;
 }
 
-// The exact value of an exact-integer sum, computed from the numbers' texts with every step
-// checked for overflow; nothing when a step overflows or the sum is not of that kind.
+// The exact value of a sum of products of whole numbers, computed from the numbers' texts with
+// every step checked for overflow; nothing when a step overflows or the sum is not of that kind.
+// `values` holds the sums laid out before it, so its groups.
 std::optional<std::int64_t> CheckedIntegerSum(
-    const Shape& shape, int sum_index, const std::array<int, compiled::kMaxLetters>& digits) {
+    const Shape& shape, int sum_index, const std::vector<std::optional<std::int64_t> >& values,
+    const std::array<int, compiled::kMaxLetters>& digits) {
   const Range sum = shape.sums[sum_index];
   std::int64_t value = 0;
   for (int t = 0; t < sum.count; ++t) {
@@ -101,8 +103,7 @@ std::optional<std::int64_t> CheckedIntegerSum(
       if (factor.has_exponent || factor.op != (f == 0 ? '+' : '*')) return std::nullopt;
       std::int64_t base = 0;
       if (factor.base.is_group) {
-        const std::optional<std::int64_t> group =
-            CheckedIntegerSum(shape, factor.base.index, digits);
+        const std::optional<std::int64_t> group = values[factor.base.index];
         if (!group) return std::nullopt;
         base = *group;
       } else {
@@ -184,6 +185,11 @@ std::string CheckMantissas(const compiled::RebusPlan& plan,
 std::string CheckIntegerBounds(const compiled::RebusPlan& plan,
                                const std::array<int, compiled::kMaxLetters>& digits) {
   const Shape& shape = plan.shape;
+  std::vector<std::optional<std::int64_t> > values;
+  values.reserve(shape.sums.size());
+  for (std::size_t s = 0; s < shape.sums.size(); ++s) {
+    values.push_back(CheckedIntegerSum(shape, static_cast<int>(s), values, digits));
+  }
   for (std::size_t s = 0; s < shape.sums.size(); ++s) {
     const std::optional<std::uint64_t>& bound = plan.integer_bounds[s];
     if (plan.integer_sums[s] != bound.has_value()) return "integer_sums disagrees with the bounds";
@@ -191,7 +197,7 @@ std::string CheckIntegerBounds(const compiled::RebusPlan& plan,
     if (*bound >= kDoubleExactLimit) {
       return "sum " + std::to_string(s) + " has the bound " + std::to_string(*bound);
     }
-    const std::optional<std::int64_t> value = CheckedIntegerSum(shape, static_cast<int>(s), digits);
+    const std::optional<std::int64_t>& value = values[s];
     if (!value || static_cast<std::uint64_t>(*value < 0 ? -*value : *value) > *bound) {
       return "sum " + std::to_string(s) + " leaves its bound " + std::to_string(*bound);
     }
@@ -200,7 +206,7 @@ std::string CheckIntegerBounds(const compiled::RebusPlan& plan,
     if (side->method != compiled::Method::kLinear) continue;
     if (!plan.integer_bounds[side->root]) return "a linear side has no integer bound";
     const std::int64_t linear = side->linear.ValueAt(digits);
-    if (linear != CheckedIntegerSum(shape, side->root, digits)) {
+    if (linear != values[side->root]) {
       return "a linear side's form gives " + std::to_string(linear) + ", not its sum's value";
     }
   }
