@@ -87,11 +87,15 @@ std::uint64_t MantissaOf(const Number& number,
   return mantissa;
 }
 
+// By sum: its exact value, when it is a sum of products of whole numbers.
+using SumValue = std::optional<std::int64_t>;
+using SumValues = std::vector<SumValue>;
+
 // The exact value of a sum of products of whole numbers, computed from the numbers' texts with
 // every step checked for overflow; nothing when a step overflows or the sum is not of that kind.
 // `values` holds the sums laid out before it, so its groups.
 std::optional<std::int64_t> CheckedIntegerSum(
-    const Shape& shape, int sum_index, const std::vector<std::optional<std::int64_t> >& values,
+    const Shape& shape, int sum_index, const SumValues& values,
     const std::array<int, compiled::kMaxLetters>& digits) {
   const Range sum = shape.sums[sum_index];
   std::int64_t value = 0;
@@ -185,7 +189,7 @@ std::string CheckMantissas(const compiled::RebusPlan& plan,
 std::string CheckIntegerBounds(const compiled::RebusPlan& plan,
                                const std::array<int, compiled::kMaxLetters>& digits) {
   const Shape& shape = plan.shape;
-  std::vector<std::optional<std::int64_t> > values;
+  SumValues values;
   values.reserve(shape.sums.size());
   for (std::size_t s = 0; s < shape.sums.size(); ++s) {
     values.push_back(CheckedIntegerSum(shape, static_cast<int>(s), values, digits));
