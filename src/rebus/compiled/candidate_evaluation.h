@@ -15,8 +15,7 @@ namespace tsifroslov::compiled {
 class CandidateEvaluation {
  public:
   CandidateEvaluation(const Shape& shape, const std::vector<bool>& integer_sums,
-                      const std::vector<std::uint64_t>& mantissas,
-                      const std::array<int, kMaxLetters>& digits)
+                      const std::uint64_t* mantissas, const std::array<int, kMaxLetters>& digits)
       : shape_(shape), integer_sums_(integer_sums), mantissas_(mantissas), digits_(digits) {}
 
   // The evaluator's EvalExpression without the text work; a failure leaves as the evaluator's
@@ -29,8 +28,7 @@ class CandidateEvaluation {
   std::int64_t IntegerTerm(Range term, int residue_digits = 0) const;
 
   // Whether left minus right can be 0 modulo 10^k, `residue_digits` k from 1 to kResidueDigits.
-  bool ResidueMayVanish(const DifferencePlan& plan, int left_root, int right_root,
-                        int residue_digits) const;
+  bool ResidueMayVanish(int left_root, int right_root, int residue_digits) const;
 
  private:
   double ExtendedTerm(Range term) const;
@@ -38,13 +36,14 @@ class CandidateEvaluation {
   double ExtendedPrimary(Primary primary) const;
   double ExtendedNumber(int number) const;
   std::int64_t IntegerPrimary(Primary primary, int residue_digits) const;
-  template <int kDigits>
-  bool FlatResidueMayVanish(const FlatForm& flat) const;
 
   const Shape& shape_;
   const std::vector<bool>& integer_sums_;  // by sum: computed with exact integers
-  const std::vector<std::uint64_t>& mantissas_;
+  const std::uint64_t* mantissas_;         // by number
   const std::array<int, kMaxLetters>& digits_;
 };
+
+// The same for the flat form, from the mantissas by number alone: the check the walk makes most.
+bool FlatResidueMayVanish(const FlatForm& flat, const std::uint64_t* mantissas, int residue_digits);
 
 }  // namespace tsifroslov::compiled

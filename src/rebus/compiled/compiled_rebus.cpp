@@ -48,8 +48,12 @@ std::int64_t CompiledRebus::ProductDifference() const {
 
 bool CompiledRebus::ResidueMayVanish(std::size_t count) const {
   const int residue_digits = plan_.difference.low_residue_digits[count];
-  return residue_digits == 0 || Evaluation().ResidueMayVanish(plan_.difference, plan_.left.root,
-                                                              plan_.right.root, residue_digits);
+  if (residue_digits == 0) return true;
+  if (plan_.difference.flat) {
+    return compiled::FlatResidueMayVanish(*plan_.difference.flat, mantissas_.data(),
+                                          residue_digits);
+  }
+  return Evaluation().ResidueMayVanish(plan_.left.root, plan_.right.root, residue_digits);
 }
 
 CandidateSides CompiledRebus::Sides() const {

@@ -117,7 +117,7 @@ class CompiledRebus {
   static bool SideValuesHold(double left, double right) { return left == right; }
 
   compiled::CandidateEvaluation Evaluation() const {
-    return {plan_.shape, plan_.integer_sums, mantissas_, digits_};
+    return {plan_.shape, plan_.integer_sums, mantissas_.data(), digits_};
   }
   void AssignInNumbers(std::size_t letter, int delta);
   bool HoldsByValues() const;

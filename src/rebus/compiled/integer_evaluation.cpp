@@ -52,37 +52,43 @@ std::int64_t CandidateEvaluation::IntegerPrimary(Primary primary, int residue_di
   return static_cast<std::int64_t>(LastDigits(mantissas_[primary.index], residue_digits));
 }
 
+namespace {
+
 template <int kDigits>
-bool CandidateEvaluation::FlatResidueMayVanish(const FlatForm& flat) const {
+bool FlatResidueMayVanishAt(const FlatForm& flat, const std::uint64_t* mantissas) {
   std::int64_t difference = 0;
   for (const FlatForm::Term& term : flat.terms) {
     std::int64_t product = term.sign;
     for (int i = term.first; i < term.first + term.count; ++i) {
-      product *= static_cast<std::int64_t>(LastDigits(mantissas_[flat.numbers[i]], kDigits));
+      product *= static_cast<std::int64_t>(LastDigits(mantissas[flat.numbers[i]], kDigits));
     }
     difference += product;
   }
   return LastDigits(difference, kDigits) == 0;
 }
 
-bool CandidateEvaluation::ResidueMayVanish(const DifferencePlan& plan, int left_root,
-                                           int right_root, int residue_digits) const {
-  if (plan.flat) {
-    switch (residue_digits) {
-      case 1:
-        return FlatResidueMayVanish<1>(*plan.flat);
-      case 2:
-        return FlatResidueMayVanish<2>(*plan.flat);
-      case 3:
-        return FlatResidueMayVanish<3>(*plan.flat);
-      case 4:
-        return FlatResidueMayVanish<4>(*plan.flat);
-      case 5:
-        return FlatResidueMayVanish<5>(*plan.flat);
-      default:
-        return FlatResidueMayVanish<6>(*plan.flat);
-    }
+}  // namespace
+
+bool FlatResidueMayVanish(const FlatForm& flat, const std::uint64_t* mantissas,
+                          int residue_digits) {
+  switch (residue_digits) {
+    case 1:
+      return FlatResidueMayVanishAt<1>(flat, mantissas);
+    case 2:
+      return FlatResidueMayVanishAt<2>(flat, mantissas);
+    case 3:
+      return FlatResidueMayVanishAt<3>(flat, mantissas);
+    case 4:
+      return FlatResidueMayVanishAt<4>(flat, mantissas);
+    case 5:
+      return FlatResidueMayVanishAt<5>(flat, mantissas);
+    default:
+      return FlatResidueMayVanishAt<6>(flat, mantissas);
   }
+}
+
+bool CandidateEvaluation::ResidueMayVanish(int left_root, int right_root,
+                                           int residue_digits) const {
   const std::int64_t difference =
       IntegerSum(left_root, residue_digits) - IntegerSum(right_root, residue_digits);
   return LastDigits(difference, residue_digits) == 0;
