@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "rebus/compiled_rebus.h"
+#include "rebus/compiled/compiled_rebus.h"
 #include "rebus/solver.h"
 #include "rebus/text_routines.h"
 #include "support/counting_solver_output.h"

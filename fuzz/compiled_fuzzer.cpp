@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The compiled form of a rebus against the literal path, on any rebus text and any sequence of
 // digit changes: the candidate text, `Holds`, the sides bit for bit and the pruning claims must
-// all agree with what `IsEquality` computes from the text. For short rebuses the whole run of
+// all agree with what `IsEquality` computes from the text, and its invariants hold after every
+// change (in the sanitizer builds that check them). For short rebuses the whole run of
 // `SolveRebus` must report exactly what `SolveRebusLiteral` reports. Any disagreement aborts.
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -18,7 +20,7 @@
 #include <vector>
 
 #include "evaluator/evaluator.h"
-#include "rebus/compiled_rebus.h"
+#include "rebus/compiled/compiled_rebus.h"
 #include "rebus/run_control.h"
 #include "rebus/solver.h"
 #include "rebus/text_routines.h"
@@ -40,6 +42,14 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
+// Names the broken invariant before aborting, since it says where to look.
+void CheckInvariants(const CompiledRebus& compiled) {
+  const std::string broken = compiled.CheckInvariants();
+  if (broken.empty()) return;
+  std::fprintf(stderr, "broken invariant: %s\n", broken.c_str());
+  std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -57,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::optional<CompiledRebus> compiled = CompiledRebus::Compile(rebus.text, letters, evaluator);
   if (compiled) {
     std::array<int, 10> digits{};
+    CheckInvariants(*compiled);
     for (int step = 0; step <= kMaxSteps; ++step) {
       const std::string candidate = LiteralCandidate(rebus, digits);
       Check(compiled->CandidateText() == candidate);
@@ -79,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const int digit = input.ConsumeIntegralInRange<int>(0, 9);
       digits[letter] = digit;
       compiled->Assign(letter, digit);
+      CheckInvariants(*compiled);
     }
   }
 

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs clang-tidy with the checks of .clang-tidy over every source file of ours in the release
 # build's compile_commands.json (configured first if need be); any finding fails the run.
 set -eu

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "rebus/compiled_rebus.h"
+#include "rebus/compiled/compiled_rebus.h"
 #include "rebus/digit_walk.h"
 #include "rebus/letter_limit.h"
 #include "rebus/powers_of_ten.h"

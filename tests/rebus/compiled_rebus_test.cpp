@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "rebus/compiled_rebus.h"
+#include "rebus/compiled/compiled_rebus.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +53,12 @@ void ExpectSameAsLiteral(const Rebus& rebus, const std::vector<std::array<int, 1
   }
   ++coverage.methods[compiled->LeftMethod()];
   ++coverage.methods[compiled->RightMethod()];
+  ASSERT_EQ(compiled->CheckInvariants(), "");
   for (const std::array<int, 10>& digits : assignments) {
-    for (std::size_t j = 0; j < rebus.letters.size(); ++j) compiled->Assign(j, digits[j]);
+    for (std::size_t j = 0; j < rebus.letters.size(); ++j) {
+      compiled->Assign(j, digits[j]);
+      ASSERT_EQ(compiled->CheckInvariants(), "") << "after letter " << j << " became " << digits[j];
+    }
     const std::string candidate = LiteralCandidate(rebus, digits);
     const CandidateSides literal = LiteralSides(candidate, EnsureSharedEvaluator());
     const CandidateSides fast = compiled->Sides();
@@ -279,9 +283,11 @@ TEST(CompiledRebusTest, LowLetterCheckNeverRulesOutAHoldingCandidate) {
     for (std::size_t free = 1; free <= std::min<std::size_t>(3, n); ++free) {
       for (const std::array<int, 10>& fixed : RandomAssignments(random, 300)) {
         for (std::size_t j = free; j < n; ++j) compiled->Assign(j, fixed[j]);
+        ASSERT_EQ(compiled->CheckInvariants(), "");
         bool any_holds = false;
         for (const std::array<int, 10>& digits : EveryAssignment(free)) {
           for (std::size_t j = 0; j < free; ++j) compiled->Assign(j, digits[j]);
+          ASSERT_EQ(compiled->CheckInvariants(), "");
           any_holds = any_holds || compiled->Holds();
         }
         const bool may_hold = compiled->MayHoldWithLowLetters(free);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stopped solve and a stopped compose end the same way: the end steps and nothing that claims
 // the run was done.
 #include <gtest/gtest.h>

@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "rebus/compiled/compiled_rebus.h"
+
+#include <utility>
+
+#include "evaluator/evaluation_failure.h"
+
+namespace tsifroslov {
+
+std::optional<CompiledRebus> CompiledRebus::Compile(std::string_view prepared,
+                                                    std::span<const std::string_view> letters,
+                                                    const TEvaluator& evaluator) {
+  std::optional<compiled::RebusPlan> plan = compiled::PlanRebus(prepared, letters, evaluator);
+  if (!plan) return std::nullopt;
+  return CompiledRebus(std::move(*plan));
+}
+
+CompiledRebus::CompiledRebus(compiled::RebusPlan plan)
+    : plan_(std::move(plan)), difference_(plan_.difference.linear.constant) {
+  mantissas_.reserve(plan_.shape.numbers.size());
+  for (const compiled::Number& number : plan_.shape.numbers) {
+    mantissas_.push_back(number.written_mantissa);
+  }
+}
+
+void CompiledRebus::AssignInNumbers(std::size_t letter, int delta) {
+  // Wrapping arithmetic is exact here: every mantissa ends up below 2^64.
+  const auto wrapped_delta = static_cast<std::uint64_t>(static_cast<std::int64_t>(delta));
+  for (const compiled::Occurrence& at : plan_.occurrences[letter]) {
+    mantissas_[at.number] += at.weight * wrapped_delta;
+  }
+}
+
+bool CompiledRebus::HoldsByValues() const {
+  const std::optional<double> left = SideValue(plan_.left);
+  if (!left) return false;
+  const std::optional<double> right = SideValue(plan_.right);
+  return right && SideValuesHold(*left, *right);
+}
+
+std::int64_t CompiledRebus::ProductDifference() const {
+  const compiled::CandidateEvaluation evaluation = Evaluation();
+  std::int64_t difference = difference_;
+  for (const compiled::SignedTerm& product : plan_.difference.products) {
+    difference += product.sign * evaluation.IntegerTerm(plan_.shape.terms[product.term]);
+  }
+  return difference;
+}
+
+bool CompiledRebus::ResidueMayVanish(std::size_t count) const {
+  const int residue_digits = plan_.difference.low_residue_digits[count];
+  if (residue_digits == 0) return true;
+  if (plan_.difference.flat) {
+    return compiled::FlatResidueMayVanish(*plan_.difference.flat, mantissas_.data(),
+                                          residue_digits);
+  }
+  return Evaluation().ResidueMayVanish(plan_.left.root, plan_.right.root, residue_digits);
+}
+
+CandidateSides CompiledRebus::Sides() const {
+  const std::optional<double> left = SideValue(plan_.left);
+  if (!left) return {true, 0, 0};
+  const std::optional<double> right = SideValue(plan_.right);
+  if (!right) return {true, 0, 0};
+  return {false, *left, *right};
+}
+
+std::optional<double> CompiledRebus::SideValue(const compiled::SidePlan& side) const {
+  switch (side.method) {
+    case Method::kAlwaysFails:
+      return std::nullopt;
+    case Method::kLinear:
+      return static_cast<double>(side.linear.ValueAt(digits_));
+    case Method::kInteger:
+      return static_cast<double>(Evaluation().IntegerSum(side.root));
+    case Method::kExtended:
+      break;
+  }
+  try {
+    return Evaluation().ExtendedSum(side.root);
+  } catch (const EvaluationFailure&) {
+    // Inside a group the evaluator turns this into a code; at the outermost sum it leaves
+    // Calculate. Either way the side fails.
+    return std::nullopt;
+  }
+}
+
+}  // namespace tsifroslov

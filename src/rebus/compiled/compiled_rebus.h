@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "evaluator/evaluator.h"
+#include "rebus/candidate_sides.h"
+#include "rebus/compiled/candidate_evaluation.h"
+#include "rebus/compiled/rebus_plan.h"
+
+namespace tsifroslov {
+
+// A rebus translated once per run into what `IsEquality` would compute for each candidate.
+//
+// Every candidate of a run has the same shape: only the digits standing for letters change, and
+// a letter always becomes a digit. So the evaluator's splitting, bracket groups, signs, decimal
+// marks, nesting and syntax failures depend on the shape alone and are settled once, in the
+// plan; what is left for each candidate is the arithmetic, carried out with the evaluator's own
+// checked extended-precision operations in the evaluator's order. A candidate fails exactly
+// when the literal evaluation would set any error code (codes are never cleared within an
+// evaluation) or let a failure leave `Calculate`.
+//
+// The object holds the plan, which never changes, and the current candidate: the digits, the
+// mantissas of the tracked numbers and the kept difference. The walk changes one letter at a
+// time.
+class CompiledRebus {
+ public:
+  static constexpr std::size_t kMaxLetters = compiled::kMaxLetters;
+  using Method = compiled::Method;
+
+  // Nothing when the run must take the literal path: see `compiled::PlanRebus`.
+  static std::optional<CompiledRebus> Compile(std::string_view prepared,
+                                              std::span<const std::string_view> letters,
+                                              const TEvaluator& evaluator);
+
+  // Letter `letter` (0-based, in the order of the letter list) now stands for `digit`. All
+  // letters start at 0. Inline with `Holds`: the walk calls them for every candidate.
+  void Assign(std::size_t letter, int digit) {
+    const int delta = digit - digits_[letter];
+    digits_[letter] = digit;
+    difference_ += plan_.difference.linear.weights[letter] * delta;
+    if (!plan_.occurrences[letter].empty()) AssignInNumbers(letter, delta);
+  }
+
+  // What `IsEquality` gives for the current candidate.
+  bool Holds() const {
+    switch (plan_.strategy) {
+      case Strategy::kLinearDifference:
+        // Both sides are exact integers below 2^53, so they are equal as doubles exactly when
+        // left minus right, an exact integer too, is 0.
+        return difference_ == 0;
+      case Strategy::kProductDifference:
+        return ProductDifference() == 0;
+      case Strategy::kAlwaysFails:
+        return false;
+      case Strategy::kByValues:
+        break;
+    }
+    return HoldsByValues();
+  }
+
+  // The sides of the current candidate, bit for bit as the literal path computes them.
+  CandidateSides Sides() const;
+
+  // False when no assignment of the low letters 0 ... count - 1 can make the current candidate
+  // hold, whatever digits they take; true when it cannot tell.
+  bool MayHoldWithLowLetters(std::size_t count) const {
+    switch (plan_.strategy) {
+      case Strategy::kLinearDifference:
+        return LinearDifferenceMayVanish(count);
+      case Strategy::kProductDifference:
+        return ResidueMayVanish(count);
+      case Strategy::kAlwaysFails:
+        return false;
+      case Strategy::kByValues:
+        break;
+    }
+    return true;
+  }
+
+  // True when one of the sides fails for every candidate, so no candidate can ever hold.
+  bool NeverHolds() const { return plan_.strategy == Strategy::kAlwaysFails; }
+
+  // The candidate text: the prepared text with the current digits in place of the letters.
+  std::string CandidateText() const { return plan_.candidate.Fill(digits_); }
+
+  // How each side is computed, for tests and benchmarks.
+  Method LeftMethod() const { return plan_.left.method; }
+  Method RightMethod() const { return plan_.right.method; }
+
+  // The first of the plan's and the current candidate's invariants that does not hold, empty
+  // when all hold. Checked only in builds with TSIFROSLOV_CHECK_INVARIANTS (debug and sanitizer
+  // builds); elsewhere always empty.
+  std::string CheckInvariants() const;
+
+ private:
+  using Strategy = compiled::Strategy;
+
+  explicit CompiledRebus(compiled::RebusPlan plan);
+
+  // Whether two sides' values make the equation hold, as `IsEquality` compares them.
+  static bool SideValuesHold(double left, double right) { return left == right; }
+
+  compiled::CandidateEvaluation Evaluation() const {
+    return {plan_.shape, plan_.integer_sums, mantissas_.data(), digits_};
+  }
+  void AssignInNumbers(std::size_t letter, int delta);
+  bool HoldsByValues() const;
+  // Left minus right with the products, for kProductDifference.
+  std::int64_t ProductDifference() const;
+  // Linear: the difference without the low letters' part must be undone by that part, which
+  // lies between a least and a greatest value and is a multiple of their weights' divisor.
+  bool LinearDifferenceMayVanish(std::size_t count) const {
+    const compiled::DifferencePlan& plan = plan_.difference;
+    std::int64_t rest = difference_;
+    for (std::size_t j = 0; j < count; ++j) rest -= plan.linear.weights[j] * digits_[j];
+    if (rest + plan.low_min[count] > 0 || rest + plan.low_max[count] < 0) return false;
+    return plan.low_divisor[count].Divides(rest);
+  }
+  bool ResidueMayVanish(std::size_t count) const;
+  // Fails when the side fails.
+  std::optional<double> SideValue(const compiled::SidePlan& side) const;
+
+  compiled::RebusPlan plan_;
+  // The current candidate.
+  std::array<int, kMaxLetters> digits_{};
+  std::vector<std::uint64_t> mantissas_;  // by number: its digits as one whole number
+  std::int64_t difference_ = 0;           // the plan's linear difference at `digits_`
+};
+
+}  // namespace tsifroslov
