@@ -10,7 +10,8 @@ inline constexpr int kExitRefused = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitCalculateFailed = 3;
 
-int RunSolve(const std::string& rebus, bool allow_leading_zeros);
+// `double_equality` compares the sides' doubles instead of their exact values.
+int RunSolve(const std::string& rebus, bool allow_leading_zeros, bool double_equality);
 int RunCompose(const std::string& word);
 int RunEval(const std::string& expression);
 

@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
 
   // Options come before the one text; "--" ends them, so a text may begin with "-".
   bool allow_leading_zeros = false;
+  bool double_equality = false;
   std::vector<std::string> texts;
   bool options_ended = false;
   for (std::size_t i = 1; i < arguments.size(); ++i) {
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
       return kExitOk;
     } else if (!options_ended && command == "solve" && argument == "--allow-leading-zeros") {
       allow_leading_zeros = true;
+    } else if (!options_ended && command == "solve" && argument == "--double-equality") {
+      double_equality = true;
     } else if (!options_ended && argument.size() > 1 && argument[0] == '-' && argument[1] == '-') {
       return UsageError(("unknown option " + argument).c_str());
     } else {
@@ -57,7 +60,7 @@ int main(int argc, char** argv) {
   }
   if (texts.size() != 1) return UsageError("exactly one text is expected after the command");
 
-  if (command == "solve") return RunSolve(texts.front(), allow_leading_zeros);
+  if (command == "solve") return RunSolve(texts.front(), allow_leading_zeros, double_equality);
   if (command == "compose") return RunCompose(texts.front());
   return RunEval(texts.front());
 }

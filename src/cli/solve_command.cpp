@@ -36,12 +36,13 @@ class ConsoleSolverOutput final : public SolverOutput {
 
 }  // namespace
 
-int RunSolve(const std::string& rebus, bool allow_leading_zeros) {
+int RunSolve(const std::string& rebus, bool allow_leading_zeros, bool double_equality) {
   if (SharedEvaluator == nullptr) SharedEvaluator = new TEvaluator;
   ConsoleRun console;
   ConsoleSolverOutput output(console);
   RunControl control;
   control.format_elapsed = FormatElapsedWithMilliseconds;
+  if (double_equality) control.equality = Equality::kDouble;
   SolveRebus(rebus, !allow_leading_zeros, output, control);
   // The header ends as "Найдено N решений".
   console.Finish(output.header());

@@ -26,7 +26,7 @@ std::string NameList(std::span<const std::string_view> names) {
 }  // namespace
 
 std::string UsageText() {
-  return "usage: tsifroslov-cli solve [--allow-leading-zeros] REBUS\n"
+  return "usage: tsifroslov-cli solve [--allow-leading-zeros] [--double-equality] REBUS\n"
          "       tsifroslov-cli compose WORD\n"
          "       tsifroslov-cli eval EXPRESSION\n"
          "       tsifroslov-cli --help | --version\n";
@@ -39,6 +39,13 @@ std::string HelpText() {
          "         each filled-in equation that holds, one per line, in search order. Numbers\n"
          "         with a leading zero are refused unless --allow-leading-zeros is given.\n"
          "         Standard error gets the number of solutions and the time taken.\n"
+         "         The sides must be equal as numbers (exact fractions), not just as rounded\n"
+         "         doubles; the doubles decide only for a side with a power that is not\n"
+         "         rational (such as 2^(1/2)), a power beyond 65536 bits (a huge exponent of a\n"
+         "         base other than 0 or +-1), a root of order above 2^31, or a divisor (or a zero\n"
+         "         base's exponent) that is 0 in exact value but maybe not as a double or the\n"
+         "         other way round. A zero factor still makes its product 0.\n"
+         "         --double-equality compares the doubles bit for bit, as earlier versions did.\n"
          "compose  Places + - * / ^, nothing or = between the characters of WORD and prints\n"
          "         every arrangement with exactly one \"=\". A \"=\" typed into WORD stays fixed.\n"
          "eval     Prints the value of EXPRESSION and the evaluator's error code, for example\n"

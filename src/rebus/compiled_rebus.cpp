@@ -490,7 +490,8 @@ bool CompiledRebus::HoldsByValues() const {
   const std::optional<double> left = SideValue(left_);
   if (!left) return false;
   const std::optional<double> right = SideValue(right_);
-  return right && *left == *right;
+  if (!right) return false;
+  return exact_ ? exact_->Holds(*left, *right, digits_) : *left == *right;
 }
 
 bool CompiledRebus::MayHoldByResidue(std::size_t count) const {

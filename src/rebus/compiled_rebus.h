@@ -8,9 +8,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "evaluator/evaluator.h"
+#include "rebus/exact/exact_equality.h"
 
 namespace tsifroslov {
 
@@ -56,7 +58,11 @@ class CompiledRebus {
     if (!occurrences_[letter].empty()) AssignInNumbers(letter, delta);
   }
 
-  // What `IsEquality` gives for the current candidate.
+  // From now on `Holds` gives the exact verdict (IsExactEquality) instead of `IsEquality`'s.
+  void CompareExactly(ExactEquality exact) { exact_ = std::move(exact); }
+
+  // What `IsEquality` (or, after `CompareExactly`, `IsExactEquality`) gives for the current
+  // candidate.
   bool Holds() {
     if (!both_integer_) return HoldsByValues();
     // Both sides are exact integers below 2^53, so they are equal as doubles exactly when
@@ -237,6 +243,7 @@ class CompiledRebus {
     std::string text;
   };
   std::vector<TemplatePiece> template_;
+  std::optional<ExactEquality> exact_;
 };
 
 }  // namespace tsifroslov

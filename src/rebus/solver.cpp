@@ -9,6 +9,7 @@
 
 #include "rebus/compiled_rebus.h"
 #include "rebus/digit_walk.h"
+#include "rebus/exact/exact_equality.h"
 #include "rebus/text_routines.h"
 
 namespace tsifroslov {
@@ -87,7 +88,9 @@ bool WalkLiteral(const std::string& prepared, const std::vector<std::string_view
         const char digit = static_cast<char>('0' + digits[j]);
         candidate = ReplaceChar(candidate, letters[j], std::string_view(&digit, 1));
       }
-      Consider(candidate, IsEquality(candidate), LeadNil, output, count);
+      const bool holds = control.equality == Equality::kExact ? IsExactEquality(candidate)
+                                                              : IsEquality(candidate);
+      Consider(candidate, holds, LeadNil, output, count);
       ++counter;
     }
 
@@ -178,6 +181,8 @@ void Solve(const std::string& text, bool LeadNil, SolverOutput& output, const Ru
   std::optional<CompiledRebus> compiled;
   if (path == Path::kCompiled)
     compiled = CompiledRebus::Compile(prepared, letters, *SharedEvaluator);
+  if (compiled && control.equality == Equality::kExact)
+    compiled->CompareExactly(ExactEquality(prepared, letters));
   const bool finished = compiled ? WalkCompiled(*compiled, n, LeadNil, output, control, count)
                                  : WalkLiteral(prepared, letters, LeadNil, output, control, count);
 

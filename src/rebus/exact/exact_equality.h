@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "rebus/exact/side_tree.h"
+
+namespace tsifroslov {
+
+// Whether the two sides of a candidate that did not fail are equal as numbers.
+//
+// Every side is built from decimal numbers by + - * / and powers, read exactly as the evaluator
+// reads it (exact::ReadSide), so its value is a rational number wherever its powers are. The
+// verdict, for sides whose doubles `left` and `right` the evaluator computed without failing:
+// - sides whose every step was exact in doubles: their doubles are their values;
+// - sides whose doubles are further apart than the sum of their error bounds (BoundedValue):
+//   not equal;
+// - otherwise the exact rationals decide (GMP), with the evaluator's division-by-zero rule
+//   (a divisor whose double is 0 leaves the dividend) and its power rule.
+// The doubles decide, as `IsEquality` does, only where a side holds a power whose value is not
+// rational (a root of a base that is no perfect power, or an exponent that is itself such a
+// value), a power whose numerator or denominator would exceed 65,536 bits (huge whole exponents
+// of bases other than 0 and +-1), a root of order above 2^31, or a step whose branch the exact
+// value does not decide (a divisor, or a zero base's exponent, that is 0 in exact value but
+// maybe not in double or the other way round). A zero factor still makes its product 0.
+class ExactEquality {
+ public:
+  // The rebus's sides with its letters (at most 10) as slots, read once per run.
+  ExactEquality(std::string_view prepared, std::span<const std::string_view> letters);
+
+  // The verdict for the candidate whose letter j stands for digits[j].
+  bool Holds(double left, double right, const std::array<int, 10>& digits) const;
+
+ private:
+  std::optional<exact::SideTree> left_;
+  std::optional<exact::SideTree> right_;
+};
+
+// `IsEquality` with the exact verdict: false when a side fails, else whether the sides are
+// equal as numbers as described above.
+bool IsExactEquality(std::string_view text);
+
+}  // namespace tsifroslov

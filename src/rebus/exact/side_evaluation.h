@@ -1,0 +1,37 @@
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include <gmpxx.h>
+
+#include "rebus/exact/bounded_value.h"
+#include "rebus/exact/side_tree.h"
+
+namespace tsifroslov::exact {
+
+// The digits that the slots of a side stand for, slot j first.
+using SlotDigits = std::array<int, kSlotCount>;
+
+// The side's value as a double with a bound (see BoundedValue), following the evaluator's
+// steps. Cheap: plain doubles, no allocation.
+BoundedValue Approximate(const SideTree& side, const SlotDigits& digits);
+
+// The exact value of a side, or nothing when rationals cannot give it: a power whose exact value
+// is not rational (a root of a base that is no perfect power, an exponent that is not
+// rational), or whose numerator or denominator would exceed kMaxPowerBits, or a root of an order
+// above kMaxRootOrder. A zero factor still makes its whole product 0.
+struct ExactValue {
+  std::optional<mpq_class> rational;
+  BoundedValue approximation;
+};
+
+inline constexpr unsigned long kMaxPowerBits = 1ul << 16;
+inline constexpr unsigned long kMaxRootOrder = 1ul << 31;
+
+// Nothing where the evaluator takes a step that the exact value does not decide: a divisor,
+// or a base under a zero exponent, whose exact value and double might differ in being 0; a zero
+// base under a negative exponent; a negative base under an exponent that is not whole.
+std::optional<ExactValue> Evaluate(const SideTree& side, const SlotDigits& digits);
+
+}  // namespace tsifroslov::exact
