@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "evaluator/evaluation_failure.h"
 #include "rebus/exact/side_evaluation.h"
@@ -11,20 +12,35 @@
 
 namespace tsifroslov {
 
+ExactSides::ExactSides(std::optional<exact::SideTree> left_side,
+                       std::optional<exact::SideTree> right_side)
+    : left(std::move(left_side)), right(std::move(right_side)) {
+  if (left) left_bound = exact::BoundOf(*left);
+  if (right) right_bound = exact::BoundOf(*right);
+}
+
 namespace {
 
 // The verdict on two sides read as trees; without a tree the doubles decide.
-bool SidesEqual(const std::optional<exact::SideTree>& left,
-                const std::optional<exact::SideTree>& right, double a, double b,
-                const exact::SlotDigits& digits) {
-  if (!left || !right || !std::isfinite(a) || !std::isfinite(b)) return a == b;
-  const exact::BoundedValue x = exact::Approximate(*left, digits);
-  const exact::BoundedValue y = exact::Approximate(*right, digits);
+bool SidesEqual(const ExactSides& sides, double a, double b, const exact::SlotDigits& digits) {
+  if (!sides.left || !sides.right || !std::isfinite(a) || !std::isfinite(b)) return a == b;
+  // First what holds for every candidate of the rebus: a and b are within relative * |exact|.
+  if (sides.left_bound && sides.right_bound) {
+    if (sides.left_bound->exact && sides.right_bound->exact) return a == b;
+    const auto error = [](double value, double relative) {
+      return std::fabs(value) * relative / (1 - relative);
+    };
+    const double bound =
+        error(a, sides.left_bound->relative) + error(b, sides.right_bound->relative);
+    if (std::fabs(a - b) > bound * exact::kSlack) return false;
+  }
+  const exact::BoundedValue x = exact::Approximate(*sides.left, digits);
+  const exact::BoundedValue y = exact::Approximate(*sides.right, digits);
   if (x.exact() && y.exact()) return x.value == y.value;
   // a and b are within x.bound and y.bound of the exact values.
   if (std::fabs(a - b) > (x.bound + y.bound) * exact::kSlack) return false;
-  const std::optional<exact::ExactValue> exact_left = exact::Evaluate(*left, digits);
-  const std::optional<exact::ExactValue> exact_right = exact::Evaluate(*right, digits);
+  const std::optional<exact::ExactValue> exact_left = exact::Evaluate(*sides.left, digits);
+  const std::optional<exact::ExactValue> exact_right = exact::Evaluate(*sides.right, digits);
   if (!exact_left || !exact_right || !exact_left->rational || !exact_right->rational) {
     return a == b;
   }
@@ -59,12 +75,11 @@ ExactEquality::ExactEquality(std::string_view prepared, std::span<const std::str
   if (!after_equals) right = left;
   if (left.empty()) left.push_back('0');
   if (right.empty()) right.push_back('0');
-  left_ = exact::ReadSide(left);
-  right_ = exact::ReadSide(right);
+  sides_ = ExactSides(exact::ReadSide(left), exact::ReadSide(right));
 }
 
 bool ExactEquality::Holds(double left, double right, const std::array<int, 10>& digits) const {
-  return SidesEqual(left_, right_, left, right, digits);
+  return SidesEqual(sides_, left, right, digits);
 }
 
 bool IsExactEquality(std::string_view text) {
@@ -81,7 +96,7 @@ bool IsExactEquality(std::string_view text) {
   } catch (const EvaluationFailure&) {
     return false;
   }
-  return SidesEqual(exact::ReadSide(left), exact::ReadSide(right), a, b, {});
+  return SidesEqual(ExactSides(exact::ReadSide(left), exact::ReadSide(right)), a, b, {});
 }
 
 }  // namespace tsifroslov

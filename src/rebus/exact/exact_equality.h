@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "rebus/exact/side_tree.h"
+#include "rebus/exact/static_bound.h"
 
 namespace tsifroslov {
 
@@ -15,8 +16,9 @@ namespace tsifroslov {
 // reads it (exact::ReadSide), so its value is a rational number wherever its powers are. The
 // verdict, for sides whose doubles `left` and `right` the evaluator computed without failing:
 // - sides whose every step was exact in doubles: their doubles are their values;
-// - sides whose doubles are further apart than the sum of their error bounds (BoundedValue):
-//   not equal;
+// - sides whose doubles are further apart than the sum of their error bounds: not equal (the
+//   bounds are found once per rebus where they can be, StaticBound, else for the candidate,
+//   BoundedValue);
 // - otherwise the exact rationals decide (GMP), with the evaluator's division-by-zero rule
 //   (a divisor whose double is 0 leaves the dividend) and its power rule.
 // The doubles decide, as `IsEquality` does, only where a side holds a power whose value is not
@@ -25,6 +27,17 @@ namespace tsifroslov {
 // of bases other than 0 and +-1), a root of order above 2^31, or a step whose branch the exact
 // value does not decide (a divisor, or a zero base's exponent, that is 0 in exact value but
 // maybe not in double or the other way round). A zero factor still makes its product 0.
+// Both sides as read, with their bounds for all digits where they have one.
+struct ExactSides {
+  ExactSides() = default;
+  ExactSides(std::optional<exact::SideTree> left_side, std::optional<exact::SideTree> right_side);
+
+  std::optional<exact::SideTree> left;
+  std::optional<exact::SideTree> right;
+  std::optional<exact::StaticBound> left_bound;
+  std::optional<exact::StaticBound> right_bound;
+};
+
 class ExactEquality {
  public:
   // The rebus's sides with its letters (at most 10) as slots, read once per run.
@@ -34,8 +47,7 @@ class ExactEquality {
   bool Holds(double left, double right, const std::array<int, 10>& digits) const;
 
  private:
-  std::optional<exact::SideTree> left_;
-  std::optional<exact::SideTree> right_;
+  ExactSides sides_;
 };
 
 // `IsEquality` with the exact verdict: false when a side fails, else whether the sides are
