@@ -1,5 +1,8 @@
 #include "rebus/exact/side_evaluation.h"
 
+#include "evaluator/evaluation_failure.h"
+#include "evaluator/evaluator.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -171,6 +174,27 @@ class Approximation {
 
 struct Undecided {};
 
+// Whether the evaluator's double for the piece written `text` is 0: from the bound where it
+// tells, else from the evaluator itself, which gives a piece read alone the value that it has
+// within its side.
+bool DoubleIsZero(const BoundedValue& value, const std::string& text, const SlotDigits& digits) {
+  if (value.exact()) return value.value == 0;
+  if (value.certainly_nonzero()) return false;
+  thread_local TEvaluator evaluator;
+  evaluator.Expression.clear();
+  for (const char c : text) {
+    const bool slot = c >= kFirstSlotByte && c < kFirstSlotByte + kSlotCount;
+    evaluator.Expression += slot ? static_cast<char>('0' + digits[c - kFirstSlotByte]) : c;
+  }
+  try {
+    const double result = evaluator.Calculate();
+    if (evaluator.ErrorCode != ERR_NONE) throw Undecided{};
+    return result == 0;
+  } catch (const EvaluationFailure&) {
+    throw Undecided{};
+  }
+}
+
 mpq_class ExactNumber(const SideTree::Number& number, const SlotDigits& digits) {
   std::string text;
   text.reserve(number.digits.size());
@@ -272,24 +296,22 @@ class Evaluation {
         } else {
           accumulator.rational.reset();
         }
-      } else if (value.approximation.exact() && value.approximation.value == 0) {
-        // Division by 0 leaves the dividend: the exact divisor and its double are both 0.
-      } else if (value.approximation.certainly_nonzero()) {
-        accumulator.approximation = Divide(accumulator.approximation, value.approximation);
-        if (IsZero(accumulator)) {
-          // 0 divided by anything that is not 0 stays 0.
-        } else if (accumulator.rational && value.rational) {
-          accumulator.rational = *accumulator.rational / *value.rational;
-        } else {
-          accumulator.rational.reset();
-        }
       } else if (IsZero(accumulator)) {
-        // 0 divided or left alone is 0; the evaluator's double may be far from it.
-        if (!accumulator.approximation.exact()) {
-          accumulator.approximation = Unbounded(accumulator.approximation.value);
-        }
+        // 0 divided or left alone is 0, whatever the divisor.
+        accumulator.approximation = DoubleIsZero(value.approximation, factor.text, digits_)
+                                        ? accumulator.approximation
+                                        : Divide(accumulator.approximation, value.approximation);
+      } else if (DoubleIsZero(value.approximation, factor.text, digits_)) {
+        // The evaluator leaves the dividend; exactly so only if the divisor is 0 exactly.
+        if (!IsZero(value)) throw Undecided{};
       } else {
-        throw Undecided{};
+        // The evaluator divides; exactly so only if the divisor is not 0 exactly, which a
+        // value that rationals do not give may be.
+        if (IsZero(value) || !value.rational) throw Undecided{};
+        accumulator.approximation = Divide(accumulator.approximation, value.approximation);
+        accumulator.rational =
+            accumulator.rational ? std::optional<mpq_class>(*accumulator.rational / *value.rational)
+                                 : std::nullopt;
       }
       first = false;
     }
@@ -298,7 +320,7 @@ class Evaluation {
 
   ExactValue Factor(const SideTree::Factor& factor) const {
     ExactValue value = Primary(factor.base);
-    if (factor.has_exponent) value = Power(value, Primary(factor.exponent));
+    if (factor.has_exponent) value = Power(factor, value, Primary(factor.exponent));
     if (factor.negative) {
       value.approximation = Negate(value.approximation);
       if (value.rational) value.rational = -*value.rational;
@@ -306,16 +328,21 @@ class Evaluation {
     return value;
   }
 
-  static ExactValue Power(const ExactValue& base, const ExactValue& exponent) {
+  // The evaluator's rule decides on the doubles of base and exponent: where they are 0 and the
+  // exact values are not (or the other way round) and that changes the branch, nothing decides.
+  ExactValue Power(const SideTree::Factor& factor, const ExactValue& base,
+                   const ExactValue& exponent) const {
     ExactValue result{std::nullopt, ApproximatePower(base.approximation, exponent.approximation)};
     if (IsZero(exponent)) {
-      // 1, unless the evaluator might see a tiny exponent of a zero base.
-      if (!exponent.approximation.exact() && !base.approximation.certainly_nonzero()) {
+      // 1, unless the evaluator sees a nonzero exponent of a zero base.
+      if (!DoubleIsZero(exponent.approximation, factor.exponent.text, digits_) &&
+          DoubleIsZero(base.approximation, factor.base.text, digits_)) {
         throw Undecided{};
       }
       result.rational = mpq_class(1);
-    } else if (IsZero(base) && !exponent.approximation.certainly_nonzero()) {
-      // The evaluator's exponent might be 0, which gives 1 instead of 0.
+    } else if (IsZero(base) &&
+               DoubleIsZero(exponent.approximation, factor.exponent.text, digits_)) {
+      // The evaluator sees a zero exponent and gives 1 instead of 0.
       throw Undecided{};
     } else if (base.rational && exponent.rational) {
       result.rational = RationalPower(*base.rational, *exponent.rational);

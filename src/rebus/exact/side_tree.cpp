@@ -98,6 +98,8 @@ class SideReader {
         if (text.empty()) throw Unreadable{};
       }
     }
+    if (factor.negative) factor.text.push_back('-');
+    factor.text.append(text);
     factor.base = Primary(text, nesting);
     if (!text.empty()) {
       const char joint = text.front();
@@ -112,6 +114,13 @@ class SideReader {
 
   // Takes the primary off the front of `text`.
   SideTree::Primary Primary(std::string_view& text, int nesting) {
+    const std::string_view whole = text;
+    SideTree::Primary primary = BarePrimary(text, nesting);
+    primary.text = whole.substr(0, whole.size() - text.size());
+    return primary;
+  }
+
+  SideTree::Primary BarePrimary(std::string_view& text, int nesting) {
     if (text.empty()) throw Unreadable{};
     if (text.front() == '(') {
       int depth = 0;
@@ -120,13 +129,13 @@ class SideReader {
         if (text[i] == ')' && --depth == 0) {
           const std::string_view group = text.substr(1, i - 1);
           text.remove_prefix(i + 1);
-          return {true, Sum(group, nesting + 1)};
+          return {true, Sum(group, nesting + 1), {}};
         }
       }
       throw Unreadable{};
     }
     if (text.front() != ',' && !IsDigitOrSlot(text.front())) throw Unreadable{};
-    return {false, Number(text)};
+    return {false, Number(text), {}};
   }
 
   // ReadNumber: digits with at most one ","; a leading "," reads as "0,".

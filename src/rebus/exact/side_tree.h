@@ -19,7 +19,8 @@ struct SideTree {
   };
   struct Primary {
     bool is_group = false;
-    int index = 0;  // into sums for a group, else into numbers
+    int index = 0;     // into sums for a group, else into numbers
+    std::string text;  // as written, brackets included: the evaluator reads it alone alike
   };
   struct Factor {
     char op = '+';  // the operator in front: "+" (also for the first factor), "*" or "/"
@@ -27,6 +28,7 @@ struct SideTree {
     bool has_exponent = false;
     Primary base;
     Primary exponent;
+    std::string text;  // as written without its operator, a "-" included
   };
   struct Term {
     std::vector<Factor> factors;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "rebus/exact/bounded_value.h"
 #include "rebus/exact/side_evaluation.h"
@@ -218,7 +219,10 @@ class Bounder {
     } else {
       // A lone number as a side of its own.
       SideTree::Term term;
-      term.factors.push_back(SideTree::Factor{'+', false, false, primary, {}});
+      SideTree::Factor factor;
+      factor.base = primary;
+      factor.text = primary.text;
+      term.factors.push_back(std::move(factor));
       constant.terms.push_back(term);
       constant.sums.push_back(SideTree::Sum{{static_cast<int>(constant.terms.size()) - 1}});
       constant.root = static_cast<int>(constant.sums.size()) - 1;
