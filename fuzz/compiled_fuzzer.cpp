@@ -1,7 +1,8 @@
 // The compiled form of a rebus against the literal path, on any rebus text and any sequence of
 // digit changes: the candidate text, `Holds`, the sides bit for bit and the pruning claims must
-// all agree with what `IsEquality` computes from the text. For short rebuses the whole run of
-// `SolveRebus` must report exactly what `SolveRebusLiteral` reports. Any disagreement aborts.
+// all agree with what `IsEquality` computes from the text, and the exact verdict with
+// `IsExactEquality`. For short rebuses the whole run of `SolveRebus` must report exactly what
+// `SolveRebusLiteral` reports, with either comparison of the sides. Any disagreement aborts.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -18,6 +19,7 @@
 
 #include "evaluator/evaluator.h"
 #include "rebus/compiled_rebus.h"
+#include "rebus/exact/exact_equality.h"
 #include "rebus/run_control.h"
 #include "rebus/solver.h"
 #include "rebus/text_routines.h"
@@ -60,12 +62,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::optional<CompiledRebus> compiled =
       CompiledRebus::Compile(rebus.text, letters, *SharedEvaluator);
   if (compiled) {
+    CompiledRebus exact = *compiled;
+    exact.CompareExactly(ExactEquality(rebus.text, letters));
     std::array<int, 10> digits{};
     for (int step = 0; step <= kMaxSteps; ++step) {
       const std::string candidate = LiteralCandidate(rebus, digits);
       Check(compiled->CandidateText() == candidate);
       const bool holds = IsEquality(candidate);
       Check(compiled->Holds() == holds);
+      Check(exact.Holds() == IsExactEquality(candidate));
       Check(SameBits(compiled->Sides(), LiteralSides(candidate)));
       Check(!(compiled->NeverHolds() && holds));
       for (std::size_t low = 1; low <= letters.size() && low <= kMaxLowLettersChecked; ++low) {
@@ -83,19 +88,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const int digit = input.ConsumeIntegralInRange<int>(0, 9);
       digits[letter] = digit;
       compiled->Assign(letter, digit);
+      exact.Assign(letter, digit);
     }
   }
 
   if (letters.size() <= kMaxLettersRun) {
     const bool lead_nil = input.ConsumeBool();
-    // The elapsed time is the one report in which the two runs may differ.
-    RunControl control;
-    control.format_elapsed = [](std::chrono::milliseconds) { return std::string("T"); };
-    RecordingSolverOutput fast;
-    RecordingSolverOutput literal;
-    SolveRebus(rebus.text, lead_nil, fast, control);
-    SolveRebusLiteral(rebus.text, lead_nil, literal, control);
-    Check(fast.calls == literal.calls);
+    for (const Equality equality : {Equality::kExact, Equality::kDouble}) {
+      // The elapsed time is the one report in which the two runs may differ.
+      RunControl control;
+      control.format_elapsed = [](std::chrono::milliseconds) { return std::string("T"); };
+      control.equality = equality;
+      RecordingSolverOutput fast;
+      RecordingSolverOutput literal;
+      SolveRebus(rebus.text, lead_nil, fast, control);
+      SolveRebusLiteral(rebus.text, lead_nil, literal, control);
+      Check(fast.calls == literal.calls);
+    }
   }
   return 0;
 }

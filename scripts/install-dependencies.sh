@@ -5,7 +5,7 @@ set -eu
 packages="cmake g++ make pkgconf googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev desktop-file-utils appstream
   xvfb xauth xdotool xclip dpkg-dev libqt6svg6 fonts-dejavu-core
-  clang libclang-rt-14-dev hyperfine"
+  clang libclang-rt-14-dev hyperfine libgmp-dev"
 
 missing=""
 for package in $packages; do
