@@ -132,6 +132,11 @@ class Approximation {
     return sum;
   }
 
+  BoundedValue Primary(const SideTree::Primary& primary) const {
+    return primary.is_group ? Sum(primary.index)
+                            : ApproximateNumber(side_.numbers[primary.index], digits_);
+  }
+
  private:
   BoundedValue Term(const SideTree::Term& term) const {
     BoundedValue accumulator{0, 0};
@@ -159,11 +164,6 @@ class Approximation {
     BoundedValue value = Primary(factor.base);
     if (factor.has_exponent) value = ApproximatePower(value, Primary(factor.exponent));
     return factor.negative ? Negate(value) : value;
-  }
-
-  BoundedValue Primary(SideTree::Primary primary) const {
-    return primary.is_group ? Sum(primary.index)
-                            : ApproximateNumber(side_.numbers[primary.index], digits_);
   }
 
   const SideTree& side_;
@@ -364,6 +364,11 @@ class Evaluation {
 
 BoundedValue Approximate(const SideTree& side, const SlotDigits& digits) {
   return Approximation(side, digits).Sum(side.root);
+}
+
+BoundedValue Approximate(const SideTree& side, SideTree::Primary primary,
+                         const SlotDigits& digits) {
+  return Approximation(side, digits).Primary(primary);
 }
 
 std::optional<ExactValue> Evaluate(const SideTree& side, const SlotDigits& digits) {

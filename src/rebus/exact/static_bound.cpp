@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "rebus/exact/bounded_value.h"
 #include "rebus/exact/side_evaluation.h"
@@ -71,6 +70,8 @@ class Bounder {
     const std::vector<int>& terms = side_.sums[index].terms;
     std::vector<PieceBound> bounds;
     for (const int term : terms) bounds.push_back(Term(side_.terms[term]));
+    // One term: nothing to cancel, and its value is the sum's (0 + x is exact).
+    if (bounds.size() == 1) return bounds.front();
     PieceBound sum;
     double total = 0;
     bool all_integer = true;
@@ -160,7 +161,7 @@ class Bounder {
       return WholePower(base, exponent.magnitude, exponent.nonnegative);
     }
     // A constant exponent: its double and bound are the same for every candidate.
-    const BoundedValue constant = ConstantValue(exponent_primary);
+    const BoundedValue constant = Approximate(side_, exponent_primary, SlotDigits{});
     if (constant.exact()) {
       if (constant.value == 0) return PieceBound{true, 1, 0, true, 0, 0};
       const double n = std::fabs(constant.value);
@@ -210,24 +211,6 @@ class Bounder {
     // add less than 2^-52.
     power.relative = Combine(1.01 * n * base.relative, 0x1p-52);
     return Checked(power);
-  }
-
-  BoundedValue ConstantValue(SideTree::Primary primary) const {
-    SideTree constant = side_;
-    if (primary.is_group) {
-      constant.root = primary.index;
-    } else {
-      // A lone number as a side of its own.
-      SideTree::Term term;
-      SideTree::Factor factor;
-      factor.base = primary;
-      factor.text = primary.text;
-      term.factors.push_back(std::move(factor));
-      constant.terms.push_back(term);
-      constant.sums.push_back(SideTree::Sum{{static_cast<int>(constant.terms.size()) - 1}});
-      constant.root = static_cast<int>(constant.sums.size()) - 1;
-    }
-    return Approximate(constant, SlotDigits{});
   }
 
   PieceBound Primary(SideTree::Primary primary) const {
