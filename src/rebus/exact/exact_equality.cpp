@@ -27,11 +27,12 @@ bool SidesEqual(const ExactSides& sides, double a, double b, const exact::SlotDi
   // First what holds for every candidate of the rebus: a and b are within relative * |exact|.
   if (sides.left_bound && sides.right_bound) {
     if (sides.left_bound->exact && sides.right_bound->exact) return a == b;
-    const auto error = [](double value, double relative) {
-      return std::fabs(value) * relative / (1 - relative);
+    const auto error = [](double value, const exact::StaticBound& side) {
+      const double absolute = side.absolute;
+      if (!(side.relative < 0.5)) return absolute;
+      return std::min(absolute, std::fabs(value) * side.relative / (1 - side.relative));
     };
-    const double bound =
-        error(a, sides.left_bound->relative) + error(b, sides.right_bound->relative);
+    const double bound = error(a, *sides.left_bound) + error(b, *sides.right_bound);
     if (std::fabs(a - b) > bound * exact::kSlack) return false;
   }
   const exact::BoundedValue x = exact::Approximate(*sides.left, digits);

@@ -25,7 +25,10 @@ struct NoBound {};
 struct PieceBound {
   bool exact_integer = false;
   double magnitude = 0;  // exact integers: the largest |value|
-  double relative = 0;   // |double - exact| <= relative * |exact|
+  // |double - exact| <= relative * |exact|; infinite for a sum of terms of both signs, which
+  // has only an absolute bound and may be used only in sums.
+  double relative = 0;
+  double absolute = 0;  // sums of both signs: |double - exact| <= absolute
   bool nonnegative = true;
   double low = 0;   // log10 of the smallest nonzero |value|
   double high = 0;  // log10 of the largest |value|
@@ -37,6 +40,7 @@ double Combine(double a, double b) {
   return sum;
 }
 
+// Products, quotients and powers need relative bounds.
 PieceBound Checked(PieceBound piece) {
   if (!(piece.low > kLowestDecade)) throw NoBound{};
   return piece;
@@ -60,6 +64,13 @@ bool HasSlots(const SideTree& side, SideTree::Primary primary) {
     if (c < '0' || c > '9') return true;
   }
   return false;
+}
+
+// |double - exact| for every value of the piece.
+double AbsoluteOf(const PieceBound& piece) {
+  if (piece.exact_integer) return 0;
+  if (piece.relative == kUnbounded) return piece.absolute;
+  return kFirstOrder * piece.relative * std::pow(10.0, piece.high);
 }
 
 class Bounder {
@@ -93,8 +104,25 @@ class Bounder {
       sum.high = std::log10(std::max(total, 1.0));
       return sum;
     }
-    // A sum of terms of both signs may cancel to anything.
-    if (!all_nonnegative) throw NoBound{};
+    // A sum of terms of both signs may cancel to anything, so its error is bounded only
+    // absolutely, by the terms' errors and one rounding of a partial sum per addition, each
+    // partial sum being at most the sum of the terms' largest magnitudes.
+    if (!all_nonnegative) {
+      double largest = 0;
+      double errors = 0;
+      for (const PieceBound& bound : bounds) {
+        largest += std::pow(10.0, bound.high);
+        errors += AbsoluteOf(bound);
+      }
+      PieceBound mixed;
+      mixed.nonnegative = false;
+      mixed.relative = kUnbounded;
+      mixed.absolute =
+          kFirstOrder * (errors + static_cast<double>(bounds.size() - 1) * kRelative * largest);
+      mixed.low = -kUnbounded;
+      mixed.high = std::log10(largest);
+      return mixed;
+    }
     // The first addition is to 0 and exact; each later one rounds once.
     sum.relative = Combine(sum.relative, static_cast<double>(bounds.size() - 1) * kRelative);
     sum.high += std::log10(static_cast<double>(bounds.size()));
@@ -237,7 +265,7 @@ class Bounder {
 std::optional<StaticBound> BoundOf(const SideTree& side) {
   try {
     const PieceBound bound = Bounder(side).Sum(side.root);
-    return StaticBound{bound.exact_integer, bound.relative};
+    return StaticBound{bound.exact_integer, bound.relative, AbsoluteOf(bound)};
   } catch (const NoBound&) {
     return std::nullopt;
   }
