@@ -1,12 +1,12 @@
 // Whole solve runs with the exact comparison of the sides against the comparison of their
 // doubles, interleaved run by run in one process so that the machine's load hits both alike.
-// Each benchmark's time is the exact runs'; `ratio` is the exact runs' total time divided by the
-// double runs'.
+// Each benchmark's time is the exact runs' processor time; `ratio` is the exact runs' total
+// divided by the double runs'.
 
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <chrono>
+#include <ctime>
 #include <string>
 
 #include "rebus/run_control.h"
@@ -30,15 +30,22 @@ constexpr std::array<const char*, 8> kRebuses = {
     "A,B^C/D+E=F/GH-I^(1/2)+J",
 };
 
+// The run's processor time on this thread: other jobs on the machine add less to it than to the
+// time on the clock.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
 double SecondsOfRun(const char* rebus, Equality equality, int& lines) {
   CountingSolverOutput output;
   RunControl control;
   control.equality = equality;
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ThreadSeconds();
   SolveRebus(rebus, true, output, control);
-  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   lines = output.lines;
-  return elapsed.count();
+  return ThreadSeconds() - start;
 }
 
 void BM_ExactAgainstDouble(benchmark::State& state) {

@@ -10,6 +10,17 @@
 
 namespace tsifroslov {
 
+// Both sides as read, with their bounds for all digits where they have one.
+struct ExactSides {
+  ExactSides() = default;
+  ExactSides(std::optional<exact::SideTree> left_side, std::optional<exact::SideTree> right_side);
+
+  std::optional<exact::SideTree> left;
+  std::optional<exact::SideTree> right;
+  std::optional<exact::StaticBound> left_bound;
+  std::optional<exact::StaticBound> right_bound;
+};
+
 // Whether the two sides of a candidate that did not fail are equal as numbers.
 //
 // Every side is built from decimal numbers by + - * / and powers, read exactly as the evaluator
@@ -24,20 +35,12 @@ namespace tsifroslov {
 // The doubles decide, as `IsEquality` does, only where a side holds a power whose value is not
 // rational (a root of a base that is no perfect power, or an exponent that is itself such a
 // value), a power whose numerator or denominator would exceed 65,536 bits (huge whole exponents
-// of bases other than 0 and +-1), a root of order above 2^31, or a step whose branch the exact
-// value does not decide (a divisor, or a zero base's exponent, that is 0 in exact value but
-// maybe not in double or the other way round). A zero factor still makes its product 0.
-// Both sides as read, with their bounds for all digits where they have one.
-struct ExactSides {
-  ExactSides() = default;
-  ExactSides(std::optional<exact::SideTree> left_side, std::optional<exact::SideTree> right_side);
-
-  std::optional<exact::SideTree> left;
-  std::optional<exact::SideTree> right;
-  std::optional<exact::StaticBound> left_bound;
-  std::optional<exact::StaticBound> right_bound;
-};
-
+// of bases other than 0 and +-1), a root of order above 2^31, or a step where the evaluator's
+// double and the exact value disagree about a zero that changes the evaluator's branch: a
+// divisor, or the exponent of a zero base, that is 0 exactly but not as a double or the other
+// way round (the evaluator's own double of that piece tells where the bounds do not), a zero
+// base under a negative exponent, a negative base under an exponent that is not whole. A zero
+// factor still makes its product 0, and 0 divided by anything is 0.
 class ExactEquality {
  public:
   // The rebus's sides with its letters (at most 10) as slots, read once per run.

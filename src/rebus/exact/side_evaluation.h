@@ -31,9 +31,11 @@ struct ExactValue {
 inline constexpr unsigned long kMaxPowerBits = 1ul << 16;
 inline constexpr unsigned long kMaxRootOrder = 1ul << 31;
 
-// Nothing where the evaluator takes a step that the exact value does not decide: a divisor,
-// or a base under a zero exponent, whose exact value and double might differ in being 0; a zero
-// base under a negative exponent; a negative base under an exponent that is not whole.
+// Nothing where the evaluator takes a branch that the exact value would not take: a divisor, or
+// the exponent of a zero base, that is 0 exactly but not as the evaluator's double or the other
+// way round (and a base that is 0 as a double under an exponent that is 0 exactly but not as a
+// double); a zero base under a negative exponent; a negative base under an exponent that is not
+// whole.
 std::optional<ExactValue> Evaluate(const SideTree& side, const SlotDigits& digits);
 
 }  // namespace tsifroslov::exact
