@@ -20,14 +20,9 @@ using namespace tsifroslov;
 
 // The four rebuses of the README's speed table, then rebuses whose sides are not integers.
 constexpr std::array<const char*, 8> kRebuses = {
-    "SEND + MORE = MONEY",
-    "DONALD + GERALD = ROBERT",
-    "TWO*TWO=SQUARE",
-    "WRIGHT+WRIGHT=TO*FLY+FLIGHT",
-    "a/bc+d/ef+g/hi=1",
-    "NORTH/SOUTH=EAST/WEST",
-    "MON-EY=EVIL^(1/2)",
-    "A,B^C/D+E=F/GH-I^(1/2)+J",
+    "SEND + MORE = MONEY",         "DONALD + GERALD = ROBERT", "TWO*TWO=SQUARE",
+    "WRIGHT+WRIGHT=TO*FLY+FLIGHT", "a/bc+d/ef+g/hi=1",         "NORTH/SOUTH=EAST/WEST",
+    "MON-EY=EVIL^(1/2)",           "A,B^C/D+E=F/GH-I^(1/2)+J",
 };
 
 // The run's processor time on this thread: other jobs on the machine add less to it than to the

@@ -17,8 +17,8 @@ void SolveRebus(const std::string& text, bool LeadNil, SolverOutput& output,
                 const RunControl& control = {});
 
 // The reference for `SolveRebus`: the same run with every counter value looked at and every
-// candidate written out as text and judged by `IsEquality`. Far slower; tests and benchmarks
-// compare the two.
+// candidate written out as text and judged by `IsExactEquality` (by `IsEquality` when
+// `control.equality` asks for the doubles). Far slower; tests and benchmarks compare the two.
 void SolveRebusLiteral(const std::string& text, bool LeadNil, SolverOutput& output,
                        const RunControl& control = {});
 
