@@ -118,13 +118,16 @@ TEST(ExactEqualityTest, SidesAreComparedAsNumbers) {
 }
 
 TEST(ExactEqualityTest, WhereRationalsCannotDecideTheDoublesDo) {
-  const std::vector<std::string> texts = {
+  // A product whose exact denominator outgrows the size bound while its double underflows to 0.
+  std::string tiny_product = ",1^300";
+  for (int i = 0; i < 300; ++i) tiny_product += "*,1^300";
+  std::vector<std::string> texts = {
       // Roots that are not rational.
       "2^(1/2)*2^(1/2)=2",
       "3^(1/2)=1,7320508075688772",
       "2^(1/3)=1,2599210498948732",
       "0*1+2^(1/2)=1,4142135623730951",
-      // Beyond the size bound of an exact power.
+      // Beyond the size bound of exact values.
       "1,0000001^100000=1,0000001^100000",
       "3^40000=3^40000",
       // A divisor, or a zero base's exponent, that is 0 exactly but not as a double.
@@ -132,6 +135,8 @@ TEST(ExactEqualityTest, WhereRationalsCannotDecideTheDoublesDo) {
       "2/(0,1+0,2-0,3)=2/(0,1+0,2-0,3)",
       "0^(0,1+0,2-0,3)=1",
   };
+  texts.push_back(tiny_product + "=0");
+  texts.push_back(tiny_product + "=,1");
   int doubles_equal = 0;
   for (const std::string& text : texts) {
     const bool doubles = IsEquality(text);

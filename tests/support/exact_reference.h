@@ -18,7 +18,7 @@
 
 namespace tsifroslov::reference {
 
-// The rules that the verdict states, as numbers: an exact power may have up to this many bits
+// The rules that the verdict states, as numbers: an exact value may have up to this many bits
 // in its numerator and its denominator, and a root up to this order.
 inline constexpr unsigned long kPowerBits = 65536;
 inline constexpr unsigned long kRootOrder = 2147483648ul;
@@ -47,7 +47,11 @@ class Reader {
  private:
   static Value Plus(const Value& a, const Value& b) {
     if (!a.rational || !b.rational) return {false, 0};
-    return {true, a.q + b.q};
+    return Fit({true, a.q + b.q});
+  }
+  static Value Fit(const Value& v) {
+    if (v.rational && Bits(v.q) > kPowerBits) return {false, 0};
+    return v;
   }
   static bool Zero(const Value& v) { return v.rational && v.q == 0; }
 
@@ -111,7 +115,7 @@ class Reader {
         } else if (!accumulator.rational || !factor.rational) {
           accumulator = {false, 0};
         } else {
-          accumulator.q *= factor.q;
+          accumulator = Fit({true, accumulator.q * factor.q});
         }
       } else if (Zero(accumulator)) {
         // 0 divided or left alone.
@@ -119,7 +123,7 @@ class Reader {
         if (!Zero(factor)) throw Undecided{};
       } else {
         if (!factor.rational || factor.q == 0) throw Undecided{};
-        if (accumulator.rational) accumulator.q /= factor.q;
+        if (accumulator.rational) accumulator = Fit({true, accumulator.q / factor.q});
       }
     }
     return accumulator;
@@ -173,7 +177,7 @@ class Reader {
     }
     mpq_class q(numerator, denominator);
     q.canonicalize();
-    return {true, q};
+    return Fit({true, q});
   }
 
   static std::size_t Bits(const mpq_class& q) {

@@ -34,8 +34,9 @@ struct ExactSides {
 //   (a divisor whose double is 0 leaves the dividend) and its power rule.
 // The doubles decide, as `IsEquality` does, only where a side holds a power whose value is not
 // rational (a root of a base that is no perfect power, or an exponent that is itself such a
-// value), a power whose numerator or denominator would exceed 65,536 bits (huge whole exponents
-// of bases other than 0 and +-1), a root of order above 2^31, or a step where the evaluator's
+// value), a value whose numerator or denominator would exceed 65,536 bits (a huge whole
+// exponent of a base other than 0 and +-1, or a long product of decimals, which would make one
+// candidate's work unbounded), a root of order above 2^31, or a step where the evaluator's
 // double and the exact value disagree about a zero that changes the evaluator's branch: a
 // divisor, or the exponent of a zero base, that is 0 exactly but not as a double or the other
 // way round (the evaluator's own double of that piece tells where the bounds do not), a zero

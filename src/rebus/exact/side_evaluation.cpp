@@ -174,6 +174,15 @@ class Approximation {
 
 struct Undecided {};
 
+// Nothing for a value whose numerator or denominator exceeds the size bound.
+std::optional<mpq_class> Fitted(std::optional<mpq_class> value) {
+  if (value && (mpz_sizeinbase(value->get_num_mpz_t(), 2) > kMaxExactBits ||
+                mpz_sizeinbase(value->get_den_mpz_t(), 2) > kMaxExactBits)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
 // Whether the evaluator's double for the piece written `text` is 0: from the bound where it
 // tells, else from the evaluator itself, which gives a piece read alone the value that it has
 // within its side.
@@ -213,7 +222,7 @@ std::optional<mpq_class> WholePower(const mpq_class& base, const mpz_class& n) {
   if (!unit) {
     const std::size_t bits =
         std::max(mpz_sizeinbase(base.get_num_mpz_t(), 2), mpz_sizeinbase(base.get_den_mpz_t(), 2));
-    if (magnitude > kMaxPowerBits || bits * magnitude.get_ui() > kMaxPowerBits) {
+    if (magnitude > kMaxExactBits || bits * magnitude.get_ui() > kMaxExactBits) {
       return std::nullopt;
     }
   }
@@ -265,9 +274,8 @@ class Evaluation {
     for (const int term : side_.sums[index].terms) {
       const ExactValue value = Term(side_.terms[term]);
       sum.approximation = Add(sum.approximation, value.approximation);
-      sum.rational = sum.rational && value.rational
-                         ? std::optional<mpq_class>(*sum.rational + *value.rational)
-                         : std::nullopt;
+      sum.rational =
+          sum.rational && value.rational ? Fitted(*sum.rational + *value.rational) : std::nullopt;
     }
     return sum;
   }
@@ -283,16 +291,15 @@ class Evaluation {
       if (factor.op == '+') {
         accumulator.approximation =
             first ? value.approximation : Add(accumulator.approximation, value.approximation);
-        accumulator.rational =
-            accumulator.rational && value.rational
-                ? std::optional<mpq_class>(*accumulator.rational + *value.rational)
-                : std::nullopt;
+        accumulator.rational = accumulator.rational && value.rational
+                                   ? Fitted(*accumulator.rational + *value.rational)
+                                   : std::nullopt;
       } else if (factor.op == '*') {
         accumulator.approximation = Multiply(accumulator.approximation, value.approximation);
         if (IsZero(accumulator) || IsZero(value)) {
           accumulator.rational = mpq_class(0);
         } else if (accumulator.rational && value.rational) {
-          accumulator.rational = *accumulator.rational * *value.rational;
+          accumulator.rational = Fitted(*accumulator.rational * *value.rational);
         } else {
           accumulator.rational.reset();
         }
@@ -310,8 +317,7 @@ class Evaluation {
         if (IsZero(value) || !value.rational) throw Undecided{};
         accumulator.approximation = Divide(accumulator.approximation, value.approximation);
         accumulator.rational =
-            accumulator.rational ? std::optional<mpq_class>(*accumulator.rational / *value.rational)
-                                 : std::nullopt;
+            accumulator.rational ? Fitted(*accumulator.rational / *value.rational) : std::nullopt;
       }
       first = false;
     }
@@ -353,7 +359,7 @@ class Evaluation {
   ExactValue Primary(SideTree::Primary primary) const {
     if (primary.is_group) return Sum(primary.index);
     const SideTree::Number& number = side_.numbers[primary.index];
-    return {ExactNumber(number, digits_), ApproximateNumber(number, digits_)};
+    return {Fitted(ExactNumber(number, digits_)), ApproximateNumber(number, digits_)};
   }
 
   const SideTree& side_;

@@ -21,14 +21,15 @@ BoundedValue Approximate(const SideTree& side, SideTree::Primary primary, const 
 
 // The exact value of a side, or nothing when rationals cannot give it: a power whose exact value
 // is not rational (a root of a base that is no perfect power, an exponent that is not
-// rational), or whose numerator or denominator would exceed kMaxPowerBits, or a root of an order
-// above kMaxRootOrder. A zero factor still makes its whole product 0.
+// rational), a root of an order above kMaxRootOrder, or any value (a number, a power, a sum, a
+// product, a quotient) whose numerator or denominator would exceed kMaxExactBits, which keeps
+// the work of one candidate small. A zero factor still makes its whole product 0.
 struct ExactValue {
   std::optional<mpq_class> rational;
   BoundedValue approximation;
 };
 
-inline constexpr unsigned long kMaxPowerBits = 1ul << 16;
+inline constexpr unsigned long kMaxExactBits = 1ul << 16;
 inline constexpr unsigned long kMaxRootOrder = 1ul << 31;
 
 // Nothing where the evaluator takes a branch that the exact value would not take: a divisor, or
