@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The compiled form of a rebus against the literal path, on any rebus text and any sequence of
 // digit changes: the candidate text, `Holds`, the sides bit for bit and the pruning claims must
-// all agree with what `IsEquality` computes from the text, and its invariants hold after every
-// change (in the sanitizer builds that check them). For short rebuses the whole run of
-// `SolveRebus` must report exactly what `SolveRebusLiteral` reports. Any disagreement aborts.
+// all agree with what `IsEquality` computes from the text, the exact verdict with
+// `IsExactEquality`, and its invariants hold after every change (in the sanitizer builds that
+// check them). For short rebuses the whole run of `SolveRebus` must report exactly what
+// `SolveRebusLiteral` reports, with either comparison of the sides. Any disagreement aborts.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -21,6 +22,7 @@
 
 #include "evaluator/evaluator.h"
 #include "rebus/compiled/compiled_rebus.h"
+#include "rebus/exact/exact_equality.h"
 #include "rebus/run_control.h"
 #include "rebus/solver.h"
 #include "rebus/text_routines.h"
@@ -66,6 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::optional<CompiledRebus> compiled = CompiledRebus::Compile(rebus.text, letters, evaluator);
   if (compiled) {
+    CompiledRebus exact = *compiled;
+    exact.CompareExactly(ExactEquality(rebus.text, letters));
     std::array<int, 10> digits{};
     CheckInvariants(*compiled);
     for (int step = 0; step <= kMaxSteps; ++step) {
@@ -73,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Check(compiled->CandidateText() == candidate);
       const bool holds = IsEquality(candidate);
       Check(compiled->Holds() == holds);
+      Check(exact.Holds() == IsExactEquality(candidate));
       Check(SameBits(compiled->Sides(), LiteralSides(candidate, evaluator)));
       Check(!(compiled->NeverHolds() && holds));
       for (std::size_t low = 1; low <= letters.size() && low <= kMaxLowLettersChecked; ++low) {
@@ -91,23 +96,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       digits[letter] = digit;
       compiled->Assign(letter, digit);
       CheckInvariants(*compiled);
+      exact.Assign(letter, digit);
     }
   }
 
   if (letters.size() <= kMaxLettersRun) {
     const bool lead_nil = input.ConsumeBool();
-    // The elapsed time is the one report in which the two runs may differ.
-    RunControl control;
-    control.format_elapsed = [](std::chrono::milliseconds) { return std::string("T"); };
-    RecordingOutput fast;
-    RecordingOutput literal;
-    const RunOutcome fast_outcome = SolveRebus(rebus.text, lead_nil, evaluator, fast, control);
-    const RunOutcome literal_outcome =
-        SolveRebusLiteral(rebus.text, lead_nil, evaluator, literal, control);
-    Check(fast_outcome.ending == literal_outcome.ending &&
-          fast_outcome.count == literal_outcome.count &&
-          fast_outcome.refusal == literal_outcome.refusal);
-    Check(fast.calls == literal.calls);
+    for (const Equality equality : {Equality::kExact, Equality::kDouble}) {
+      // The elapsed time is the one report in which the two runs may differ.
+      RunControl control;
+      control.format_elapsed = [](std::chrono::milliseconds) { return std::string("T"); };
+      control.equality = equality;
+      RecordingOutput fast;
+      RecordingOutput literal;
+      const RunOutcome fast_outcome = SolveRebus(rebus.text, lead_nil, evaluator, fast, control);
+      const RunOutcome literal_outcome =
+          SolveRebusLiteral(rebus.text, lead_nil, evaluator, literal, control);
+      Check(fast_outcome.ending == literal_outcome.ending &&
+            fast_outcome.count == literal_outcome.count &&
+            fast_outcome.refusal == literal_outcome.refusal);
+      Check(fast.calls == literal.calls);
+    }
   }
   return 0;
 }

@@ -48,6 +48,8 @@ std::optional<Invocation> ParseCommandLine(int argc, char** argv, int& status) {
   CLI::App* solve = app.add_subcommand("solve", "Solve a rebus such as 'SEND+MORE=MONEY'");
   solve->add_flag("-z,--allow-leading-zeros", invocation.allow_leading_zeros,
                   "Accept numbers with a leading zero");
+  solve->add_flag("--double-equality", invocation.double_equality,
+                  "Compare the sides' doubles bit for bit instead of their exact values");
   solve->footer(SolveDescription());
   AddCommonOptions(*solve, invocation, {true, "REBUS", "The rebus, or - for standard input"});
 

@@ -59,7 +59,15 @@ std::string SolveDescription() {
          "only the Latin capitals A-Z are folded to small letters: every other character that\n"
          "is not a digit, bracket, sign (+ - * / ^), decimal mark (, .) or \"=\" is a letter of\n"
          "its own, so \"кока+КОЛА=вода\" has nine letters, and \"×\", \"÷\" or a tab are letters\n"
-         "too (a note on standard error says so).";
+         "too (a note on standard error says so).\n"
+         "The sides must be equal as numbers (exact fractions), not just as rounded doubles.\n"
+         "The doubles decide only for a side with a power that is not a fraction (such as\n"
+         "2^(1/2)), a value beyond 65536 bits in numerator or denominator (a huge exponent of a\n"
+         "base other than 0 or +-1, a long product of decimals), a root of order above 2^31, a\n"
+         "divisor or a zero base's exponent that is 0 exactly but not as a double (or the other\n"
+         "way round), a zero base under a negative exponent, or a negative base under an\n"
+         "exponent that is not whole. A zero factor still makes its product 0.\n"
+         "--double-equality compares the doubles bit for bit, as earlier versions did.";
 }
 
 std::string ComposeDescription() {

@@ -13,6 +13,8 @@ struct Invocation {
   // One text, or "-" for one text per line of standard input.
   std::string text;
   bool allow_leading_zeros = false;
+  // Compare the sides' doubles instead of their exact values.
+  bool double_equality = false;
   bool json = false;
   bool quiet = false;
   bool count_only = false;

@@ -48,8 +48,10 @@ int RunSolve(Session& session) {
   return RunEngineBatch(
       session, format, PrepareRebusText, [&](const std::string& text, ConsoleRun& run) {
         ConsoleSolverOutput output(run);
+        RunControl control = run.control();
+        if (session.invocation.double_equality) control.equality = Equality::kDouble;
         return SolveRebus(text, !session.invocation.allow_leading_zeros, evaluator, output,
-                          run.control());
+                          control);
       });
 }
 

@@ -11,6 +11,7 @@
 
 #include "rebus/compiled/compiled_rebus.h"
 #include "rebus/digit_walk.h"
+#include "rebus/exact/exact_equality.h"
 #include "rebus/letter_limit.h"
 #include "rebus/powers_of_ten.h"
 #include "rebus/solution_lines.h"
@@ -77,7 +78,9 @@ bool WalkLiteral(const std::string& prepared, const std::vector<std::string_view
         const char digit = static_cast<char>('0' + digits[j]);
         candidate = ReplaceChar(candidate, letters[j], std::string_view(&digit, 1));
       }
-      Consider(candidate, IsEquality(candidate, evaluator), refuse_leading_zeros, output, count);
+      const bool holds = control.equality == Equality::kExact ? IsExactEquality(candidate)
+                                                              : IsEquality(candidate, evaluator);
+      Consider(candidate, holds, refuse_leading_zeros, output, count);
       ++counter;
     }
 
@@ -173,6 +176,8 @@ RunOutcome Solve(const std::string& text, bool refuse_leading_zeros, TEvaluator&
 
   std::optional<CompiledRebus> compiled;
   if (path == Path::kCompiled) compiled = CompiledRebus::Compile(prepared, letters, evaluator);
+  if (compiled && control.equality == Equality::kExact)
+    compiled->CompareExactly(ExactEquality(prepared, letters));
   const bool finished =
       compiled
           ? WalkCompiled(*compiled, n, refuse_leading_zeros, output, control, count)

@@ -25,8 +25,8 @@ RunOutcome SolveRebus(const std::string& text, bool LeadNil, TEvaluator& evaluat
 std::string SolutionCountText(std::int64_t count);
 
 // The reference for `SolveRebus`: the same run with every counter value looked at and every
-// candidate written out as text and judged by `IsEquality`. Far slower; tests and benchmarks
-// compare the two.
+// candidate written out as text and judged by `IsExactEquality` (by `IsEquality` when
+// `control.equality` asks for the doubles). Far slower; tests and benchmarks compare the two.
 RunOutcome SolveRebusLiteral(const std::string& text, bool LeadNil, TEvaluator& evaluator,
                              SolverOutput& output, const RunControl& control = {});
 

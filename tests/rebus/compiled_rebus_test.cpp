@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "differential_settings.h"
+#include "rebus/exact/exact_equality.h"
 #include "rebus/text_routines.h"
 #include "support/rebus_candidates.h"
 
@@ -54,9 +55,13 @@ void ExpectSameAsLiteral(const Rebus& rebus, const std::vector<std::array<int, 1
   ++coverage.methods[compiled->LeftMethod()];
   ++coverage.methods[compiled->RightMethod()];
   ASSERT_EQ(compiled->CheckInvariants(), "");
+  // The same form giving the exact verdict.
+  CompiledRebus exact = *compiled;
+  exact.CompareExactly(ExactEquality(rebus.text, rebus.letters));
   for (const std::array<int, 10>& digits : assignments) {
     for (std::size_t j = 0; j < rebus.letters.size(); ++j) {
       compiled->Assign(j, digits[j]);
+      exact.Assign(j, digits[j]);
       ASSERT_EQ(compiled->CheckInvariants(), "") << "after letter " << j << " became " << digits[j];
     }
     const std::string candidate = LiteralCandidate(rebus, digits);
@@ -68,6 +73,8 @@ void ExpectSameAsLiteral(const Rebus& rebus, const std::vector<std::array<int, 1
     const bool holds = IsEquality(candidate);
     ASSERT_EQ(compiled->Holds(), holds)
         << "rebus '" << rebus.text << "', candidate '" << candidate << "'";
+    ASSERT_EQ(exact.Holds(), IsExactEquality(candidate))
+        << "rebus '" << rebus.text << "', candidate '" << candidate << "', exact verdict";
     ASSERT_EQ(compiled->CandidateText(), candidate);
     if (compiled->NeverHolds()) {
       ASSERT_TRUE(literal.failed) << candidate;

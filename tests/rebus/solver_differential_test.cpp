@@ -24,7 +24,7 @@ using Solve = RunOutcome (*)(const std::string&, bool, TEvaluator&, SolverOutput
                              const RunControl&);
 
 std::vector<std::string> Run(Solve solve, const std::string& text, bool lead_nil,
-                             int stop_at_report = -1) {
+                             int stop_at_report, Equality equality) {
   RecordingOutput output;
   // Asks the run to stop at report number `stop_at_report`, counted from 0.
   std::stop_source stop;
@@ -35,6 +35,7 @@ std::vector<std::string> Run(Solve solve, const std::string& text, bool lead_nil
   RunControl control;
   control.stop = stop.get_token();
   control.format_elapsed = [](std::chrono::milliseconds) { return std::string("T"); };
+  control.equality = equality;
   const RunOutcome outcome = solve(text, lead_nil, EnsureSharedEvaluator(), output, control);
   // The outcome joins the calls, so that the two paths must agree on it too.
   output.calls.push_back("outcome " + std::to_string(static_cast<int>(outcome.ending)) + " " +
@@ -42,11 +43,17 @@ std::vector<std::string> Run(Solve solve, const std::string& text, bool lead_nil
   return output.calls;
 }
 
+// With both comparisons of the sides: exact and by the doubles.
 void ExpectSameRun(const std::string& text, bool lead_nil, int stop_at_report = -1) {
-  const std::vector<std::string> literal = Run(SolveRebusLiteral, text, lead_nil, stop_at_report);
-  const std::vector<std::string> compiled = Run(SolveRebus, text, lead_nil, stop_at_report);
-  ASSERT_EQ(compiled, literal) << "rebus '" << text << "', LeadNil " << lead_nil
-                               << ", stop at report " << stop_at_report;
+  for (const Equality equality : {Equality::kExact, Equality::kDouble}) {
+    const std::vector<std::string> literal =
+        Run(SolveRebusLiteral, text, lead_nil, stop_at_report, equality);
+    const std::vector<std::string> compiled =
+        Run(SolveRebus, text, lead_nil, stop_at_report, equality);
+    ASSERT_EQ(compiled, literal) << "rebus '" << text << "', LeadNil " << lead_nil
+                                 << ", stop at report " << stop_at_report << ", "
+                                 << (equality == Equality::kExact ? "exact" : "double");
+  }
 }
 
 TEST(SolverDifferentialTest, WholeRunsMakeTheSameCallsAsTheLiteralRun) {
@@ -80,6 +87,13 @@ TEST(SolverDifferentialTest, WholeRunsMakeTheSameCallsAsTheLiteralRun) {
       "a=((b))",
       "X+1=Y",
       "a+b+c+d=ef",
+      ",a+,b=,c",
+      "a/b=,3333333333333333",
+      ",a^999=,b^999",
+      "abc^(1/3)=d",
+      "a/b+c/d=1",
+      "a^(b/c)=d",
+      "a^(1/2)*b^(1/2)=c",
   };
   for (const std::string& text : rebuses) {
     for (const bool lead_nil : {true, false}) {

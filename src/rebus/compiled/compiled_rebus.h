@@ -8,12 +8,14 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "evaluator/evaluator.h"
 #include "rebus/candidate_sides.h"
 #include "rebus/compiled/candidate_evaluation.h"
 #include "rebus/compiled/rebus_plan.h"
+#include "rebus/exact/exact_equality.h"
 
 namespace tsifroslov {
 
@@ -49,7 +51,11 @@ class CompiledRebus {
     if (!plan_.occurrences[letter].empty()) AssignInNumbers(letter, delta);
   }
 
-  // What `IsEquality` gives for the current candidate.
+  // From now on `Holds` gives the exact verdict (IsExactEquality) instead of `IsEquality`'s.
+  void CompareExactly(ExactEquality exact) { exact_ = std::move(exact); }
+
+  // What `IsEquality` (or, after `CompareExactly`, `IsExactEquality`) gives for the current
+  // candidate. Integer sides below 2^53 are exact already, so only values need the exact check.
   bool Holds() const {
     switch (plan_.strategy) {
       case Strategy::kLinearDifference:
@@ -105,8 +111,10 @@ class CompiledRebus {
 
   explicit CompiledRebus(compiled::RebusPlan plan);
 
-  // Whether two sides' values make the equation hold, as `IsEquality` compares them.
-  static bool SideValuesHold(double left, double right) { return left == right; }
+  // Whether two sides' values make the equation hold: exactly, or as `IsEquality` compares them.
+  bool SideValuesHold(double left, double right) const {
+    return exact_ ? exact_->Holds(left, right, digits_) : left == right;
+  }
 
   compiled::CandidateEvaluation Evaluation() const {
     return {plan_.shape, plan_.integer_sums, mantissas_.data(), digits_};
@@ -133,6 +141,7 @@ class CompiledRebus {
   std::array<int, kMaxLetters> digits_{};
   std::vector<std::uint64_t> mantissas_;  // by number: its digits as one whole number
   std::int64_t difference_ = 0;           // the plan's linear difference at `digits_`
+  std::optional<ExactEquality> exact_;
 };
 
 }  // namespace tsifroslov
