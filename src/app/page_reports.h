@@ -93,13 +93,19 @@ class CalculatorReports : public SolverOutput {
   }
   void ClearResults() override { page_.ClearResults(); }
   void AddResult(const std::string& text) override { page_.AddResult(text); }
-  void SetProgressMax(std::int64_t maximum) override { page_.SetProgressMax(maximum); }
+  void SetProgressMax(std::int64_t maximum) override {
+    maximum_ = maximum;
+    page_.SetProgressMax(maximum);
+  }
   void SetProgressPosition(std::int64_t position) override { page_.SetProgressPosition(position); }
   void SetWindowCaption(const std::string& text) override { page_.SetWindowCaption(text); }
   void FocusInput() override { page_.FocusInput(); }
+  // The bar shows at most a thousand steps, refreshed 25 times a second; a finer report is lost.
+  std::int64_t ProgressSpacing() const override { return maximum_ / 1000; }
 
  private:
   PageReports& page_;
+  std::int64_t maximum_ = 0;
 };
 
 class CreatorReports : public ComposerOutput {

@@ -18,6 +18,11 @@ void ConsoleRun::ReportProgress(std::int64_t position) {
   results_.FlushIfDue();
 }
 
+void ConsoleRun::ReportSparseProgress(std::int64_t position) {
+  progress_.SetPosition(position);
+  results_.FlushIfDue();
+}
+
 void ConsoleRun::SetCaption(const std::string& caption) {
   elapsed_ = ElapsedPartOfCaption(caption);
 }

@@ -20,6 +20,10 @@ class ConsoleRun {
   void AddLine(const std::string& line) { results_.WriteLine(line); }
   void SetProgressMaximum(std::int64_t maximum) { progress_.SetMaximum(maximum); }
   void ReportProgress(std::int64_t position);
+  // Whether the run's progress shows anywhere: as the bar, or as lines flushed while it runs.
+  bool WatchesProgress() const { return progress_.Enabled() || results_.Watched(); }
+  // For a run that reports only about a thousand times: every report may redraw and flush.
+  void ReportSparseProgress(std::int64_t position);
   // The run's window caption, which ends with its elapsed time.
   void SetCaption(const std::string& caption);
   // Flushes the lines and, unless the run was refused, writes `outcome` (when not empty) and

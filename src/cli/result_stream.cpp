@@ -1,13 +1,23 @@
 #include "cli/result_stream.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace tsifroslov::cli {
 namespace {
 
 constexpr auto kFlushInterval = std::chrono::milliseconds(100);
 
+bool StandardOutputWatched() {
+  struct stat status {};
+  if (fstat(STDOUT_FILENO, &status) != 0) return false;
+  return isatty(STDOUT_FILENO) == 1 || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
+}
+
 }  // namespace
 
-ResultStream::ResultStream() : last_flush_(std::chrono::steady_clock::now()) {
+ResultStream::ResultStream()
+    : last_flush_(std::chrono::steady_clock::now()), watched_(StandardOutputWatched()) {
   static char buffer[1 << 16];
   std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
 }

@@ -15,6 +15,8 @@ class ResultStream {
   ResultStream(const ResultStream&) = delete;
   ResultStream& operator=(const ResultStream&) = delete;
 
+  // Whether someone may read the lines as they come: standard output is a terminal or a pipe.
+  bool Watched() const { return watched_; }
   void WriteLine(const std::string& line);
   // Called where the run reports progress.
   void FlushIfDue();
@@ -22,6 +24,7 @@ class ResultStream {
 
  private:
   std::chrono::steady_clock::time_point last_flush_;
+  bool watched_;
 };
 
 }  // namespace tsifroslov::cli

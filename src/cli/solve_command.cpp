@@ -24,14 +24,25 @@ class ConsoleSolverOutput final : public SolverOutput {
   }
   void ClearResults() override {}
   void AddResult(const std::string& text) override { console_.AddLine(text); }
-  void SetProgressMax(std::int64_t maximum) override { console_.SetProgressMaximum(maximum); }
-  void SetProgressPosition(std::int64_t position) override { console_.ReportProgress(position); }
+  void SetProgressMax(std::int64_t maximum) override {
+    maximum_ = maximum;
+    console_.SetProgressMaximum(maximum);
+  }
+  void SetProgressPosition(std::int64_t position) override {
+    console_.ReportSparseProgress(position);
+  }
+  // The bar moves by tenths of a percent (and redraws at most ten times a second); when nobody
+  // watches, only the end is reported.
+  std::int64_t ProgressSpacing() const override {
+    return console_.WatchesProgress() ? maximum_ / 1000 : kLastProgressReportOnly;
+  }
   void SetWindowCaption(const std::string& text) override { console_.SetCaption(text); }
   void FocusInput() override {}
 
  private:
   ConsoleRun& console_;
   std::string header_;
+  std::int64_t maximum_ = 0;
 };
 
 }  // namespace

@@ -15,6 +15,8 @@ class TerminalProgress {
   TerminalProgress(const TerminalProgress&) = delete;
   TerminalProgress& operator=(const TerminalProgress&) = delete;
 
+  // Whether the bar is drawn at all.
+  bool Enabled() const { return enabled_; }
   void SetMaximum(std::int64_t maximum);
   void SetPosition(std::int64_t position);
   // Removes the bar so that later messages start on a clean line.

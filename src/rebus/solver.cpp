@@ -9,6 +9,8 @@
 
 #include "rebus/compiled_rebus.h"
 #include "rebus/digit_walk.h"
+#include "rebus/search/progress_reporter.h"
+#include "rebus/search/search_run.h"
 #include "rebus/text_routines.h"
 
 namespace tsifroslov {
@@ -73,6 +75,7 @@ bool WalkLiteral(const std::string& prepared, const std::vector<std::string_view
   const std::size_t n = letters.size();
   const std::int64_t bound = kPowersOfTen[n] - 1;
   std::array<int, kMaxLetters> digits{};
+  ProgressReporter reporter(output, control, static_cast<int>(n));
   std::int64_t counter = 0;
   while (counter <= bound) {
     for (std::size_t i = 0; i < n; ++i) {
@@ -91,10 +94,7 @@ bool WalkLiteral(const std::string& prepared, const std::vector<std::string_view
       ++counter;
     }
 
-    if (counter % 1000 == 0) {
-      output.SetProgressPosition(counter);
-      if (control.stop.stop_requested()) return false;
-    }
+    if (counter % 1000 == 0 && !reporter.Report(counter)) return false;
   }
   return true;
 }
@@ -104,8 +104,8 @@ bool WalkLiteral(const std::string& prepared, const std::vector<std::string_view
 class CompiledVisitor {
  public:
   CompiledVisitor(CompiledRebus& rebus, bool LeadNil, SolverOutput& output,
-                  const RunControl& control, std::int64_t& count)
-      : rebus_(rebus), lead_nil_(LeadNil), output_(output), control_(control), count_(count) {}
+                  ProgressReporter& reporter, std::int64_t& count)
+      : rebus_(rebus), lead_nil_(LeadNil), output_(output), reporter_(reporter), count_(count) {}
 
   // Counter digit i belongs to letter i + 1, the letter list's entry i.
   void Assign(int position, int digit) { rebus_.Assign(static_cast<std::size_t>(position), digit); }
@@ -119,22 +119,24 @@ class CompiledVisitor {
     return rebus_.MayHoldWithLowLetters(static_cast<std::size_t>(low_positions));
   }
 
-  bool Progress(std::int64_t counter) {
-    output_.SetProgressPosition(counter);
-    return !control_.stop.stop_requested();
-  }
+  bool Progress(std::int64_t counter) { return reporter_.Report(counter); }
 
  private:
   CompiledRebus& rebus_;
   const bool lead_nil_;
   SolverOutput& output_;
-  const RunControl& control_;
+  ProgressReporter& reporter_;
   std::int64_t& count_;
 };
 
 bool WalkCompiled(CompiledRebus& rebus, std::size_t n, bool LeadNil, SolverOutput& output,
                   const RunControl& control, std::int64_t& count) {
-  CompiledVisitor visitor(rebus, LeadNil, output, control, count);
+  if (const std::optional<bool> searched =
+          SolveBySearch(rebus, n, LeadNil, output, control, count)) {
+    return *searched;
+  }
+  ProgressReporter reporter(output, control, static_cast<int>(n));
+  CompiledVisitor visitor(rebus, LeadNil, output, reporter, count);
   DigitWalk<CompiledVisitor> walk(static_cast<int>(n), visitor);
   return walk.Run();
 }

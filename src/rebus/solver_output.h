@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace tsifroslov {
@@ -28,6 +29,13 @@ class SolverOutput {
   virtual void SetWindowCaption(const std::string& text) = 0;
   // Give the keyboard focus to the rebus text input.
   virtual void FocusInput() = 0;
+
+  // The least distance between two progress positions that the output wants, asked once after
+  // `SetProgressMax`. The run then reports only some of its positions, in order, always with
+  // the last; the default takes every one.
+  virtual std::int64_t ProgressSpacing() const { return kEveryProgressReport; }
+  static constexpr std::int64_t kEveryProgressReport = 0;
+  static constexpr std::int64_t kLastProgressReportOnly = std::numeric_limits<std::int64_t>::max();
 };
 
 }  // namespace tsifroslov

@@ -15,6 +15,8 @@ class RecordingSolverOutput : public SolverOutput {
   std::vector<std::string> calls;
   // Called after a progress position has been recorded.
   std::function<void(std::int64_t)> on_progress;
+  // What `ProgressSpacing` answers.
+  std::int64_t spacing = kEveryProgressReport;
 
   void SetInputsEnabled(bool enabled) override {
     Record("SetInputsEnabled", enabled ? "true" : "false");
@@ -36,6 +38,7 @@ class RecordingSolverOutput : public SolverOutput {
   }
   void SetWindowCaption(const std::string& text) override { Record("SetWindowCaption", text); }
   void FocusInput() override { Record("FocusInput", ""); }
+  std::int64_t ProgressSpacing() const override { return spacing; }
 
  private:
   void Record(const std::string& operation, const std::string& arguments) {
