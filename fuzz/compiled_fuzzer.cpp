@@ -1,7 +1,9 @@
 // The compiled form of a rebus against the literal path, on any rebus text and any sequence of
 // digit changes: the candidate text, `Holds`, the sides bit for bit and the pruning claims must
 // all agree with what `IsEquality` computes from the text. For short rebuses the whole run of
-// `SolveRebus` must report exactly what `SolveRebusLiteral` reports. Any disagreement aborts.
+// `SolveRebus` must report exactly what `SolveRebusLiteral` reports, with every progress report
+// or a spaced subset; a sum's search must find exactly the candidates that hold. Any
+// disagreement aborts.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -19,6 +21,8 @@
 #include "evaluator/evaluator.h"
 #include "rebus/compiled_rebus.h"
 #include "rebus/run_control.h"
+#include "rebus/search/leading_zero_letters.h"
+#include "rebus/search/linear_search.h"
 #include "rebus/solver.h"
 #include "rebus/text_routines.h"
 #include "support/rebus_candidates.h"
@@ -34,9 +38,42 @@ constexpr int kMaxSteps = 64;
 constexpr std::size_t kMaxLettersRun = 3;
 // The pruning claim is checked over all digits of up to this many low letters.
 constexpr std::size_t kMaxLowLettersChecked = 2;
+// The search for sums is checked against every candidate up to this many letters.
+constexpr std::size_t kMaxLettersSearched = 4;
 
 void Check(bool condition) {
   if (!condition) std::abort();
+}
+
+// For a sum: the search's solutions are exactly the candidates that hold, with and without the
+// leading-zero rule's letters.
+void CheckLinearSearch(CompiledRebus& rebus, std::size_t letters) {
+  const std::optional<LinearSearch> search = LinearSearch::From(rebus, letters);
+  if (!search) return;
+  for (const bool lead_nil : {false, true}) {
+    const LeadingZeroLetters rule =
+        lead_nil ? FindLeadingZeroLetters(rebus, letters) : LeadingZeroLetters{};
+    std::vector<std::int64_t> expected;
+    std::int64_t end = 1;
+    for (std::size_t j = 0; j < letters; ++j) end *= 10;
+    for (std::int64_t counter = 0; counter < end; ++counter) {
+      unsigned used = 0;
+      bool distinct = true;
+      std::int64_t rest = counter;
+      for (std::size_t j = 0; j < letters; ++j, rest /= 10) {
+        const int digit = static_cast<int>(rest % 10);
+        distinct = distinct && !(used & (1u << digit));
+        used |= 1u << digit;
+        rebus.Assign(j, digit);
+      }
+      if (!distinct || !rebus.Holds()) continue;
+      if (lead_nil && !NoLeadingZeros(rebus.CandidateText())) continue;
+      expected.push_back(counter);
+    }
+    const std::vector<std::int64_t> found =
+        rule.refuses_all ? std::vector<std::int64_t>{} : search->Solutions(rule.nonzero);
+    Check(found == expected);
+  }
 }
 
 }  // namespace
@@ -86,13 +123,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
+  if (compiled && letters.size() <= kMaxLettersSearched)
+    CheckLinearSearch(*compiled, letters.size());
+
   if (letters.size() <= kMaxLettersRun) {
     const bool lead_nil = input.ConsumeBool();
+    // Every report, or a spacing of either path's reports: the same subset on both.
+    const int spacing_choice = input.ConsumeIntegralInRange<int>(0, 3);
+    const std::int64_t spacing = spacing_choice == 0 ? SolverOutput::kEveryProgressReport
+                                 : spacing_choice == 3
+                                     ? SolverOutput::kLastProgressReportOnly
+                                     : input.ConsumeIntegralInRange<std::int64_t>(1, 5000);
     // The elapsed time is the one report in which the two runs may differ.
     RunControl control;
     control.format_elapsed = [](std::chrono::milliseconds) { return std::string("T"); };
     RecordingSolverOutput fast;
     RecordingSolverOutput literal;
+    fast.spacing = spacing;
+    literal.spacing = spacing;
     SolveRebus(rebus.text, lead_nil, fast, control);
     SolveRebusLiteral(rebus.text, lead_nil, literal, control);
     Check(fast.calls == literal.calls);

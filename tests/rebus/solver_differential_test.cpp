@@ -138,12 +138,22 @@ TEST(SolverDifferentialTest, RandomSmallRebusesMakeTheSameCalls) {
 
 TEST(SolverDifferentialTest, SumsMakeTheSameCallsAsTheLiteralRun) {
   const std::vector<std::string> rebuses = {
-      "ab+ba=cc",  "abc-cba=ddd", "a+b+c+d+e=f", "ab-c=-de",      "-a+bc=0d",
-      "ab+cd=ab",  "abcd=dcba",   "a+a+a=bc",    "10a+b=cd",      "0a+b=c",
-      "=ab-ab",    "ab=ab",       "a-b-c-d=e",   "abc+de=fbc",    "ab+ab+ab=cab",
-      "AB+CD=EFG", "a+b=b+c",     "999+a=bcde",  "a+b+c=a+b+c+d", "ab+cd+e=100",
+      "ab+ba=cc",      "abc-cba=ddd", "a+b+c+d+e=f",  "ab-c=-de",  "-a+bc=0d", "ab+cd=ab",
+      "abcd=dcba",     "a+a+a=bc",    "10a+b=cd",     "0a+b=c",    "=ab-ab",   "ab=ab",
+      "a-b-c-d=e",     "abc+de=fbc",  "ab+ab+ab=cab", "AB+CD=EFG", "a+b=b+c",  "999+a=bcde",
+      "a+b+c=a+b+c+d", "(a-(b+c))=d", "ab+cd+e=100",
   };
   for (const std::string& text : rebuses) {
+    for (const bool lead_nil : {true, false}) {
+      ExpectSameRun(text, lead_nil);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+TEST(SolverDifferentialTest, ProductsEqualToOneNumberMakeTheSameCallsAsTheLiteralRun) {
+  for (const char* text : {"ab*c=dea", "dea=ab*c", "ab*ab=cdb", "a*b=c", "AB*2=CDB",
+                                  "0a*b=cd", "a*b*c=1d", "(a+b)*c=ad", "a*b=00c", "ab*ba=c"}) {
     for (const bool lead_nil : {true, false}) {
       ExpectSameRun(text, lead_nil);
       if (HasFatalFailure()) return;

@@ -7,6 +7,7 @@
 #include "rebus/digit_walk.h"
 #include "rebus/search/leading_zero_letters.h"
 #include "rebus/search/linear_search.h"
+#include "rebus/search/number_side_search.h"
 #include "rebus/search/progress_reporter.h"
 #include "rebus/search/report_schedule.h"
 #include "rebus/text_routines.h"
@@ -99,11 +100,16 @@ std::optional<bool> SolveBySearch(CompiledRebus& rebus, std::size_t letters, boo
                                   SolverOutput& output, const RunControl& control,
                                   std::int64_t& count) {
   const std::optional<LinearSearch> linear = LinearSearch::From(rebus, letters);
-  if (!linear) return std::nullopt;
+  const std::optional<NumberSideSearch> number_side =
+      linear ? std::nullopt : NumberSideSearch::From(rebus, letters);
+  if (!linear && !number_side) return std::nullopt;
   std::vector<std::int64_t> counters;
   const LeadingZeroLetters rule =
       LeadNil ? FindLeadingZeroLetters(rebus, letters) : LeadingZeroLetters{};
-  if (!rule.refuses_all) counters = linear->Solutions(rule.nonzero);
+  if (!rule.refuses_all) {
+    counters =
+        linear ? linear->Solutions(rule.nonzero) : number_side->Solutions(rebus, rule.nonzero);
+  }
 
   ProgressReporter reporter(output, control, static_cast<int>(letters));
   SolutionLines lines(rebus, letters, LeadNil, output, count, std::move(counters));

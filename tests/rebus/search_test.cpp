@@ -1,0 +1,167 @@
+// The searches that replace the walk for some shapes, against trying every candidate on the
+// compiled rebus (itself proven against the literal path): exactly the same solutions.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "differential_settings.h"
+#include "rebus/compiled_rebus.h"
+#include "rebus/search/leading_zero_letters.h"
+#include "rebus/search/linear_search.h"
+#include "rebus/search/number_side_search.h"
+#include "rebus/text_routines.h"
+#include "support/rebus_candidates.h"
+#include "support/shared_evaluator_environment.h"
+
+namespace tsifroslov {
+namespace {
+
+// Every assignment of distinct digits that the compiled rebus holds and the leading-zero rule
+// (when asked) passes, by trying them all; counters in increasing order.
+std::vector<std::int64_t> AcceptedByTryingAll(CompiledRebus& rebus, std::size_t letters,
+                                              bool lead_nil) {
+  std::vector<std::int64_t> accepted;
+  std::array<int, 10> digits{};
+  const auto visit = [&](auto& self, std::size_t j, unsigned used) -> void {
+    if (j == letters) {
+      if (!rebus.Holds() || (lead_nil && !NoLeadingZeros(rebus.CandidateText()))) return;
+      std::int64_t counter = 0;
+      for (std::size_t i = letters; i-- > 0;) counter = counter * 10 + digits[i];
+      accepted.push_back(counter);
+      return;
+    }
+    for (int digit = 0; digit <= 9; ++digit) {
+      if (used & (1u << digit)) continue;
+      digits[j] = digit;
+      rebus.Assign(j, digit);
+      self(self, j + 1, used | (1u << digit));
+    }
+  };
+  visit(visit, 0, 0);
+  std::sort(accepted.begin(), accepted.end());
+  return accepted;
+}
+
+std::vector<std::int64_t> Solutions(const LinearSearch& search, CompiledRebus&,
+                                    std::uint16_t nonzero) {
+  return search.Solutions(nonzero);
+}
+std::vector<std::int64_t> Solutions(const NumberSideSearch& search, CompiledRebus& rebus,
+                                    std::uint16_t nonzero) {
+  return search.Solutions(rebus, nonzero);
+}
+
+template <typename Search>
+void ExpectSameSolutions(const std::string& prepared) {
+  const Rebus rebus(prepared);
+  const std::size_t n = rebus.letters.size();
+  std::optional<CompiledRebus> compiled =
+      CompiledRebus::Compile(rebus.text, rebus.letters, *SharedEvaluator);
+  ASSERT_TRUE(compiled) << prepared;
+  std::optional<Search> search = Search::From(*compiled, n);
+  ASSERT_TRUE(search) << prepared;
+  for (const bool lead_nil : {false, true}) {
+    const LeadingZeroLetters rule =
+        lead_nil ? FindLeadingZeroLetters(*compiled, n) : LeadingZeroLetters{};
+    const std::vector<std::int64_t> found = rule.refuses_all
+                                                ? std::vector<std::int64_t>{}
+                                                : Solutions(*search, *compiled, rule.nonzero);
+    // The search finds exactly the accepted candidates, not only a superset of them.
+    ASSERT_EQ(found, AcceptedByTryingAll(*compiled, n, lead_nil))
+        << "'" << prepared << "', LeadNil " << lead_nil;
+  }
+}
+
+TEST(LinearSearchTest, FindsExactlyTheAcceptedCandidatesOfLargeSums) {
+  for (const char* text : {
+           "send+more=money",
+           "donald+gerald=robert",
+           "cross+roads=danger",
+           "abcd-efgh=ij",
+           "ab+cd+ef+gh+ij=ji",
+           "abcdefghij=abcdefghij",
+           "0abc+d=efgh",
+           "-a-b-c-d-e-f-g=-hij",
+           "9999999999999+abcdefg=abcdefg+9999999999999",
+           "a+b+c+d+e+f+g=h+i",
+       }) {
+    ExpectSameSolutions<LinearSearch>(text);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST(LinearSearchTest, FindsExactlyTheAcceptedCandidatesOfRandomSums) {
+  std::mt19937 random(DifferentialRandomStart());
+  const std::string letters = "abcdefgh";
+  std::uniform_int_distribution<int> terms(1, 4);
+  std::uniform_int_distribution<int> length(1, 6);
+  std::uniform_int_distribution<int> pick(0, 99);
+  std::uniform_int_distribution<std::size_t> letter(0, letters.size() - 1);
+  const int runs = DifferentialIterations(40);
+  for (int i = 0; i < runs; ++i) {
+    std::string text;
+    for (const char* side : {"=", ""}) {
+      for (int t = terms(random); t > 0; --t) {
+        if (pick(random) < 40 || !text.empty()) text += pick(random) < 70 ? '+' : '-';
+        for (int d = length(random); d > 0; --d) {
+          text += pick(random) < 90 ? letters[letter(random)]
+                                    : static_cast<char>('0' + pick(random) % 10);
+        }
+      }
+      text += side;
+    }
+    if (LetterList(text).empty()) continue;
+    ExpectSameSolutions<LinearSearch>(text);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST(LinearSearchTest, LeavesEveryOtherShapeToTheWalk) {
+  for (const char* text : {"ab*c=de", "a/b=c", "a^b=c", "a,b+c=d", "(a+b)*c=d", "ab*1=ab"}) {
+    const Rebus rebus(text);
+    std::optional<CompiledRebus> compiled =
+        CompiledRebus::Compile(rebus.text, rebus.letters, *SharedEvaluator);
+    ASSERT_TRUE(compiled) << text;
+    EXPECT_FALSE(LinearSearch::From(*compiled, rebus.letters.size())) << "'" << text << "'";
+  }
+}
+
+TEST(NumberSideSearchTest, FindsExactlyTheAcceptedCandidates) {
+  for (const char* text : {
+           "two*two=square",
+           "square=two*two",
+           "ab*c=dea",
+           "ab*ab=cdb",
+           "a*b*c=d0e",
+           "abc*d=0efa",
+           "ab*cd-e=fghi",
+           "a*b=c",
+           "ab*ba=cc",
+           "(a+b)*(c+d)=ef",
+           "abcd*ef=gh",
+           "ab*cd=e000000000f",
+       }) {
+    ExpectSameSolutions<NumberSideSearch>(text);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST(NumberSideSearchTest, TakesOnlyExactShapesWithLettersOfTheNumberAlone) {
+  for (const char* text : {"ab*c=ab", "a/b=cd", "a^b=cd", "ab*c=d,e", "ab*c=-de",
+                           "ab*c=", "ab*c=1234567890123456d"}) {
+    const Rebus rebus(text);
+    std::optional<CompiledRebus> compiled =
+        CompiledRebus::Compile(rebus.text, rebus.letters, *SharedEvaluator);
+    ASSERT_TRUE(compiled) << text;
+    EXPECT_FALSE(NumberSideSearch::From(*compiled, rebus.letters.size())) << "'" << text << "'";
+  }
+}
+
+}  // namespace
+}  // namespace tsifroslov
