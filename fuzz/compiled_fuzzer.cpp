@@ -23,6 +23,7 @@
 #include "rebus/run_control.h"
 #include "rebus/search/leading_zero_letters.h"
 #include "rebus/search/linear_search.h"
+#include "rebus/search/number_side_search.h"
 #include "rebus/solver.h"
 #include "rebus/text_routines.h"
 #include "support/rebus_candidates.h"
@@ -45,11 +46,12 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-// For a sum: the search's solutions are exactly the candidates that hold, with and without the
-// leading-zero rule's letters.
-void CheckLinearSearch(CompiledRebus& rebus, std::size_t letters) {
-  const std::optional<LinearSearch> search = LinearSearch::From(rebus, letters);
-  if (!search) return;
+// For a sum, or a side that is one number: the search's solutions are exactly the candidates
+// that hold, with and without the leading-zero rule's letters.
+void CheckSearches(CompiledRebus& rebus, std::size_t letters) {
+  const std::optional<LinearSearch> linear = LinearSearch::From(rebus, letters);
+  const std::optional<NumberSideSearch> number_side = NumberSideSearch::From(rebus, letters);
+  if (!linear && !number_side) return;
   for (const bool lead_nil : {false, true}) {
     const LeadingZeroLetters rule =
         lead_nil ? FindLeadingZeroLetters(rebus, letters) : LeadingZeroLetters{};
@@ -70,9 +72,11 @@ void CheckLinearSearch(CompiledRebus& rebus, std::size_t letters) {
       if (lead_nil && !NoLeadingZeros(rebus.CandidateText())) continue;
       expected.push_back(counter);
     }
-    const std::vector<std::int64_t> found =
-        rule.refuses_all ? std::vector<std::int64_t>{} : search->Solutions(rule.nonzero);
-    Check(found == expected);
+    if (rule.refuses_all) Check(expected.empty());
+    if (linear && !rule.refuses_all) Check(linear->Solutions(rule.nonzero) == expected);
+    if (number_side && !rule.refuses_all) {
+      Check(number_side->Solutions(rebus, rule.nonzero) == expected);
+    }
   }
 }
 
@@ -123,8 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  if (compiled && letters.size() <= kMaxLettersSearched)
-    CheckLinearSearch(*compiled, letters.size());
+  if (compiled && letters.size() <= kMaxLettersSearched) CheckSearches(*compiled, letters.size());
 
   if (letters.size() <= kMaxLettersRun) {
     const bool lead_nil = input.ConsumeBool();
