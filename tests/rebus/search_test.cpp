@@ -134,27 +134,18 @@ TEST(LinearSearchTest, LeavesEveryOtherShapeToTheWalk) {
 
 TEST(NumberSideSearchTest, FindsExactlyTheAcceptedCandidates) {
   for (const char* text : {
-           "two*two=square",
-           "square=two*two",
-           "ab*c=dea",
-           "ab*ab=cdb",
-           "a*b*c=d0e",
-           "abc*d=0efa",
-           "ab*cd-e=fghi",
-           "a*b=c",
-           "ab*ba=cc",
-           "(a+b)*(c+d)=ef",
-           "abcd*ef=gh",
-           "ab*cd=e000000000f",
+           "two*two=square", "square=two*two",    "ab*c=dea",     "ab*ab=cdb", "a*b*c=d0e",
+           "abc*d=0efa",     "ab*cd-e=fghi",      "a*b=c",        "ab*ba=cc",  "(a+b)*(c+d)=ef",
+           "abcd*ef=gh",     "ab*cd=e000000000f", "ab^c+d^e=fgh", "a/b+c/d=e", "ab/c=de",
+           "efg=a^b-c/d",    "a^(1/2)+b=cd",      "a,b*c=de",     "a/0+b=c",
        }) {
     ExpectSameSolutions<NumberSideSearch>(text);
     if (HasFatalFailure()) return;
   }
 }
 
-TEST(NumberSideSearchTest, TakesOnlyExactShapesWithLettersOfTheNumberAlone) {
-  for (const char* text : {"ab*c=ab", "a/b=cd", "a^b=cd", "ab*c=d,e", "ab*c=-de",
-                           "ab*c=", "ab*c=1234567890123456d"}) {
+TEST(NumberSideSearchTest, TakesOnlyShapesWithLettersOfTheNumberAlone) {
+  for (const char* text : {"ab*c=ab", "ab*c=d,e", "ab*c=-de", "ab*c=", "ab*c=1234567890123456d"}) {
     const Rebus rebus(text);
     std::optional<CompiledRebus> compiled =
         CompiledRebus::Compile(rebus.text, rebus.letters, *SharedEvaluator);

@@ -16,11 +16,10 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 std::optional<NumberSideSearch> NumberSideSearch::From(CompiledRebus& rebus, std::size_t letters) {
-  using Method = CompiledRebus::Method;
-  const auto exact = [](Method method) {
-    return method == Method::kLinear || method == Method::kInteger;
-  };
-  if (!exact(rebus.LeftMethod()) || !exact(rebus.RightMethod())) return std::nullopt;
+  // A candidate holds when the two sides' doubles are equal, and the number's double is the
+  // number itself, so the expression's double, computed as the walk would, must be that whole
+  // number: whatever the expression, its digits are the number's.
+  if (rebus.NeverHolds()) return std::nullopt;
 
   for (std::size_t j = 0; j < letters; ++j) rebus.Assign(j, 0);
   const std::string zeros = rebus.CandidateText();

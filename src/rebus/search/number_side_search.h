@@ -10,10 +10,10 @@
 
 namespace tsifroslov {
 
-// A rebus with one side a single whole number (letters and written digits only) and the other
-// an exact integer expression: only the other side's letters are tried; the number's digits are
-// read off its value and checked against the written digits and the letters (the same letter
-// the same digit, different letters different digits).
+// A rebus with one side a single whole number (letters and written digits only, at most 15 of
+// them, so its double is exact): only the other side's letters are tried; the number's digits
+// are read off the other side's value and checked against the written digits and the letters
+// (the same letter the same digit, different letters different digits).
 class NumberSideSearch {
  public:
   // Nothing unless `rebus` has that shape. Leaves every letter at 0.
