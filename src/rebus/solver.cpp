@@ -11,6 +11,7 @@
 #include "rebus/digit_walk.h"
 #include "rebus/search/progress_reporter.h"
 #include "rebus/search/search_run.h"
+#include "rebus/search/sparse_walk.h"
 #include "rebus/text_routines.h"
 
 namespace tsifroslov {
@@ -137,6 +138,9 @@ bool WalkCompiled(CompiledRebus& rebus, std::size_t n, bool LeadNil, SolverOutpu
   }
   ProgressReporter reporter(output, control, static_cast<int>(n));
   CompiledVisitor visitor(rebus, LeadNil, output, reporter, count);
+  if (!reporter.PassesEvery()) {
+    return SparseWalk<CompiledVisitor>(static_cast<int>(n), visitor, reporter).Run();
+  }
   DigitWalk<CompiledVisitor> walk(static_cast<int>(n), visitor);
   return walk.Run();
 }

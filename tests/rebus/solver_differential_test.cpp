@@ -12,7 +12,9 @@
 #include "differential_settings.h"
 #include "rebus/digit_walk.h"
 #include "rebus/run_control.h"
+#include "rebus/search/progress_reporter.h"
 #include "rebus/search/report_schedule.h"
+#include "rebus/search/sparse_walk.h"
 #include "rebus/solver.h"
 #include "rebus/solver_output.h"
 #include "support/recording_solver_output.h"
@@ -174,8 +176,9 @@ TEST(SolverDifferentialTest, RandomSumsMakeTheSameCalls) {
 // Fewer reports: both paths pass the same subset of the walk's reports, with its last, and a
 // stop still ends the run where it was asked for.
 TEST(SolverDifferentialTest, SparseProgressGivesTheSameSubsetOnEveryPath) {
-  const std::vector<std::string> rebuses = {"ab+cd=efa", "abcd=dcba", "ab*c=dea", "a+b=c",
-                                            "a^b=cd",    "a+b=ab",    "abcd=abcd"};
+  const std::vector<std::string> rebuses = {"ab+cd=efa", "abcd=dcba", "ab*c=dea",
+                                            "a+b=c",     "a^b=cd",    "a+b=ab",
+                                            "abcd=abcd", "ab*c=d*ea", "a^b-c=d/e"};
   for (const std::int64_t spacing : {std::int64_t{1000}, std::int64_t{1001}, std::int64_t{12345},
                                      SolverOutput::kLastProgressReportOnly}) {
     for (const std::string& text : rebuses) {
@@ -185,6 +188,7 @@ TEST(SolverDifferentialTest, SparseProgressGivesTheSameSubsetOnEveryPath) {
     for (const int stop_at : {0, 2}) {
       ExpectSameRun("ab+cd=efa", false, stop_at, spacing);
       ExpectSameRun("ab*c=dea", true, stop_at, spacing);
+      ExpectSameRun("ab*c=d*ea", true, stop_at, spacing);
       if (HasFatalFailure()) return;
     }
   }
@@ -277,6 +281,52 @@ TEST(DigitWalkTest, SameCandidatesAndReportsAsTheCounterWalk) {
     DigitWalk<WalkRecorder> walk(n, recorder);
     EXPECT_TRUE(walk.Run());
     ASSERT_EQ(recorder.events, LiteralWalk(n)) << n << " digits";
+  }
+}
+
+// Whether a block may hold, decided by the digits above it alone, so that both walks skip the
+// same blocks.
+struct SkippingRecorder : WalkRecorder {
+  bool MayHold(int low_positions) const {
+    unsigned hash = static_cast<unsigned>(low_positions);
+    for (int i = low_positions; i < digits; ++i)
+      hash = hash * 31 + assigned[static_cast<std::size_t>(i)];
+    return hash % 5 != 0;
+  }
+};
+
+// Reports through a reporter that takes only some: from the walk with every report, or from
+// the sparse walk.
+struct ReportingRecorder : SkippingRecorder {
+  ProgressReporter* reporter = nullptr;
+  bool Progress(std::int64_t counter) { return reporter->Report(counter); }
+};
+
+std::vector<std::int64_t> WalkEvents(int n, std::int64_t spacing, bool sparse) {
+  ReportingRecorder recorder;
+  recorder.digits = n;
+  RecordingSolverOutput output;
+  output.spacing = spacing;
+  output.on_progress = [&](std::int64_t counter) { recorder.events.push_back(-1 - counter); };
+  const RunControl control;
+  ProgressReporter reporter(output, control, n);
+  recorder.reporter = &reporter;
+  if (sparse) {
+    EXPECT_TRUE(SparseWalk<ReportingRecorder>(n, recorder, reporter).Run());
+  } else {
+    EXPECT_TRUE(DigitWalk<ReportingRecorder>(n, recorder).Run());
+  }
+  return recorder.events;
+}
+
+TEST(SparseWalkTest, SameCandidatesAndTakenReportsAsTheWalk) {
+  const int most_digits = LongDifferentialRun() ? 10 : 7;
+  for (int n = 1; n <= most_digits; ++n) {
+    for (const std::int64_t spacing : {std::int64_t{1001}, std::int64_t{4000}, std::int64_t{99999},
+                                       SolverOutput::kLastProgressReportOnly}) {
+      ASSERT_EQ(WalkEvents(n, spacing, true), WalkEvents(n, spacing, false))
+          << n << " digits, spacing " << spacing;
+    }
   }
 }
 
