@@ -12,7 +12,10 @@ namespace tsifroslov {
 // with a leading zero. Evaluates through `SharedEvaluator`, which must exist.
 //
 // The run translates the rebus once (CompiledRebus) and walks only the steps of the counter that
-// show, which gives the same calls as the literal walk below, in the same order.
+// show, or, for a sum of whole numbers or a side that is one number, searches for the solutions
+// and makes the walk's reports around them (search/); either gives the same calls as the
+// literal walk below, in the same order. An output that asks for fewer progress reports gets a
+// subset of them from either run.
 void SolveRebus(const std::string& text, bool LeadNil, SolverOutput& output,
                 const RunControl& control = {});
 
