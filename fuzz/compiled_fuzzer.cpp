@@ -21,6 +21,7 @@
 #include "evaluator/evaluator.h"
 #include "rebus/compiled_rebus.h"
 #include "rebus/run_control.h"
+#include "rebus/search/column_search.h"
 #include "rebus/search/leading_zero_letters.h"
 #include "rebus/search/linear_search.h"
 #include "rebus/search/number_side_search.h"
@@ -46,12 +47,13 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-// For a sum, or a side that is one number: the search's solutions are exactly the candidates
-// that hold, with and without the leading-zero rule's letters.
+// For a sum, a side that is one number, or integer products: each search's solutions are exactly
+// the candidates that hold, with and without the leading-zero rule's letters.
 void CheckSearches(CompiledRebus& rebus, std::size_t letters) {
   const std::optional<LinearSearch> linear = LinearSearch::From(rebus, letters);
   const std::optional<NumberSideSearch> number_side = NumberSideSearch::From(rebus, letters);
-  if (!linear && !number_side) return;
+  const std::optional<ColumnSearch> columns = ColumnSearch::From(rebus, letters);
+  if (!linear && !number_side && !columns) return;
   for (const bool lead_nil : {false, true}) {
     const LeadingZeroLetters rule =
         lead_nil ? FindLeadingZeroLetters(rebus, letters) : LeadingZeroLetters{};
@@ -77,6 +79,7 @@ void CheckSearches(CompiledRebus& rebus, std::size_t letters) {
     if (number_side && !rule.refuses_all) {
       Check(number_side->Solutions(rebus, rule.nonzero) == expected);
     }
+    if (columns && !rule.refuses_all) Check(columns->Solutions(rebus, rule.nonzero) == expected);
   }
 }
 

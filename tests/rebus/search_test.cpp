@@ -12,6 +12,7 @@
 
 #include "differential_settings.h"
 #include "rebus/compiled_rebus.h"
+#include "rebus/search/column_search.h"
 #include "rebus/search/leading_zero_letters.h"
 #include "rebus/search/linear_search.h"
 #include "rebus/search/number_side_search.h"
@@ -53,6 +54,11 @@ std::vector<std::int64_t> Solutions(const LinearSearch& search, CompiledRebus&,
   return search.Solutions(nonzero);
 }
 std::vector<std::int64_t> Solutions(const NumberSideSearch& search, CompiledRebus& rebus,
+                                    std::uint16_t nonzero) {
+  return search.Solutions(rebus, nonzero);
+}
+
+std::vector<std::int64_t> Solutions(const ColumnSearch& search, CompiledRebus& rebus,
                                     std::uint16_t nonzero) {
   return search.Solutions(rebus, nonzero);
 }
@@ -151,6 +157,35 @@ TEST(NumberSideSearchTest, TakesOnlyShapesWithLettersOfTheNumberAlone) {
         CompiledRebus::Compile(rebus.text, rebus.letters, *SharedEvaluator);
     ASSERT_TRUE(compiled) << text;
     EXPECT_FALSE(NumberSideSearch::From(*compiled, rebus.letters.size())) << "'" << text << "'";
+  }
+}
+
+TEST(ColumnSearchTest, FindsExactlyTheAcceptedCandidates) {
+  for (const char* text : {
+           "wright+wright=to*fly+flight",
+           "two*two=square",
+           "ab*cd=ef*gh",
+           "ab*ab-cd*cd=ef",
+           "(a+b)*(c-d)=e*f",
+           "a*b*c*d=e*f*g",
+           "-ab*c=-(de*f)",
+           "abc*0d=ef*a",
+           "ab*cd=ba*dc",
+           "a*bcdefghij=jihgfedcb*a",
+           "12*ab=c3*de",
+       }) {
+    ExpectSameSolutions<ColumnSearch>(text);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST(ColumnSearchTest, TakesOnlyIntegerSumsAndProducts) {
+  for (const char* text : {"ab*c=d/e", "a^b=c*d", "a,b*c=d*e", "ab^2=c*d", "a.b*c=d*e"}) {
+    const Rebus rebus(text);
+    std::optional<CompiledRebus> compiled =
+        CompiledRebus::Compile(rebus.text, rebus.letters, *SharedEvaluator);
+    ASSERT_TRUE(compiled) << text;
+    EXPECT_FALSE(ColumnSearch::From(*compiled, rebus.letters.size())) << "'" << text << "'";
   }
 }
 

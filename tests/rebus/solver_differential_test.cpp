@@ -164,6 +164,16 @@ TEST(SolverDifferentialTest, ExpressionsEqualToOneNumberMakeTheSameCallsAsTheLit
   }
 }
 
+TEST(SolverDifferentialTest, IntegerProductsMakeTheSameCallsAsTheLiteralRun) {
+  for (const char* text : {"ab*c=d*ea", "a*b-c*d=e", "(a+b)*c=d*(e-a)", "ab*ba=cd*dc", "0a*b=c*d",
+                           "-a*b=-(c*d)", "a*b=c*d", "2*ab=c*3"}) {
+    for (const bool lead_nil : {true, false}) {
+      ExpectSameRun(text, lead_nil);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
 TEST(SolverDifferentialTest, RandomSumsMakeTheSameCalls) {
   std::mt19937 random(DifferentialRandomStart());
   const int runs = DifferentialIterations(60);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "rebus/digit_walk.h"
+#include "rebus/search/column_search.h"
 #include "rebus/search/leading_zero_letters.h"
 #include "rebus/search/linear_search.h"
 #include "rebus/search/number_side_search.h"
@@ -102,13 +103,20 @@ std::optional<bool> SolveBySearch(CompiledRebus& rebus, std::size_t letters, boo
   const std::optional<LinearSearch> linear = LinearSearch::From(rebus, letters);
   const std::optional<NumberSideSearch> number_side =
       linear ? std::nullopt : NumberSideSearch::From(rebus, letters);
-  if (!linear && !number_side) return std::nullopt;
+  const std::optional<ColumnSearch> columns =
+      linear || number_side ? std::nullopt : ColumnSearch::From(rebus, letters);
+  if (!linear && !number_side && !columns) return std::nullopt;
   std::vector<std::int64_t> counters;
   const LeadingZeroLetters rule =
       LeadNil ? FindLeadingZeroLetters(rebus, letters) : LeadingZeroLetters{};
   if (!rule.refuses_all) {
-    counters =
-        linear ? linear->Solutions(rule.nonzero) : number_side->Solutions(rebus, rule.nonzero);
+    if (linear) {
+      counters = linear->Solutions(rule.nonzero);
+    } else if (number_side) {
+      counters = number_side->Solutions(rebus, rule.nonzero);
+    } else {
+      counters = columns->Solutions(rebus, rule.nonzero);
+    }
   }
 
   ProgressReporter reporter(output, control, static_cast<int>(letters));
