@@ -118,6 +118,9 @@ TEST(SolverDifferentialTest, StopRequestsEndBothRunsAtTheSameReport) {
   for (const int stop_at : {0, 1, 5, 37}) {
     ExpectSameRun("ab+cd=efa", true, stop_at);
     ExpectSameRun("abcde=edcba", false, stop_at);
+    ExpectSameRun("ab*c=dea", false, stop_at);
+    ExpectSameRun("ab*c=d*ea", true, stop_at);
+    ExpectSameRun("a^b-c=d/e", true, stop_at);
     if (HasFatalFailure()) return;
   }
 }
@@ -199,6 +202,7 @@ TEST(SolverDifferentialTest, SparseProgressGivesTheSameSubsetOnEveryPath) {
       ExpectSameRun("ab+cd=efa", false, stop_at, spacing);
       ExpectSameRun("ab*c=dea", true, stop_at, spacing);
       ExpectSameRun("ab*c=d*ea", true, stop_at, spacing);
+      ExpectSameRun("a^b-c=d/e", false, stop_at, spacing);
       if (HasFatalFailure()) return;
     }
   }
