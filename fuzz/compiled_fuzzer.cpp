@@ -25,6 +25,7 @@
 #include "rebus/search/leading_zero_letters.h"
 #include "rebus/search/linear_search.h"
 #include "rebus/search/number_side_search.h"
+#include "rebus/search/quotient_search.h"
 #include "rebus/solver.h"
 #include "rebus/text_routines.h"
 #include "support/rebus_candidates.h"
@@ -47,13 +48,14 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-// For a sum, a side that is one number, or integer products: each search's solutions are exactly
-// the candidates that hold, with and without the leading-zero rule's letters.
+// For a sum, a side that is one number, integer products or two quotients: each search's solutions
+// are exactly the candidates that hold, with and without the leading-zero rule's letters.
 void CheckSearches(CompiledRebus& rebus, std::size_t letters) {
   const std::optional<LinearSearch> linear = LinearSearch::From(rebus, letters);
   const std::optional<NumberSideSearch> number_side = NumberSideSearch::From(rebus, letters);
   const std::optional<ColumnSearch> columns = ColumnSearch::From(rebus, letters);
-  if (!linear && !number_side && !columns) return;
+  const std::optional<QuotientSearch> quotients = QuotientSearch::From(rebus, letters);
+  if (!linear && !number_side && !columns && !quotients) return;
   for (const bool lead_nil : {false, true}) {
     const LeadingZeroLetters rule =
         lead_nil ? FindLeadingZeroLetters(rebus, letters) : LeadingZeroLetters{};
@@ -80,6 +82,7 @@ void CheckSearches(CompiledRebus& rebus, std::size_t letters) {
       Check(number_side->Solutions(rebus, rule.nonzero) == expected);
     }
     if (columns && !rule.refuses_all) Check(columns->Solutions(rebus, rule.nonzero) == expected);
+    if (quotients && !rule.refuses_all) Check(quotients->Solutions(rule.nonzero) == expected);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "rebus/search/leading_zero_letters.h"
 #include "rebus/search/linear_search.h"
 #include "rebus/search/number_side_search.h"
+#include "rebus/search/quotient_search.h"
 #include "rebus/text_routines.h"
 #include "support/rebus_candidates.h"
 #include "support/shared_evaluator_environment.h"
@@ -61,6 +62,11 @@ std::vector<std::int64_t> Solutions(const NumberSideSearch& search, CompiledRebu
 std::vector<std::int64_t> Solutions(const ColumnSearch& search, CompiledRebus& rebus,
                                     std::uint16_t nonzero) {
   return search.Solutions(rebus, nonzero);
+}
+
+std::vector<std::int64_t> Solutions(const QuotientSearch& search, CompiledRebus&,
+                                    std::uint16_t nonzero) {
+  return search.Solutions(nonzero);
 }
 
 template <typename Search>
@@ -186,6 +192,34 @@ TEST(ColumnSearchTest, TakesOnlyIntegerSumsAndProducts) {
         CompiledRebus::Compile(rebus.text, rebus.letters, *SharedEvaluator);
     ASSERT_TRUE(compiled) << text;
     EXPECT_FALSE(ColumnSearch::From(*compiled, rebus.letters.size())) << "'" << text << "'";
+  }
+}
+
+TEST(QuotientSearchTest, FindsExactlyTheAcceptedCandidates) {
+  for (const char* text : {
+           "north/south=east/west",
+           "ab/cd=ef/gh",
+           "a/bc=d/ef",
+           "abc/de=fg/hi",
+           "1a/bc=d/e2",
+           "ab/0cd=e/fa",
+           "0/ab=c/de",
+           "a0/bc=d/ef0",
+           "abcdefg/hij=1/1",
+       }) {
+    ExpectSameSolutions<QuotientSearch>(text);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST(QuotientSearchTest, TakesOnlyQuotientsOfWholeNumbersWhoseDivisorsCannotBeZero) {
+  for (const char* text : {"ab/c=de/fg", "ab/cd=e/0f", "ab/cd=e/00", "a/bc+d=e/fg", "a,b/cd=e/fg",
+                           "(a)/bc=d/ef", "abcdefgh/ij=abcdefgh/ij000000", "ab/cd=ef", "a/bb=c/dd"}) {
+    const Rebus rebus(text);
+    std::optional<CompiledRebus> compiled =
+        CompiledRebus::Compile(rebus.text, rebus.letters, *SharedEvaluator);
+    ASSERT_TRUE(compiled) << text;
+    EXPECT_FALSE(QuotientSearch::From(*compiled, rebus.letters.size())) << "'" << text << "'";
   }
 }
 

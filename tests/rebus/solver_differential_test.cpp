@@ -177,6 +177,16 @@ TEST(SolverDifferentialTest, IntegerProductsMakeTheSameCallsAsTheLiteralRun) {
   }
 }
 
+TEST(SolverDifferentialTest, QuotientsMakeTheSameCallsAsTheLiteralRun) {
+  for (const char* text :
+       {"ab/cd=e/ba", "a/bc=b/ca", "AB/BA=CD/DC", "a/bc=d/e0", "0a/bc=d/ea", "ab/cd=ab/cd"}) {
+    for (const bool lead_nil : {true, false}) {
+      ExpectSameRun(text, lead_nil);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
 TEST(SolverDifferentialTest, RandomSumsMakeTheSameCalls) {
   std::mt19937 random(DifferentialRandomStart());
   const int runs = DifferentialIterations(60);

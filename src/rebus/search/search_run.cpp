@@ -10,6 +10,7 @@
 #include "rebus/search/linear_search.h"
 #include "rebus/search/number_side_search.h"
 #include "rebus/search/progress_reporter.h"
+#include "rebus/search/quotient_search.h"
 #include "rebus/search/report_schedule.h"
 #include "rebus/text_routines.h"
 
@@ -105,7 +106,9 @@ std::optional<bool> SolveBySearch(CompiledRebus& rebus, std::size_t letters, boo
       linear ? std::nullopt : NumberSideSearch::From(rebus, letters);
   const std::optional<ColumnSearch> columns =
       linear || number_side ? std::nullopt : ColumnSearch::From(rebus, letters);
-  if (!linear && !number_side && !columns) return std::nullopt;
+  const std::optional<QuotientSearch> quotients =
+      linear || number_side || columns ? std::nullopt : QuotientSearch::From(rebus, letters);
+  if (!linear && !number_side && !columns && !quotients) return std::nullopt;
   std::vector<std::int64_t> counters;
   const LeadingZeroLetters rule =
       LeadNil ? FindLeadingZeroLetters(rebus, letters) : LeadingZeroLetters{};
@@ -114,8 +117,10 @@ std::optional<bool> SolveBySearch(CompiledRebus& rebus, std::size_t letters, boo
       counters = linear->Solutions(rule.nonzero);
     } else if (number_side) {
       counters = number_side->Solutions(rebus, rule.nonzero);
-    } else {
+    } else if (columns) {
       counters = columns->Solutions(rebus, rule.nonzero);
+    } else {
+      counters = quotients->Solutions(rule.nonzero);
     }
   }
 
