@@ -48,8 +48,9 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-// For a sum, a side that is one number, integer products or two quotients: each search's solutions
-// are exactly the candidates that hold, with and without the leading-zero rule's letters.
+// For a sum, a side that is one number, integer products or sums of quotients: each search's
+// solutions are (for quotients: hold) exactly the candidates that hold, with and without the
+// leading-zero rule's letters.
 void CheckSearches(CompiledRebus& rebus, std::size_t letters) {
   const std::optional<LinearSearch> linear = LinearSearch::From(rebus, letters);
   const std::optional<NumberSideSearch> number_side = NumberSideSearch::From(rebus, letters);
@@ -82,7 +83,18 @@ void CheckSearches(CompiledRebus& rebus, std::size_t letters) {
       Check(number_side->Solutions(rebus, rule.nonzero) == expected);
     }
     if (columns && !rule.refuses_all) Check(columns->Solutions(rebus, rule.nonzero) == expected);
-    if (quotients && !rule.refuses_all) Check(quotients->Solutions(rule.nonzero) == expected);
+    if (quotients && !rule.refuses_all) {
+      // A superset: the ones that hold among them are the expected ones.
+      std::vector<std::int64_t> holding;
+      for (const std::int64_t counter : quotients->Solutions(rule.nonzero)) {
+        std::int64_t rest = counter;
+        for (std::size_t j = 0; j < letters; ++j, rest /= 10) {
+          rebus.Assign(j, static_cast<int>(rest % 10));
+        }
+        if (rebus.Holds()) holding.push_back(counter);
+      }
+      Check(holding == expected);
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "differential_settings.h"
@@ -69,7 +70,20 @@ std::vector<std::int64_t> Solutions(const QuotientSearch& search, CompiledRebus&
   return search.Solutions(nonzero);
 }
 
-template <typename Search>
+// The candidates among `counters` that the compiled rebus holds, as the run keeps them.
+std::vector<std::int64_t> Holding(CompiledRebus& rebus, std::size_t letters,
+                                  std::vector<std::int64_t> counters) {
+  std::erase_if(counters, [&](std::int64_t counter) {
+    for (std::size_t j = 0; j < letters; ++j, counter /= 10) {
+      rebus.Assign(j, static_cast<int>(counter % 10));
+    }
+    return !rebus.Holds();
+  });
+  return counters;
+}
+
+// Exactly the accepted candidates; with `superset`, a superset that the verdict narrows to them.
+template <typename Search, bool superset = false>
 void ExpectSameSolutions(const std::string& prepared) {
   const Rebus rebus(prepared);
   const std::size_t n = rebus.letters.size();
@@ -81,10 +95,10 @@ void ExpectSameSolutions(const std::string& prepared) {
   for (const bool lead_nil : {false, true}) {
     const LeadingZeroLetters rule =
         lead_nil ? FindLeadingZeroLetters(*compiled, n) : LeadingZeroLetters{};
-    const std::vector<std::int64_t> found = rule.refuses_all
-                                                ? std::vector<std::int64_t>{}
-                                                : Solutions(*search, *compiled, rule.nonzero);
-    // The search finds exactly the accepted candidates, not only a superset of them.
+    std::vector<std::int64_t> found = rule.refuses_all
+                                          ? std::vector<std::int64_t>{}
+                                          : Solutions(*search, *compiled, rule.nonzero);
+    if constexpr (superset) found = Holding(*compiled, n, std::move(found));
     ASSERT_EQ(found, AcceptedByTryingAll(*compiled, n, lead_nil))
         << "'" << prepared << "', LeadNil " << lead_nil;
   }
@@ -195,7 +209,7 @@ TEST(ColumnSearchTest, TakesOnlyIntegerSumsAndProducts) {
   }
 }
 
-TEST(QuotientSearchTest, FindsExactlyTheAcceptedCandidates) {
+TEST(QuotientSearchTest, FindsEveryAcceptedCandidate) {
   for (const char* text : {
            "north/south=east/west",
            "ab/cd=ef/gh",
@@ -206,15 +220,22 @@ TEST(QuotientSearchTest, FindsExactlyTheAcceptedCandidates) {
            "0/ab=c/de",
            "a0/bc=d/ef0",
            "abcdefg/hij=1/1",
+           "a/bc+d/ef+g/hi=1",
+           "a/bc+d/ef=g/hi",
+           "-a/bc+d=ef/gh",
+           "=ab/cd-e",
+           "ab/cd=ef",
+           "1+a/bc-d=e/fg+2",
        }) {
-    ExpectSameSolutions<QuotientSearch>(text);
+    ExpectSameSolutions<QuotientSearch, true>(text);
     if (HasFatalFailure()) return;
   }
 }
 
-TEST(QuotientSearchTest, TakesOnlyQuotientsOfWholeNumbersWhoseDivisorsCannotBeZero) {
-  for (const char* text : {"ab/c=de/fg", "ab/cd=e/0f", "ab/cd=e/00", "a/bc+d=e/fg", "a,b/cd=e/fg",
-                           "(a)/bc=d/ef", "abcdefgh/ij=abcdefgh/ij000000", "ab/cd=ef", "a/bb=c/dd"}) {
+TEST(QuotientSearchTest, TakesOnlySumsOfQuotientsWhoseDivisorsCannotBeZero) {
+  for (const char* text :
+       {"ab/c=de/fg", "ab/cd=e/0f", "ab/cd=e/00", "a/b/cd=e/fg", "a,b/cd=e/fg", "(a)/bc=d/ef",
+        "abcdefgh/ij=abcdefgh/ij000000", "a*b/cd=e/fg", "a/bb=c/dd", "ab+cd=ef", "a--b/cd=e"}) {
     const Rebus rebus(text);
     std::optional<CompiledRebus> compiled =
         CompiledRebus::Compile(rebus.text, rebus.letters, *SharedEvaluator);

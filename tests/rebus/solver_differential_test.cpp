@@ -178,8 +178,8 @@ TEST(SolverDifferentialTest, IntegerProductsMakeTheSameCallsAsTheLiteralRun) {
 }
 
 TEST(SolverDifferentialTest, QuotientsMakeTheSameCallsAsTheLiteralRun) {
-  for (const char* text :
-       {"ab/cd=e/ba", "a/bc=b/ca", "AB/BA=CD/DC", "a/bc=d/e0", "0a/bc=d/ea", "ab/cd=ab/cd"}) {
+  for (const char* text : {"ab/cd=e/ba", "a/bc=b/ca", "AB/BA=CD/DC", "a/bc=d/e0", "0a/bc=d/ea",
+                           "ab/cd=ab/cd", "a/bc+d/ea=1", "-a/bc+d=e/cb", "1-a/bc=d/ce"}) {
     for (const bool lead_nil : {true, false}) {
       ExpectSameRun(text, lead_nil);
       if (HasFatalFailure()) return;

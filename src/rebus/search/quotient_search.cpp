@@ -1,6 +1,7 @@
 #include "rebus/search/quotient_search.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -15,20 +16,57 @@ constexpr std::array<std::int64_t, 16> kPowersOfTen = [] {
   return powers;
 }();
 
-// Products of two of the numbers stay below this, so that the doubles of unequal quotients
-// cannot meet.
-constexpr std::size_t kMaxProductDigits = 15;
+// The bound that the product of the divisors, the number of roundings and the size of the
+// numerators must stay below, with room to spare: one rounding to double costs at most 2^-53 of
+// the value (2^-52 with the extended step before it).
+constexpr double kRoundingGap = 1125899906842624.0;  // 2^50
 
-bool AllDigits(const std::string& text, std::size_t first, std::size_t end) {
-  if (first >= end) return false;
-  for (std::size_t c = first; c < end; ++c) {
-    if (text[c] < '0' || text[c] > '9') return false;
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The numbers of a text of digits and signs: [first, end) ranges, in order.
+struct Parsed {
+  std::vector<std::pair<std::size_t, std::size_t>> numbers;
+  struct Term {
+    std::int64_t sign = 1;
+    int numerator = 0;
+    int denominator = -1;
+  };
+  std::vector<Term> terms;
+};
+
+// side := [sign] term {sign term}; term := number ['/' number]. False for anything else.
+bool ParseSide(const std::string& text, std::size_t first, std::size_t end, std::int64_t side_sign,
+               Parsed& parsed) {
+  std::size_t c = first;
+  const auto number = [&]() -> int {
+    const std::size_t start = c;
+    while (c < end && IsDigit(text[c])) ++c;
+    if (c == start) return -1;
+    parsed.numbers.emplace_back(start, c);
+    return static_cast<int>(parsed.numbers.size() - 1);
+  };
+  bool first_term = true;
+  while (c < end) {
+    std::int64_t sign = 1;
+    if (text[c] == '+' || text[c] == '-') {
+      sign = text[c] == '-' ? -1 : 1;
+      ++c;
+    } else if (!first_term) {
+      return false;
+    }
+    Parsed::Term term;
+    term.sign = sign * side_sign;
+    term.numerator = number();
+    if (term.numerator < 0) return false;
+    if (c < end && text[c] == '/') {
+      ++c;
+      term.denominator = number();
+      if (term.denominator < 0) return false;
+    }
+    parsed.terms.push_back(term);
+    first_term = false;
   }
   return true;
-}
-
-std::int64_t CrossDifference(const std::array<std::int64_t, 4>& values) {
-  return values[0] * values[3] - values[2] * values[1];
 }
 
 }  // namespace
@@ -36,35 +74,39 @@ std::int64_t CrossDifference(const std::array<std::int64_t, 4>& values) {
 std::optional<QuotientSearch> QuotientSearch::From(CompiledRebus& rebus, std::size_t letters) {
   for (std::size_t j = 0; j < letters; ++j) rebus.Assign(j, 0);
   const std::string zeros = rebus.CandidateText();
-  const std::size_t first_slash = zeros.find('/');
   const std::size_t equals = zeros.find('=');
-  const std::size_t second_slash = zeros.find('/', equals);
-  if (first_slash == std::string::npos || equals == std::string::npos ||
-      second_slash == std::string::npos || first_slash > equals) {
+  Parsed parsed;
+  if (!ParseSide(zeros, 0, equals, 1, parsed) ||
+      !ParseSide(zeros, equals + 1, zeros.size(), -1, parsed) ||
+      parsed.numbers.size() > kMaxNumbers) {
     return std::nullopt;
   }
-  // X, Y, Z, W: [first, end) of each.
-  const std::array<std::pair<std::size_t, std::size_t>, 4> ranges = {{
-      {0, first_slash},
-      {first_slash + 1, equals},
-      {equals + 1, second_slash},
-      {second_slash + 1, zeros.size()},
-  }};
-  for (const auto& [first, end] : ranges) {
-    if (!AllDigits(zeros, first, end)) return std::nullopt;
-  }
   const auto length = [&](int number) {
-    return ranges[static_cast<std::size_t>(number)].second -
-           ranges[static_cast<std::size_t>(number)].first;
+    const auto& range = parsed.numbers[static_cast<std::size_t>(number)];
+    return range.second - range.first;
   };
-  if (length(0) + length(3) > kMaxProductDigits || length(2) + length(1) > kMaxProductDigits) {
+  // The roundings cannot close the gap: divisors' product × (roundings + 2) × numerators' sum.
+  double divisors = 1;
+  double numerators = 0;
+  bool has_quotient = false;
+  for (const Parsed::Term& term : parsed.terms) {
+    if (length(term.numerator) > 15) return std::nullopt;
+    numerators += std::pow(10.0, static_cast<double>(length(term.numerator)));
+    if (term.denominator >= 0) {
+      has_quotient = true;
+      divisors *= std::pow(10.0, static_cast<double>(length(term.denominator)));
+    }
+  }
+  if (!has_quotient ||
+      !(divisors * numerators * static_cast<double>(2 * parsed.terms.size() + 2) < kRoundingGap)) {
     return std::nullopt;
   }
 
   QuotientSearch search;
-  for (std::size_t k = 0; k < 4; ++k) {
-    search.numbers_[k].constant =
-        std::stoll(zeros.substr(ranges[k].first, length(static_cast<int>(k))));
+  search.numbers_.resize(parsed.numbers.size());
+  for (std::size_t k = 0; k < parsed.numbers.size(); ++k) {
+    const auto& [first, end] = parsed.numbers[k];
+    search.numbers_[k].constant = std::stoll(zeros.substr(first, end - first));
   }
   // Each letter's weight in each number and its lowest column.
   std::vector<std::pair<int, int>> by_column;  // (column, letter)
@@ -73,22 +115,27 @@ std::optional<QuotientSearch> QuotientSearch::From(CompiledRebus& rebus, std::si
     const std::string ones = rebus.CandidateText();
     rebus.Assign(j, 0);
     int column = 100;
-    for (std::size_t k = 0; k < 4; ++k) {
-      for (std::size_t c = ranges[k].first; c < ranges[k].second; ++c) {
+    for (std::size_t k = 0; k < parsed.numbers.size(); ++k) {
+      const auto& [first, end] = parsed.numbers[k];
+      for (std::size_t c = first; c < end; ++c) {
         if (ones[c] == zeros[c]) continue;
-        const int place = static_cast<int>(ranges[k].second - 1 - c);
+        const int place = static_cast<int>(end - 1 - c);
         search.numbers_[k].weights[j] += kPowersOfTen[static_cast<std::size_t>(place)];
         column = std::min(column, place);
       }
     }
     by_column.emplace_back(column, static_cast<int>(j));
   }
-  // A divisor that can be 0 changes the quotient's rule; only the walk handles it.
-  for (const std::size_t divisor : {std::size_t{1}, std::size_t{3}}) {
-    const Number& number = search.numbers_[divisor];
-    const auto letters_in = std::count_if(number.weights.begin(), number.weights.end(),
-                                          [](std::int64_t weight) { return weight != 0; });
-    if (number.constant == 0 && letters_in <= 1) return std::nullopt;
+  for (const Parsed::Term& term : parsed.terms) {
+    if (term.denominator >= 0) {
+      // A divisor that can be 0 changes the quotient's rule; only the walk handles it. With
+      // distinct digits a number is 0 only if it has a single letter and written zeros.
+      const Number& divisor = search.numbers_[static_cast<std::size_t>(term.denominator)];
+      const auto letters_in = std::count_if(divisor.weights.begin(), divisor.weights.end(),
+                                            [](std::int64_t weight) { return weight != 0; });
+      if (divisor.constant == 0 && letters_in <= 1) return std::nullopt;
+    }
+    search.terms_.push_back({term.sign, term.numerator, term.denominator});
   }
 
   std::stable_sort(by_column.begin(), by_column.end(),
@@ -104,29 +151,44 @@ std::optional<QuotientSearch> QuotientSearch::From(CompiledRebus& rebus, std::si
   return search;
 }
 
+std::int64_t QuotientSearch::Polynomial(const Values& values) const {
+  std::int64_t sum = 0;
+  for (std::size_t i = 0; i < terms_.size(); ++i) {
+    std::int64_t product = terms_[i].sign * values[static_cast<std::size_t>(terms_[i].numerator)];
+    for (std::size_t k = 0; k < terms_.size(); ++k) {
+      if (k != i && terms_[k].denominator >= 0) {
+        product *= values[static_cast<std::size_t>(terms_[k].denominator)];
+      }
+    }
+    sum += product;
+  }
+  return sum;
+}
+
 std::vector<std::int64_t> QuotientSearch::Solutions(std::uint16_t nonzero_letters) const {
   std::vector<std::int64_t> found;
-  const std::array<std::int64_t, 4> values = {numbers_[0].constant, numbers_[1].constant,
-                                              numbers_[2].constant, numbers_[3].constant};
+  Values values{};
+  for (std::size_t k = 0; k < numbers_.size(); ++k) values[k] = numbers_[k].constant;
   Search(0, values, 0, 0, nonzero_letters, found);
   std::sort(found.begin(), found.end());
   return found;
 }
 
-void QuotientSearch::Search(std::size_t index, std::array<std::int64_t, 4> values,
-                            std::uint16_t used, std::int64_t counter, std::uint16_t nonzero_letters,
+void QuotientSearch::Search(std::size_t index, const Values& values, std::uint16_t used,
+                            std::int64_t counter, std::uint16_t nonzero_letters,
                             std::vector<std::int64_t>& found) const {
   const Level& level = levels_[index];
   const auto letter = static_cast<std::size_t>(level.letter);
   const bool last = index + 1 == levels_.size();
   for (int digit = (nonzero_letters >> level.letter) & 1u ? 1 : 0; digit <= 9; ++digit) {
     if (used & (1u << digit)) continue;
-    std::array<std::int64_t, 4> next = values;
-    for (std::size_t k = 0; k < 4; ++k) next[k] += numbers_[k].weights[letter] * digit;
+    Values next = values;
+    for (std::size_t k = 0; k < numbers_.size(); ++k)
+      next[k] += numbers_[k].weights[letter] * digit;
     if (last || level.modulus > 1) {
       // The letters not yet tried count as 0, which leaves the finished columns as they are.
-      const std::int64_t difference = CrossDifference(next);
-      if (last ? difference != 0 : difference % level.modulus != 0) continue;
+      const std::int64_t p = Polynomial(next);
+      if (last ? p != 0 : p % level.modulus != 0) continue;
     }
     const std::int64_t with_digit = counter + kPowersOfTen[letter] * digit;
     if (last) {
