@@ -24,6 +24,7 @@
 #include "rebus/search/column_search.h"
 #include "rebus/search/leading_zero_letters.h"
 #include "rebus/search/linear_search.h"
+#include "rebus/search/linear_side_search.h"
 #include "rebus/search/number_side_search.h"
 #include "rebus/search/quotient_search.h"
 #include "rebus/solver.h"
@@ -48,15 +49,16 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-// For a sum, a side that is one number, integer products or sums of quotients: each search's
-// solutions are (for quotients: hold) exactly the candidates that hold, with and without the
-// leading-zero rule's letters.
+// For a sum, a side that is one number or a sum, integer products or sums of quotients: each
+// search's solutions are (for quotients: hold) exactly the candidates that hold, with and without
+// the leading-zero rule's letters.
 void CheckSearches(CompiledRebus& rebus, std::size_t letters) {
   const std::optional<LinearSearch> linear = LinearSearch::From(rebus, letters);
   const std::optional<NumberSideSearch> number_side = NumberSideSearch::From(rebus, letters);
   const std::optional<ColumnSearch> columns = ColumnSearch::From(rebus, letters);
   const std::optional<QuotientSearch> quotients = QuotientSearch::From(rebus, letters);
-  if (!linear && !number_side && !columns && !quotients) return;
+  const std::optional<LinearSideSearch> linear_side = LinearSideSearch::From(rebus, letters);
+  if (!linear && !number_side && !columns && !quotients && !linear_side) return;
   for (const bool lead_nil : {false, true}) {
     const LeadingZeroLetters rule =
         lead_nil ? FindLeadingZeroLetters(rebus, letters) : LeadingZeroLetters{};
@@ -83,6 +85,9 @@ void CheckSearches(CompiledRebus& rebus, std::size_t letters) {
       Check(number_side->Solutions(rebus, rule.nonzero) == expected);
     }
     if (columns && !rule.refuses_all) Check(columns->Solutions(rebus, rule.nonzero) == expected);
+    if (linear_side && !rule.refuses_all) {
+      Check(linear_side->Solutions(rebus, rule.nonzero) == expected);
+    }
     if (quotients && !rule.refuses_all) {
       // A superset: the ones that hold among them are the expected ones.
       std::vector<std::int64_t> holding;

@@ -16,6 +16,7 @@
 #include "rebus/search/column_search.h"
 #include "rebus/search/leading_zero_letters.h"
 #include "rebus/search/linear_search.h"
+#include "rebus/search/linear_side_search.h"
 #include "rebus/search/number_side_search.h"
 #include "rebus/search/quotient_search.h"
 #include "rebus/text_routines.h"
@@ -68,6 +69,11 @@ std::vector<std::int64_t> Solutions(const ColumnSearch& search, CompiledRebus& r
 std::vector<std::int64_t> Solutions(const QuotientSearch& search, CompiledRebus&,
                                     std::uint16_t nonzero) {
   return search.Solutions(nonzero);
+}
+
+std::vector<std::int64_t> Solutions(const LinearSideSearch& search, CompiledRebus& rebus,
+                                    std::uint16_t nonzero) {
+  return search.Solutions(rebus, nonzero);
 }
 
 // The candidates among `counters` that the compiled rebus holds, as the run keeps them.
@@ -241,6 +247,33 @@ TEST(QuotientSearchTest, TakesOnlySumsOfQuotientsWhoseDivisorsCannotBeZero) {
         CompiledRebus::Compile(rebus.text, rebus.letters, *SharedEvaluator);
     ASSERT_TRUE(compiled) << text;
     EXPECT_FALSE(QuotientSearch::From(*compiled, rebus.letters.size())) << "'" << text << "'";
+  }
+}
+
+TEST(LinearSideSearchTest, FindsExactlyTheAcceptedCandidates) {
+  for (const char* text : {
+           "mon-ey=evil^(1/2)",
+           "evil^(1/2)=mon-ey",
+           "ab-c=d^(1/2)",
+           "a^b+c=de-f+gh",
+           "a/b*c=de+fa",
+           "a,b*c=d-e",
+           "10^308*a^b=c+d",
+           "a^(1/3)=b-c",
+           "ab^c=d+e+f-a",
+       }) {
+    ExpectSameSolutions<LinearSideSearch>(text);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST(LinearSideSearchTest, TakesASumWithLettersOfItsOwnAgainstAnySide) {
+  for (const char* text : {"a^b=c*d", "a^b=a+b", "a/b=c/d", "ab^c=1"}) {
+    const Rebus rebus(text);
+    std::optional<CompiledRebus> compiled =
+        CompiledRebus::Compile(rebus.text, rebus.letters, *SharedEvaluator);
+    ASSERT_TRUE(compiled) << text;
+    EXPECT_FALSE(LinearSideSearch::From(*compiled, rebus.letters.size())) << "'" << text << "'";
   }
 }
 

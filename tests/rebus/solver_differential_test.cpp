@@ -187,6 +187,16 @@ TEST(SolverDifferentialTest, QuotientsMakeTheSameCallsAsTheLiteralRun) {
   }
 }
 
+TEST(SolverDifferentialTest, SumsAgainstAnySideMakeTheSameCallsAsTheLiteralRun) {
+  for (const char* text :
+       {"ab-c=d^(1/2)", "a^b=cd-e", "a/b-c=d+e", "a,b*c=d-a", "0a^b=c+d", "a^(1/2)+b=c-d"}) {
+    for (const bool lead_nil : {true, false}) {
+      ExpectSameRun(text, lead_nil);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
 TEST(SolverDifferentialTest, RandomSumsMakeTheSameCalls) {
   std::mt19937 random(DifferentialRandomStart());
   const int runs = DifferentialIterations(60);

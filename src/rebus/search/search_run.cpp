@@ -8,6 +8,7 @@
 #include "rebus/search/column_search.h"
 #include "rebus/search/leading_zero_letters.h"
 #include "rebus/search/linear_search.h"
+#include "rebus/search/linear_side_search.h"
 #include "rebus/search/number_side_search.h"
 #include "rebus/search/progress_reporter.h"
 #include "rebus/search/quotient_search.h"
@@ -108,7 +109,10 @@ std::optional<bool> SolveBySearch(CompiledRebus& rebus, std::size_t letters, boo
       linear || number_side ? std::nullopt : ColumnSearch::From(rebus, letters);
   const std::optional<QuotientSearch> quotients =
       linear || number_side || columns ? std::nullopt : QuotientSearch::From(rebus, letters);
-  if (!linear && !number_side && !columns && !quotients) return std::nullopt;
+  const std::optional<LinearSideSearch> linear_side = linear || number_side || columns || quotients
+                                                          ? std::nullopt
+                                                          : LinearSideSearch::From(rebus, letters);
+  if (!linear && !number_side && !columns && !quotients && !linear_side) return std::nullopt;
   std::vector<std::int64_t> counters;
   const LeadingZeroLetters rule =
       LeadNil ? FindLeadingZeroLetters(rebus, letters) : LeadingZeroLetters{};
@@ -119,8 +123,10 @@ std::optional<bool> SolveBySearch(CompiledRebus& rebus, std::size_t letters, boo
       counters = number_side->Solutions(rebus, rule.nonzero);
     } else if (columns) {
       counters = columns->Solutions(rebus, rule.nonzero);
-    } else {
+    } else if (quotients) {
       counters = quotients->Solutions(rule.nonzero);
+    } else {
+      counters = linear_side->Solutions(rebus, rule.nonzero);
     }
   }
 
