@@ -146,21 +146,30 @@ std::optional<QuotientSearch> QuotientSearch::From(CompiledRebus& rebus, std::si
     if (i + 1 < by_column.size() && by_column[i + 1].first != by_column[i].first) {
       level.modulus = kPowersOfTen[static_cast<std::size_t>(std::min(by_column[i + 1].first, 15))];
     }
+    for (std::size_t k = 0; k < search.numbers_.size(); ++k) {
+      const std::int64_t weight =
+          search.numbers_[k].weights[static_cast<std::size_t>(level.letter)];
+      if (weight != 0) level.places.push_back({static_cast<int>(k), weight});
+    }
     search.levels_.push_back(level);
   }
   return search;
 }
 
 std::int64_t QuotientSearch::Polynomial(const Values& values) const {
+  // Each numerator times the other terms' divisors: the divisors before it times those after.
+  const auto divisor = [&](const Term& term) {
+    return term.denominator < 0 ? 1 : values[static_cast<std::size_t>(term.denominator)];
+  };
+  std::array<std::int64_t, kMaxNumbers + 1> after{};
+  after[terms_.size()] = 1;
+  for (std::size_t i = terms_.size(); i-- > 0;) after[i] = after[i + 1] * divisor(terms_[i]);
   std::int64_t sum = 0;
+  std::int64_t before = 1;
   for (std::size_t i = 0; i < terms_.size(); ++i) {
-    std::int64_t product = terms_[i].sign * values[static_cast<std::size_t>(terms_[i].numerator)];
-    for (std::size_t k = 0; k < terms_.size(); ++k) {
-      if (k != i && terms_[k].denominator >= 0) {
-        product *= values[static_cast<std::size_t>(terms_[k].denominator)];
-      }
-    }
-    sum += product;
+    sum += terms_[i].sign * values[static_cast<std::size_t>(terms_[i].numerator)] * before *
+           after[i + 1];
+    before *= divisor(terms_[i]);
   }
   return sum;
 }
@@ -183,8 +192,9 @@ void QuotientSearch::Search(std::size_t index, const Values& values, std::uint16
   for (int digit = (nonzero_letters >> level.letter) & 1u ? 1 : 0; digit <= 9; ++digit) {
     if (used & (1u << digit)) continue;
     Values next = values;
-    for (std::size_t k = 0; k < numbers_.size(); ++k)
-      next[k] += numbers_[k].weights[letter] * digit;
+    for (const Place& place : level.places) {
+      next[static_cast<std::size_t>(place.number)] += place.weight * digit;
+    }
     if (last || level.modulus > 1) {
       // The letters not yet tried count as 0, which leaves the finished columns as they are.
       const std::int64_t p = Polynomial(next);

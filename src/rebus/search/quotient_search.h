@@ -41,10 +41,16 @@ class QuotientSearch {
     int numerator = 0;
     int denominator = -1;
   };
+  // Where a letter's digit counts: number `number` gains weight × digit.
+  struct Place {
+    int number = 0;
+    std::int64_t weight = 0;
+  };
   struct Level {
     int letter = 0;
     // The power of ten that P must be a multiple of once this level's letter is fixed, or 0.
     std::int64_t modulus = 0;
+    std::vector<Place> places;
   };
   using Values = std::array<std::int64_t, kMaxNumbers>;
 
