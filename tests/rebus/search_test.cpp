@@ -14,6 +14,7 @@
 #include "differential_settings.h"
 #include "rebus/compiled_rebus.h"
 #include "rebus/search/column_search.h"
+#include "rebus/search/held_solutions.h"
 #include "rebus/search/leading_zero_letters.h"
 #include "rebus/search/linear_search.h"
 #include "rebus/search/linear_side_search.h"
@@ -104,9 +105,14 @@ void ExpectSameSolutions(const std::string& prepared) {
     std::vector<std::int64_t> found = rule.refuses_all
                                           ? std::vector<std::int64_t>{}
                                           : Solutions(*search, *compiled, rule.nonzero);
+    const std::vector<std::int64_t> accepted = AcceptedByTryingAll(*compiled, n, lead_nil);
+    if (found.size() > kMaxHeldSolutions) {
+      // The search gave up, and the run walks: only right when there are that many.
+      ASSERT_GT(accepted.size(), superset ? 0 : kMaxHeldSolutions) << prepared;
+      continue;
+    }
     if constexpr (superset) found = Holding(*compiled, n, std::move(found));
-    ASSERT_EQ(found, AcceptedByTryingAll(*compiled, n, lead_nil))
-        << "'" << prepared << "', LeadNil " << lead_nil;
+    ASSERT_EQ(found, accepted) << "'" << prepared << "', LeadNil " << lead_nil;
   }
 }
 

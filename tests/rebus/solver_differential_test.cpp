@@ -146,7 +146,7 @@ TEST(SolverDifferentialTest, SumsMakeTheSameCallsAsTheLiteralRun) {
       "ab+ba=cc",      "abc-cba=ddd", "a+b+c+d+e=f",  "ab-c=-de",  "-a+bc=0d", "ab+cd=ab",
       "abcd=dcba",     "a+a+a=bc",    "10a+b=cd",     "0a+b=c",    "=ab-ab",   "ab=ab",
       "a-b-c-d=e",     "abc+de=fbc",  "ab+ab+ab=cab", "AB+CD=EFG", "a+b=b+c",  "999+a=bcde",
-      "a+b+c=a+b+c+d", "(a-(b+c))=d", "ab+cd+e=100",
+      "a+b+c=a+b+c+d", "(a-(b+c))=d", "abcdef=abcdef", "ab+cd+e=100",
   };
   for (const std::string& text : rebuses) {
     for (const bool lead_nil : {true, false}) {

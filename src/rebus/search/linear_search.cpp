@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "rebus/search/held_solutions.h"
+
 namespace tsifroslov {
 
 namespace {
@@ -114,6 +116,7 @@ void LinearSearch::Search(std::size_t index, std::int64_t difference, std::uint1
   const int first = (nonzero_letters >> level.letter) & 1u ? 1 : 0;
   const std::int64_t place = kPowersOfTen[static_cast<std::size_t>(level.letter)];
   for (int digit = first; digit <= 9; ++digit) {
+    if (found.size() > kMaxHeldSolutions) return;
     if (used & (1u << digit)) continue;
     const std::int64_t next = difference + level.weight * digit;
     // What the later letters add is a multiple of `modulus` between rest_min and rest_max.

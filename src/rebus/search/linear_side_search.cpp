@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "rebus/search/held_solutions.h"
+
 namespace tsifroslov {
 
 namespace {
@@ -129,6 +131,7 @@ void LinearSideSearch::Try(CompiledRebus& rebus, std::size_t index, std::uint16_
   const int letter = tried_[index];
   const auto j = static_cast<std::size_t>(letter);
   for (int digit = (nonzero_letters >> letter) & 1u ? 1 : 0; digit <= 9; ++digit) {
+    if (found.size() > kMaxHeldSolutions) return;
     if (used & (1u << digit)) continue;
     rebus.Assign(j, digit);
     Try(rebus, index + 1, static_cast<std::uint16_t>(used | (1u << digit)),
@@ -145,6 +148,7 @@ void LinearSideSearch::Complete(std::size_t index, std::int64_t difference, std:
   }
   const Level& level = levels_[index];
   for (int digit = (nonzero_letters >> level.letter) & 1u ? 1 : 0; digit <= 9; ++digit) {
+    if (found.size() > kMaxHeldSolutions) return;
     if (used & (1u << digit)) continue;
     const std::int64_t next = difference + level.weight * digit;
     if (next + level.rest_min > 0 || next + level.rest_max < 0) continue;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "rebus/search/held_solutions.h"
+
 namespace tsifroslov {
 
 namespace {
@@ -88,6 +90,7 @@ void NumberSideSearch::Search(CompiledRebus& rebus, std::size_t index, std::uint
   }
   const int letter = tried_[index];
   for (int digit = (nonzero_letters >> letter) & 1u ? 1 : 0; digit <= 9; ++digit) {
+    if (found.size() > kMaxHeldSolutions) return;
     if (used & (1u << digit)) continue;
     digits_[static_cast<std::size_t>(letter)] = digit;
     rebus.Assign(static_cast<std::size_t>(letter), digit);

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "rebus/search/held_solutions.h"
+
 namespace tsifroslov {
 
 namespace {
@@ -190,6 +192,7 @@ void QuotientSearch::Search(std::size_t index, const Values& values, std::uint16
   const auto letter = static_cast<std::size_t>(level.letter);
   const bool last = index + 1 == levels_.size();
   for (int digit = (nonzero_letters >> level.letter) & 1u ? 1 : 0; digit <= 9; ++digit) {
+    if (found.size() > kMaxHeldSolutions) return;
     if (used & (1u << digit)) continue;
     Values next = values;
     for (const Place& place : level.places) {

@@ -6,6 +6,7 @@
 
 #include "rebus/digit_walk.h"
 #include "rebus/search/column_search.h"
+#include "rebus/search/held_solutions.h"
 #include "rebus/search/leading_zero_letters.h"
 #include "rebus/search/linear_search.h"
 #include "rebus/search/linear_side_search.h"
@@ -36,7 +37,11 @@ class SolutionLines {
     for (; next_ < counters_.size() && counters_[next_] < position; ++next_) {
       std::int64_t counter = counters_[next_];
       for (std::size_t j = 0; j < letters_; ++j, counter /= 10) {
-        rebus_.Assign(j, static_cast<int>(counter % 10));
+        const int digit = static_cast<int>(counter % 10);
+        if (digit != digits_[j]) {
+          rebus_.Assign(j, digit);
+          digits_[j] = digit;
+        }
       }
       // The rebus's own verdict and text decide; the search only says where to look.
       if (!rebus_.Holds()) continue;
@@ -55,6 +60,8 @@ class SolutionLines {
   std::int64_t& count_;
   std::vector<std::int64_t> counters_;
   std::size_t next_ = 0;
+  // The digits the rebus holds now; every search leaves them at 0.
+  std::array<int, 10> digits_{};
 };
 
 // The walk with nothing to try: its reports, each after the lines below it.
@@ -129,6 +136,8 @@ std::optional<bool> SolveBySearch(CompiledRebus& rebus, std::size_t letters, boo
       counters = linear_side->Solutions(rebus, rule.nonzero);
     }
   }
+
+  if (counters.size() > kMaxHeldSolutions) return std::nullopt;
 
   ProgressReporter reporter(output, control, static_cast<int>(letters));
   SolutionLines lines(rebus, letters, LeadNil, output, count, std::move(counters));
