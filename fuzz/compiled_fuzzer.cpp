@@ -4,7 +4,9 @@
 // all agree with what `IsEquality` computes from the text, the exact verdict with
 // `IsExactEquality`, and its invariants hold after every change (in the sanitizer builds that
 // check them). For short rebuses the whole run of `SolveRebus` must report exactly what
-// `SolveRebusLiteral` reports, with either comparison of the sides. Any disagreement aborts.
+// `SolveRebusLiteral` reports, with either comparison of the sides and with every progress
+// report or a spaced subset; each search must find exactly the candidates that hold. Any
+// disagreement aborts.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -24,6 +26,12 @@
 #include "rebus/compiled/compiled_rebus.h"
 #include "rebus/exact/exact_equality.h"
 #include "rebus/run_control.h"
+#include "rebus/search/column_search.h"
+#include "rebus/search/leading_zero_letters.h"
+#include "rebus/search/linear_search.h"
+#include "rebus/search/linear_side_search.h"
+#include "rebus/search/number_side_search.h"
+#include "rebus/search/quotient_search.h"
 #include "rebus/solver.h"
 #include "rebus/text_routines.h"
 #include "support/rebus_candidates.h"
@@ -39,6 +47,8 @@ constexpr int kMaxSteps = 64;
 constexpr std::size_t kMaxLettersRun = 3;
 // The pruning claim is checked over all digits of up to this many low letters.
 constexpr std::size_t kMaxLowLettersChecked = 2;
+// The search for sums is checked against every candidate up to this many letters.
+constexpr std::size_t kMaxLettersSearched = 4;
 
 void Check(bool condition) {
   if (!condition) std::abort();
@@ -50,6 +60,60 @@ void CheckInvariants(const CompiledRebus& compiled) {
   if (broken.empty()) return;
   std::fprintf(stderr, "broken invariant: %s\n", broken.c_str());
   std::abort();
+}
+
+// For a sum, a side that is one number or a sum, integer products or sums of quotients: each
+// search's solutions are (for quotients: hold) exactly the candidates that hold, with and without
+// the leading-zero rule's letters.
+void CheckSearches(CompiledRebus& rebus, std::size_t letters) {
+  const std::optional<LinearSearch> linear = LinearSearch::From(rebus, letters);
+  const std::optional<NumberSideSearch> number_side = NumberSideSearch::From(rebus, letters);
+  const std::optional<ColumnSearch> columns = ColumnSearch::From(rebus, letters);
+  const std::optional<QuotientSearch> quotients = QuotientSearch::From(rebus, letters);
+  const std::optional<LinearSideSearch> linear_side = LinearSideSearch::From(rebus, letters);
+  if (!linear && !number_side && !columns && !quotients && !linear_side) return;
+  for (const bool lead_nil : {false, true}) {
+    const LeadingZeroLetters rule =
+        lead_nil ? FindLeadingZeroLetters(rebus, letters) : LeadingZeroLetters{};
+    std::vector<std::int64_t> expected;
+    std::int64_t end = 1;
+    for (std::size_t j = 0; j < letters; ++j) end *= 10;
+    for (std::int64_t counter = 0; counter < end; ++counter) {
+      unsigned used = 0;
+      bool distinct = true;
+      std::int64_t rest = counter;
+      for (std::size_t j = 0; j < letters; ++j, rest /= 10) {
+        const int digit = static_cast<int>(rest % 10);
+        distinct = distinct && !(used & (1u << digit));
+        used |= 1u << digit;
+        rebus.Assign(j, digit);
+      }
+      if (!distinct || !rebus.Holds()) continue;
+      if (lead_nil && !NoLeadingZeros(rebus.CandidateText())) continue;
+      expected.push_back(counter);
+    }
+    if (rule.refuses_all) Check(expected.empty());
+    if (linear && !rule.refuses_all) Check(linear->Solutions(rule.nonzero) == expected);
+    if (number_side && !rule.refuses_all) {
+      Check(number_side->Solutions(rebus, rule.nonzero) == expected);
+    }
+    if (columns && !rule.refuses_all) Check(columns->Solutions(rebus, rule.nonzero) == expected);
+    if (linear_side && !rule.refuses_all) {
+      Check(linear_side->Solutions(rebus, rule.nonzero) == expected);
+    }
+    if (quotients && !rule.refuses_all) {
+      // A superset: the ones that hold among them are the expected ones.
+      std::vector<std::int64_t> holding;
+      for (const std::int64_t counter : quotients->Solutions(rule.nonzero)) {
+        std::int64_t rest = counter;
+        for (std::size_t j = 0; j < letters; ++j, rest /= 10) {
+          rebus.Assign(j, static_cast<int>(rest % 10));
+        }
+        if (rebus.Holds()) holding.push_back(counter);
+      }
+      Check(holding == expected);
+    }
+  }
 }
 
 }  // namespace
@@ -77,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Check(compiled->CandidateText() == candidate);
       const bool holds = IsEquality(candidate);
       Check(compiled->Holds() == holds);
-      Check(exact.Holds() == IsExactEquality(candidate));
+      Check(exact.Holds() == IsExactEquality(candidate, EnsureSharedEvaluator()));
       Check(SameBits(compiled->Sides(), LiteralSides(candidate, evaluator)));
       Check(!(compiled->NeverHolds() && holds));
       for (std::size_t low = 1; low <= letters.size() && low <= kMaxLowLettersChecked; ++low) {
@@ -100,8 +164,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
+  if (compiled && letters.size() <= kMaxLettersSearched) CheckSearches(*compiled, letters.size());
+
   if (letters.size() <= kMaxLettersRun) {
     const bool lead_nil = input.ConsumeBool();
+    // Every report, or a spacing of either path's reports: the same subset on both.
+    const int spacing_choice = input.ConsumeIntegralInRange<int>(0, 3);
+    const std::int64_t spacing = spacing_choice == 0 ? SolverOutput::kEveryProgressReport
+                                 : spacing_choice == 3
+                                     ? SolverOutput::kLastProgressReportOnly
+                                     : input.ConsumeIntegralInRange<std::int64_t>(1, 5000);
     for (const Equality equality : {Equality::kExact, Equality::kDouble}) {
       // The elapsed time is the one report in which the two runs may differ.
       RunControl control;
@@ -109,6 +181,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       control.equality = equality;
       RecordingOutput fast;
       RecordingOutput literal;
+      fast.spacing = spacing;
+      literal.spacing = spacing;
       const RunOutcome fast_outcome = SolveRebus(rebus.text, lead_nil, evaluator, fast, control);
       const RunOutcome literal_outcome =
           SolveRebusLiteral(rebus.text, lead_nil, evaluator, literal, control);

@@ -50,9 +50,12 @@ void PageReports::AddResult(const std::string& text) {
 
 void PageReports::SetProgressMax(std::int64_t maximum) {
   Check("SetProgressMax");
+  run_maximum_ = maximum;
   const std::lock_guard lock(mutex_);
   pending_.progress_maximum = maximum;
 }
+
+std::int64_t PageReports::ProgressSpacing() const { return run_maximum_ / 1000; }
 
 void PageReports::SetProgressPosition(std::int64_t position) {
   Check("SetProgressPosition");

@@ -79,6 +79,8 @@ class PageReports final : public SolverOutput {
   void ShowError(const std::string& message, const std::string& caption) override;
   // Bring the page up to date and repaint the whole window at once.
   void RepaintWindow() override;
+  // The bar shows at most a thousand steps, refreshed 25 times a second; a finer report is lost.
+  std::int64_t ProgressSpacing() const override;
 
   // Window's thread only. While the run goes on, the end of a run (which begins with its
   // caption) is held back, so that caption, status, header and the last lines appear together
@@ -90,6 +92,8 @@ class PageReports final : public SolverOutput {
   void UnlockAfterFailure();
 
  private:
+  // The run's progress range, kept on the run's thread for `ProgressSpacing`.
+  std::int64_t run_maximum_ = 0;
   void Check(std::string_view operation) const;
 
   PageControls controls_;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/console.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,12 +12,19 @@ namespace {
 constexpr std::size_t kBufferSize = 1 << 16;
 constexpr auto kFlushInterval = std::chrono::milliseconds(100);
 
+bool StandardOutputIsAStream() {
+  struct stat status {};
+  if (fstat(STDOUT_FILENO, &status) != 0) return false;
+  return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
+}
+
 }  // namespace
 
 Console::Console(const LocaleCharset& charset, std::stop_source stop)
     : charset_(charset),
       stop_(std::move(stop)),
       line_by_line_(isatty(STDOUT_FILENO) == 1),
+      watched_(line_by_line_ || StandardOutputIsAStream()),
       last_flush_(std::chrono::steady_clock::now()) {
   buffer_.reserve(kBufferSize);
 }

@@ -23,6 +23,10 @@ class Console {
   Console& operator=(const Console&) = delete;
 
   TerminalProgress& progress() { return progress_; }
+  const TerminalProgress& progress() const { return progress_; }
+  // Whether standard output goes to a terminal, a pipe or a socket: somebody reads the lines as
+  // they come, so they are flushed during a run.
+  bool OutputWatched() const { return watched_; }
 
   // A line of UTF-8 text, written in the locale's character set.
   void WriteLine(std::string_view line);
@@ -47,6 +51,7 @@ class Console {
   std::stop_source stop_;
   TerminalProgress progress_;
   bool line_by_line_;
+  bool watched_;
   std::string buffer_;
   int write_error_ = 0;
   std::chrono::steady_clock::time_point last_flush_;

@@ -39,4 +39,10 @@ RunReport ConsoleRun::Finish(const RunOutcome& outcome) {
   return report;
 }
 
+void ConsoleRun::ReportSparseProgress(std::int64_t position) {
+  if (position > 0) position_ = position;
+  console_.progress().SetPosition(position);
+  console_.FlushIfDue();
+}
+
 }  // namespace tsifroslov::cli

@@ -19,11 +19,20 @@ class ConsoleSolverOutput final : public SolverOutput {
 
   void ShowError(const std::string& message, const std::string&) override { run_.Refuse(message); }
   void AddResult(const std::string& text) override { run_.AddLine(text); }
-  void SetProgressMax(std::int64_t maximum) override { run_.SetProgressMaximum(maximum); }
-  void SetProgressPosition(std::int64_t position) override { run_.ReportProgress(position); }
+  void SetProgressMax(std::int64_t maximum) override {
+    maximum_ = maximum;
+    run_.SetProgressMaximum(maximum);
+  }
+  void SetProgressPosition(std::int64_t position) override { run_.ReportSparseProgress(position); }
+  // The bar moves by tenths of a percent (and redraws at most ten times a second); when nobody
+  // watches, only the end is reported.
+  std::int64_t ProgressSpacing() const override {
+    return run_.WatchesProgress() ? maximum_ / 1000 : kLastProgressReportOnly;
+  }
 
  private:
   ConsoleRun& run_;
+  std::int64_t maximum_ = 0;
 };
 
 // {"line":"9567+1085=10652","letters":{"s":9,"e":5,...}}

@@ -17,6 +17,8 @@ class TerminalProgress {
   TerminalProgress(const TerminalProgress&) = delete;
   TerminalProgress& operator=(const TerminalProgress&) = delete;
 
+  // Whether the bar is drawn at all.
+  bool Enabled() const { return enabled_; }
   // Starts a new run's bar (not drawn until a position is reported).
   void SetMaximum(std::int64_t maximum);
   void SetPosition(std::int64_t position);

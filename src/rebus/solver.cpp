@@ -15,6 +15,9 @@
 #include "rebus/letter_limit.h"
 #include "rebus/powers_of_ten.h"
 #include "rebus/solution_lines.h"
+#include "rebus/search/progress_reporter.h"
+#include "rebus/search/search_run.h"
+#include "rebus/search/sparse_walk.h"
 #include "rebus/text_routines.h"
 
 namespace tsifroslov {
@@ -63,6 +66,7 @@ bool WalkLiteral(const std::string& prepared, const std::vector<std::string_view
   const std::size_t n = letters.size();
   const std::int64_t bound = kPowersOfTen[n] - 1;
   std::array<int, kLetterLimit> digits{};
+  ProgressReporter reporter(output, control, static_cast<int>(n));
   std::int64_t counter = 0;
   while (counter <= bound) {
     for (std::size_t i = 0; i < n; ++i) {
@@ -78,16 +82,13 @@ bool WalkLiteral(const std::string& prepared, const std::vector<std::string_view
         const char digit = static_cast<char>('0' + digits[j]);
         candidate = ReplaceChar(candidate, letters[j], std::string_view(&digit, 1));
       }
-      const bool holds = control.equality == Equality::kExact ? IsExactEquality(candidate)
+      const bool holds = control.equality == Equality::kExact ? IsExactEquality(candidate, evaluator)
                                                               : IsEquality(candidate, evaluator);
       Consider(candidate, holds, refuse_leading_zeros, output, count);
       ++counter;
     }
 
-    if (counter % 1000 == 0) {
-      output.SetProgressPosition(counter);
-      if (control.stop.stop_requested()) return false;
-    }
+    if (counter % 1000 == 0 && !reporter.Report(counter)) return false;
   }
   return true;
 }
@@ -97,11 +98,11 @@ bool WalkLiteral(const std::string& prepared, const std::vector<std::string_view
 class CompiledVisitor {
  public:
   CompiledVisitor(CompiledRebus& rebus, bool refuse_leading_zeros, SolverOutput& output,
-                  const RunControl& control, std::int64_t& count)
+                  ProgressReporter& reporter, std::int64_t& count)
       : rebus_(rebus),
         refuse_leading_zeros_(refuse_leading_zeros),
         output_(output),
-        control_(control),
+        reporter_(reporter),
         count_(count) {}
 
   // Counter digit i belongs to letter i + 1, the letter list's entry i.
@@ -117,22 +118,27 @@ class CompiledVisitor {
     return rebus_.MayHoldWithLowLetters(static_cast<std::size_t>(low_positions));
   }
 
-  bool Progress(std::int64_t counter) {
-    output_.SetProgressPosition(counter);
-    return !control_.stop.stop_requested();
-  }
+  bool Progress(std::int64_t counter) { return reporter_.Report(counter); }
 
  private:
   CompiledRebus& rebus_;
   const bool refuse_leading_zeros_;
   SolverOutput& output_;
-  const RunControl& control_;
+  ProgressReporter& reporter_;
   std::int64_t& count_;
 };
 
 bool WalkCompiled(CompiledRebus& rebus, std::size_t n, bool refuse_leading_zeros,
                   SolverOutput& output, const RunControl& control, std::int64_t& count) {
-  CompiledVisitor visitor(rebus, refuse_leading_zeros, output, control, count);
+  if (const std::optional<bool> searched =
+          SolveBySearch(rebus, n, refuse_leading_zeros, output, control, count)) {
+    return *searched;
+  }
+  ProgressReporter reporter(output, control, static_cast<int>(n));
+  CompiledVisitor visitor(rebus, refuse_leading_zeros, output, reporter, count);
+  if (!reporter.PassesEvery()) {
+    return SparseWalk<CompiledVisitor>(static_cast<int>(n), visitor, reporter).Run();
+  }
   DigitWalk<CompiledVisitor> walk(static_cast<int>(n), visitor);
   return walk.Run();
 }

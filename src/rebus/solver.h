@@ -17,7 +17,10 @@ namespace tsifroslov {
 // what it reported is the same whatever the caller does with that.
 //
 // The run translates the rebus once (CompiledRebus) and walks only the steps of the counter that
-// show, which gives the same calls as the literal walk below, in the same order.
+// show, or, for a sum of whole numbers or a side that is one number, searches for the solutions
+// and makes the walk's reports around them (search/); either gives the same calls as the
+// literal walk below, in the same order. An output that asks for fewer progress reports gets a
+// subset of them from either run.
 RunOutcome SolveRebus(const std::string& text, bool LeadNil, TEvaluator& evaluator,
                       SolverOutput& output, const RunControl& control = {});
 

@@ -1,19 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "rebus/run_output.h"
 
 namespace tsifroslov {
 
-// A solve run reports through the operations of every run and these two of its own.
+// A solve run reports through the operations of every run and these of its own.
 class SolverOutput : public RunOutput {
  public:
   // The text above the result lines.
   virtual void SetResultsHeader(const std::string& /*text*/) {}
   // Repaint at once, before returning.
   virtual void RepaintWindow() {}
+
+  // The least distance between two progress positions that the output wants, asked once after
+  // `SetProgressMax`. The run then reports only some of its positions, in order, always with
+  // the last; the default takes every one.
+  virtual std::int64_t ProgressSpacing() const { return kEveryProgressReport; }
+  static constexpr std::int64_t kEveryProgressReport = 0;
+  static constexpr std::int64_t kLastProgressReportOnly = std::numeric_limits<std::int64_t>::max();
 };
 
 }  // namespace tsifroslov

@@ -73,7 +73,7 @@ void ExpectSameAsLiteral(const Rebus& rebus, const std::vector<std::array<int, 1
     const bool holds = IsEquality(candidate);
     ASSERT_EQ(compiled->Holds(), holds)
         << "rebus '" << rebus.text << "', candidate '" << candidate << "'";
-    ASSERT_EQ(exact.Holds(), IsExactEquality(candidate))
+    ASSERT_EQ(exact.Holds(), IsExactEquality(candidate, EnsureSharedEvaluator()))
         << "rebus '" << rebus.text << "', candidate '" << candidate << "', exact verdict";
     ASSERT_EQ(compiled->CandidateText(), candidate);
     if (compiled->NeverHolds()) {

@@ -107,7 +107,7 @@ TEST(ExactEqualityTest, SidesAreComparedAsNumbers) {
       {"1+X=1", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(IsExactEquality(c.text), c.holds) << c.text;
+    EXPECT_EQ(IsExactEquality(c.text, EnsureSharedEvaluator()), c.holds) << c.text;
     EXPECT_EQ(reference::Holds(c.text), c.holds) << c.text;
   }
 }
@@ -136,7 +136,7 @@ TEST(ExactEqualityTest, WhereRationalsCannotDecideTheDoublesDo) {
   for (const std::string& text : texts) {
     const bool doubles = IsEquality(text);
     doubles_equal += doubles ? 1 : 0;
-    EXPECT_EQ(IsExactEquality(text), doubles) << text;
+    EXPECT_EQ(IsExactEquality(text, EnsureSharedEvaluator()), doubles) << text;
     EXPECT_EQ(reference::Holds(text), doubles) << text;
   }
   // Both verdicts of the doubles occur.
@@ -258,7 +258,7 @@ TEST(ExactEqualityTest, EveryCandidateOfRandomRebusesMatchesTheReference) {
       }
       const std::string candidate = LiteralCandidate(rebus, digits);
       const bool expected = reference::Holds(candidate);
-      ASSERT_EQ(IsExactEquality(candidate), expected) << candidate;
+      ASSERT_EQ(IsExactEquality(candidate, EnsureSharedEvaluator()), expected) << candidate;
       if (compiled) {
         ASSERT_EQ(compiled->Holds(), expected) << candidate << " of " << rebus.text;
       }
@@ -334,7 +334,7 @@ TEST(ExactEqualityTest, ThreeFractionsThatMakeOneAreAllListed) {
   // The doubles lose four of them, where the rounded quotients sum to one unit off 1.
   const std::vector<std::string> doubles = DoubleLines("a/bc+d/ef+g/hi=1");
   EXPECT_EQ(doubles.size(), 164u);
-  for (const std::string& line : doubles) EXPECT_TRUE(IsExactEquality(line)) << line;
+  for (const std::string& line : doubles) EXPECT_TRUE(IsExactEquality(line, EnsureSharedEvaluator())) << line;
 }
 
 TEST(ExactEqualityTest, SidesThatOnlyRoundToEqualListNothing) {

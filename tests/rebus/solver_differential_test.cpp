@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -12,6 +13,9 @@
 #include "differential_settings.h"
 #include "rebus/digit_walk.h"
 #include "rebus/run_control.h"
+#include "rebus/search/progress_reporter.h"
+#include "rebus/search/report_schedule.h"
+#include "rebus/search/sparse_walk.h"
 #include "rebus/solver.h"
 #include "rebus/solver_output.h"
 #include "rebus/text_routines.h"
@@ -24,8 +28,10 @@ using Solve = RunOutcome (*)(const std::string&, bool, TEvaluator&, SolverOutput
                              const RunControl&);
 
 std::vector<std::string> Run(Solve solve, const std::string& text, bool lead_nil,
-                             int stop_at_report, Equality equality) {
+                             int stop_at_report, Equality equality,
+                             std::int64_t spacing) {
   RecordingOutput output;
+  output.spacing = spacing;
   // Asks the run to stop at report number `stop_at_report`, counted from 0.
   std::stop_source stop;
   int reports = 0;
@@ -44,16 +50,39 @@ std::vector<std::string> Run(Solve solve, const std::string& text, bool lead_nil
 }
 
 // With both comparisons of the sides: exact and by the doubles.
-void ExpectSameRun(const std::string& text, bool lead_nil, int stop_at_report = -1) {
+void ExpectSameRun(const std::string& text, bool lead_nil, int stop_at_report = -1,
+                   std::int64_t spacing = SolverOutput::kEveryProgressReport) {
   for (const Equality equality : {Equality::kExact, Equality::kDouble}) {
     const std::vector<std::string> literal =
-        Run(SolveRebusLiteral, text, lead_nil, stop_at_report, equality);
+        Run(SolveRebusLiteral, text, lead_nil, stop_at_report, equality, spacing);
     const std::vector<std::string> compiled =
-        Run(SolveRebus, text, lead_nil, stop_at_report, equality);
+        Run(SolveRebus, text, lead_nil, stop_at_report, equality, spacing);
     ASSERT_EQ(compiled, literal) << "rebus '" << text << "', LeadNil " << lead_nil
-                                 << ", stop at report " << stop_at_report << ", "
+                                 << ", stop at report " << stop_at_report << ", spacing "
+                                 << spacing << ", "
                                  << (equality == Equality::kExact ? "exact" : "double");
   }
+}
+
+// A random sum of whole numbers on each side: letters, written digits, signs, empty sides.
+std::string RandomLinearRebus(std::mt19937& random, const std::string& letters) {
+  std::uniform_int_distribution<int> terms(0, 3);
+  std::uniform_int_distribution<int> digits(1, 4);
+  std::uniform_int_distribution<int> pick(0, 99);
+  std::uniform_int_distribution<std::size_t> letter(0, letters.size() - 1);
+  std::uniform_int_distribution<int> written('0', '9');
+  const auto side = [&] {
+    std::string text;
+    for (int t = terms(random); t > 0; --t) {
+      if (!text.empty() || pick(random) < 20) text += pick(random) < 60 ? '+' : '-';
+      for (int d = digits(random); d > 0; --d) {
+        text += pick(random) < 85 ? letters[letter(random)] : static_cast<char>(written(random));
+      }
+    }
+    return text;
+  };
+  std::string left = side();
+  return left + '=' + side();
 }
 
 TEST(SolverDifferentialTest, WholeRunsMakeTheSameCallsAsTheLiteralRun) {
@@ -107,6 +136,9 @@ TEST(SolverDifferentialTest, StopRequestsEndBothRunsAtTheSameReport) {
   for (const int stop_at : {0, 1, 5, 37}) {
     ExpectSameRun("ab+cd=efa", true, stop_at);
     ExpectSameRun("abcde=edcba", false, stop_at);
+    ExpectSameRun("ab*c=dea", false, stop_at);
+    ExpectSameRun("ab*c=d*ea", true, stop_at);
+    ExpectSameRun("a^b-c=d/e", true, stop_at);
     if (HasFatalFailure()) return;
   }
 }
@@ -124,6 +156,126 @@ TEST(SolverDifferentialTest, RandomSmallRebusesMakeTheSameCalls) {
     for (int k = length(random); k > 0; --k) text += alphabet[character(random)];
     ExpectSameRun(text, i % 2 == 0);
     if (HasFatalFailure()) return;
+  }
+}
+
+TEST(SolverDifferentialTest, SumsMakeTheSameCallsAsTheLiteralRun) {
+  const std::vector<std::string> rebuses = {
+      "ab+ba=cc",      "abc-cba=ddd", "a+b+c+d+e=f",  "ab-c=-de",  "-a+bc=0d", "ab+cd=ab",
+      "abcd=dcba",     "a+a+a=bc",    "10a+b=cd",     "0a+b=c",    "=ab-ab",   "ab=ab",
+      "a-b-c-d=e",     "abc+de=fbc",  "ab+ab+ab=cab", "AB+CD=EFG", "a+b=b+c",  "999+a=bcde",
+      "a+b+c=a+b+c+d", "(a-(b+c))=d", "abcdef=abcdef", "ab+cd+e=100",
+  };
+  for (const std::string& text : rebuses) {
+    for (const bool lead_nil : {true, false}) {
+      ExpectSameRun(text, lead_nil);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+TEST(SolverDifferentialTest, ExpressionsEqualToOneNumberMakeTheSameCallsAsTheLiteralRun) {
+  for (const char* text : {"ab*c=dea", "dea=ab*c", "ab*ab=cdb", "a*b=c", "AB*2=CDB", "0a*b=cd",
+                           "a*b*c=1d", "(a+b)*c=ad", "a*b=00c", "ab*ba=c", "a^b=cd", "ab/c=d",
+                           "a/b+c/d=e", "a^(1/2)=b", "a,b*c=de", "10^308*a^b=c"}) {
+    for (const bool lead_nil : {true, false}) {
+      ExpectSameRun(text, lead_nil);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+TEST(SolverDifferentialTest, IntegerProductsMakeTheSameCallsAsTheLiteralRun) {
+  for (const char* text : {"ab*c=d*ea", "a*b-c*d=e", "(a+b)*c=d*(e-a)", "ab*ba=cd*dc", "0a*b=c*d",
+                           "-a*b=-(c*d)", "a*b=c*d", "2*ab=c*3"}) {
+    for (const bool lead_nil : {true, false}) {
+      ExpectSameRun(text, lead_nil);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+TEST(SolverDifferentialTest, QuotientsMakeTheSameCallsAsTheLiteralRun) {
+  for (const char* text : {"ab/cd=e/ba", "a/bc=b/ca", "AB/BA=CD/DC", "a/bc=d/e0", "0a/bc=d/ea",
+                           "ab/cd=ab/cd", "a/bc+d/ea=1", "-a/bc+d=e/cb", "1-a/bc=d/ce"}) {
+    for (const bool lead_nil : {true, false}) {
+      ExpectSameRun(text, lead_nil);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+TEST(SolverDifferentialTest, SumsAgainstAnySideMakeTheSameCallsAsTheLiteralRun) {
+  for (const char* text :
+       {"ab-c=d^(1/2)", "a^b=cd-e", "a/b-c=d+e", "a,b*c=d-a", "0a^b=c+d", "a^(1/2)+b=c-d"}) {
+    for (const bool lead_nil : {true, false}) {
+      ExpectSameRun(text, lead_nil);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+TEST(SolverDifferentialTest, RandomSumsMakeTheSameCalls) {
+  std::mt19937 random(DifferentialRandomStart());
+  const int runs = DifferentialIterations(60);
+  for (int i = 0; i < runs; ++i) {
+    ExpectSameRun(RandomLinearRebus(random, i % 3 == 0 ? "abcde" : "abcd"), i % 2 == 0);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Fewer reports: both paths pass the same subset of the walk's reports, with its last, and a
+// stop still ends the run where it was asked for.
+TEST(SolverDifferentialTest, SparseProgressGivesTheSameSubsetOnEveryPath) {
+  const std::vector<std::string> rebuses = {"ab+cd=efa", "abcd=dcba", "ab*c=dea",
+                                            "a+b=c",     "a^b=cd",    "a+b=ab",
+                                            "abcd=abcd", "ab*c=d*ea", "a^b-c=d/e"};
+  for (const std::int64_t spacing : {std::int64_t{1000}, std::int64_t{1001}, std::int64_t{12345},
+                                     SolverOutput::kLastProgressReportOnly}) {
+    for (const std::string& text : rebuses) {
+      ExpectSameRun(text, true, -1, spacing);
+      if (HasFatalFailure()) return;
+    }
+    for (const int stop_at : {0, 2}) {
+      ExpectSameRun("ab+cd=efa", false, stop_at, spacing);
+      ExpectSameRun("ab*c=dea", true, stop_at, spacing);
+      ExpectSameRun("ab*c=d*ea", true, stop_at, spacing);
+      ExpectSameRun("a^b-c=d/e", false, stop_at, spacing);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+// The subset itself, from the run with every report: in order, each at least the spacing past
+// the one before (the first past 0), and always the last of the walk.
+TEST(SolverDifferentialTest, SparseProgressIsTheSpacedSubsetOfEveryReport) {
+  const auto reports = [](const std::vector<std::string>& calls) {
+    std::vector<std::string> positions;
+    for (const std::string& call : calls) {
+      if (call.rfind("SetProgressPosition(", 0) == 0) positions.push_back(call);
+    }
+    return positions;
+  };
+  for (const std::int64_t spacing : {std::int64_t{3000}, std::int64_t{77777}}) {
+    const std::vector<std::string> every =
+        tsifroslov::Run(SolveRebusLiteral, "abcde=edcba", false, -1, Equality::kExact,
+                        SolverOutput::kEveryProgressReport);
+    const std::vector<std::string> sparse =
+        tsifroslov::Run(SolveRebus, "abcde=edcba", false, -1, Equality::kExact, spacing);
+    std::vector<std::string> expected;
+    std::int64_t last = 0;
+    const std::vector<std::string> all = reports(every);
+    // The final report of the end steps is 0.
+    for (std::size_t i = 0; i + 1 < all.size(); ++i) {
+      const std::int64_t position = std::stoll(all[i].substr(20));
+      if (position - last >= spacing || i + 2 == all.size()) {
+        expected.push_back(all[i]);
+        last = position;
+      }
+    }
+    expected.push_back(all.back());
+    EXPECT_EQ(reports(sparse), expected) << spacing;
+    EXPECT_EQ(expected[expected.size() - 2], "SetProgressPosition(100000)");
   }
 }
 
@@ -186,6 +338,79 @@ TEST(DigitWalkTest, SameCandidatesAndReportsAsTheCounterWalk) {
     DigitWalk<WalkRecorder> walk(n, recorder);
     EXPECT_TRUE(walk.Run());
     ASSERT_EQ(recorder.events, LiteralWalk(n)) << n << " digits";
+  }
+}
+
+// Whether a block may hold, decided by the digits above it alone, so that both walks skip the
+// same blocks.
+struct SkippingRecorder : WalkRecorder {
+  bool MayHold(int low_positions) const {
+    unsigned hash = static_cast<unsigned>(low_positions);
+    for (int i = low_positions; i < digits; ++i)
+      hash = hash * 31 + assigned[static_cast<std::size_t>(i)];
+    return hash % 5 != 0;
+  }
+};
+
+// Reports through a reporter that takes only some: from the walk with every report, or from
+// the sparse walk.
+struct ReportingRecorder : SkippingRecorder {
+  ProgressReporter* reporter = nullptr;
+  bool Progress(std::int64_t counter) { return reporter->Report(counter); }
+};
+
+std::vector<std::int64_t> WalkEvents(int n, std::int64_t spacing, bool sparse) {
+  ReportingRecorder recorder;
+  recorder.digits = n;
+  RecordingOutput output;
+  output.spacing = spacing;
+  output.on_progress = [&](std::int64_t counter) { recorder.events.push_back(-1 - counter); };
+  const RunControl control;
+  ProgressReporter reporter(output, control, n);
+  recorder.reporter = &reporter;
+  if (sparse) {
+    EXPECT_TRUE(SparseWalk<ReportingRecorder>(n, recorder, reporter).Run());
+  } else {
+    EXPECT_TRUE(DigitWalk<ReportingRecorder>(n, recorder).Run());
+  }
+  return recorder.events;
+}
+
+TEST(SparseWalkTest, SameCandidatesAndTakenReportsAsTheWalk) {
+  const int most_digits = LongDifferentialRun() ? 10 : 7;
+  for (int n = 1; n <= most_digits; ++n) {
+    for (const std::int64_t spacing : {std::int64_t{1001}, std::int64_t{4000}, std::int64_t{99999},
+                                       SolverOutput::kLastProgressReportOnly}) {
+      ASSERT_EQ(WalkEvents(n, spacing, true), WalkEvents(n, spacing, false))
+          << n << " digits, spacing " << spacing;
+    }
+  }
+}
+
+TEST(ReportScheduleTest, FirstReportAtOrAfterAnyPositionIsTheCounterWalks) {
+  const int most_digits = LongDifferentialRun() ? 9 : 7;
+  std::mt19937 random(DifferentialRandomStart());
+  for (int n = 1; n <= most_digits; ++n) {
+    std::vector<std::int64_t> reports;
+    for (const std::int64_t event : LiteralWalk(n)) {
+      if (event < 0) reports.push_back(-1 - event);
+    }
+    const ReportSchedule schedule(n);
+    EXPECT_EQ(schedule.End(), reports.empty() ? 0 : reports.back()) << n;
+    std::int64_t end = 1;
+    for (int i = 0; i < n; ++i) end *= 10;
+    std::uniform_int_distribution<std::int64_t> position(1, end);
+    for (int k = 0; k < 3000; ++k) {
+      // Around the reports as well as anywhere.
+      std::int64_t at = position(random);
+      if (k % 2 == 1 && !reports.empty()) {
+        at = std::max<std::int64_t>(
+            1, reports[static_cast<std::size_t>(k) % reports.size()] + (k % 3) - 1);
+      }
+      const auto first = std::lower_bound(reports.begin(), reports.end(), at);
+      const std::int64_t expected = first == reports.end() ? schedule.End() : *first;
+      ASSERT_EQ(schedule.FirstAtOrAfter(at), expected) << n << " digits, at " << at;
+    }
   }
 }
 

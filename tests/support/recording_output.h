@@ -16,6 +16,8 @@ class RecordingOutput : public SolverOutput {
   std::vector<std::string> calls;
   // Called after a progress position has been recorded.
   std::function<void(std::int64_t)> on_progress;
+  // What `ProgressSpacing` answers.
+  std::int64_t spacing = kEveryProgressReport;
 
   void SetInputsEnabled(bool enabled) override {
     Record("SetInputsEnabled", enabled ? "true" : "false");
@@ -37,6 +39,7 @@ class RecordingOutput : public SolverOutput {
   }
   void SetWindowCaption(const std::string& text) override { Record("SetWindowCaption", text); }
   void FocusInput() override { Record("FocusInput", ""); }
+  std::int64_t ProgressSpacing() const override { return spacing; }
 
   // The texts of the recorded `AddResult` calls.
   std::vector<std::string> Results() const {

@@ -54,6 +54,12 @@ class CompiledRebus {
   // From now on `Holds` gives the exact verdict (IsExactEquality) instead of `IsEquality`'s.
   void CompareExactly(ExactEquality exact) { exact_ = std::move(exact); }
 
+  // How far the current double of one side may lie from the value the verdict compares: 0 when
+  // the doubles are compared, else see `ExactEquality::ErrorBound`.
+  double SideErrorBound(bool right, double value) const {
+    return exact_ ? exact_->ErrorBound(right, value, digits_) : 0;
+  }
+
   // What `IsEquality` (or, after `CompareExactly`, `IsExactEquality`) gives for the current
   // candidate. Integer sides below 2^53 are exact already, so only values need the exact check.
   bool Holds() const {

@@ -22,18 +22,20 @@ ExactSides::ExactSides(std::optional<exact::SideTree> left_side,
 
 namespace {
 
+// How far a side's double may be from its exact value, by the bound found once for the rebus.
+double StaticError(double value, const exact::StaticBound& side) {
+  const double absolute = side.absolute;
+  if (!(side.relative < 0.5)) return absolute;
+  return std::min(absolute, std::fabs(value) * side.relative / (1 - side.relative));
+}
+
 // The verdict on two sides read as trees; without a tree the doubles decide.
 bool SidesEqual(const ExactSides& sides, double a, double b, const exact::SlotDigits& digits) {
   if (!sides.left || !sides.right || !std::isfinite(a) || !std::isfinite(b)) return a == b;
   // First what holds for every candidate of the rebus: a and b are within relative * |exact|.
   if (sides.left_bound && sides.right_bound) {
     if (sides.left_bound->exact && sides.right_bound->exact) return a == b;
-    const auto error = [](double value, const exact::StaticBound& side) {
-      const double absolute = side.absolute;
-      if (!(side.relative < 0.5)) return absolute;
-      return std::min(absolute, std::fabs(value) * side.relative / (1 - side.relative));
-    };
-    const double bound = error(a, *sides.left_bound) + error(b, *sides.right_bound);
+    const double bound = StaticError(a, *sides.left_bound) + StaticError(b, *sides.right_bound);
     if (std::fabs(a - b) > bound * exact::kSlack) return false;
   }
   const exact::BoundedValue x = exact::Approximate(*sides.left, digits);
@@ -84,17 +86,30 @@ bool ExactEquality::Holds(double left, double right, const std::array<int, 10>& 
   return SidesEqual(sides_, left, right, digits);
 }
 
-bool IsExactEquality(std::string_view text) {
+double ExactEquality::ErrorBound(bool right, double value,
+                                 const std::array<int, 10>& digits) const {
+  const std::optional<exact::SideTree>& side = right ? sides_.right : sides_.left;
+  const std::optional<exact::SideTree>& other = right ? sides_.left : sides_.right;
+  // Without both trees, or off the finite doubles, the verdict compares the doubles.
+  if (!side || !other || !std::isfinite(value)) return 0;
+  const std::optional<exact::StaticBound>& bound = right ? sides_.right_bound : sides_.left_bound;
+  if (bound && bound->exact) return 0;
+  double error = exact::Approximate(*side, digits).bound;
+  if (bound) error = std::min(error, StaticError(value, *bound));
+  return error * exact::kSlack;
+}
+
+bool IsExactEquality(std::string_view text, TEvaluator& evaluator) {
   const std::string left = SideOf(text, false);
   const std::string right = SideOf(text, true);
   double a = 0;
   double b = 0;
   // A side that fails has no value, as for `IsEquality`.
   try {
-    a = EvaluateText(left);
-    if (SharedEvaluator->ErrorCode != ERR_NONE) return false;
-    b = EvaluateText(right);
-    if (SharedEvaluator->ErrorCode != ERR_NONE) return false;
+    a = EvaluateText(left, evaluator);
+    if (evaluator.ErrorCode != ERR_NONE) return false;
+    b = EvaluateText(right, evaluator);
+    if (evaluator.ErrorCode != ERR_NONE) return false;
   } catch (const EvaluationFailure&) {
     return false;
   }

@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "evaluator/evaluator.h"
 #include "rebus/exact/side_tree.h"
 #include "rebus/exact/static_bound.h"
 
@@ -50,6 +51,11 @@ class ExactEquality {
 
   // The verdict for the candidate whose letter j stands for digits[j].
   bool Holds(double left, double right, const std::array<int, 10>& digits) const;
+  // How far the double `value` of one side (the right one when `right`) may lie from the exact
+  // value that the verdict compares, for these digits: 0 where the doubles decide or are exact,
+  // infinite where nothing bounds it. Lets a search that reads a value off one side's double
+  // find every exact match.
+  double ErrorBound(bool right, double value, const std::array<int, 10>& digits) const;
 
  private:
   ExactSides sides_;
@@ -57,6 +63,6 @@ class ExactEquality {
 
 // `IsEquality` with the exact verdict: false when a side fails, else whether the sides are
 // equal as numbers as described above.
-bool IsExactEquality(std::string_view text);
+bool IsExactEquality(std::string_view text, TEvaluator& evaluator);
 
 }  // namespace tsifroslov

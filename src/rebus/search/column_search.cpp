@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "rebus/search/column_search.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "rebus/search/held_solutions.h"
+
+namespace tsifroslov {
+
+namespace {
+
+constexpr std::array<std::int64_t, 11> kPowersOfTen = [] {
+  std::array<std::int64_t, 11> powers{};
+  powers[0] = 1;
+  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
+  return powers;
+}();
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Left minus right, exact: both sides are integers below 2^53.
+std::optional<std::int64_t> Difference(const CompiledRebus& rebus) {
+  const CandidateSides sides = rebus.Sides();
+  if (sides.failed) return std::nullopt;
+  return static_cast<std::int64_t>(sides.left) - static_cast<std::int64_t>(sides.right);
+}
+
+// Counted from the units: the column of the digit at `position` of `text`, within its number.
+int ColumnAt(const std::string& text, std::size_t position) {
+  int column = 0;
+  for (std::size_t c = position + 1; c < text.size() && IsDigit(text[c]); ++c) ++column;
+  return column;
+}
+
+}  // namespace
+
+std::optional<ColumnSearch> ColumnSearch::From(CompiledRebus& rebus, std::size_t letters) {
+  using Method = CompiledRebus::Method;
+  const auto integer = [](Method method) {
+    return method == Method::kLinear || method == Method::kInteger;
+  };
+  if (!integer(rebus.LeftMethod()) || !integer(rebus.RightMethod())) return std::nullopt;
+
+  for (std::size_t j = 0; j < letters; ++j) rebus.Assign(j, 0);
+  const std::string zeros = rebus.CandidateText();
+  // Only ring operations, so that the congruences hold: no decimal mark, power or division.
+  if (zeros.find_first_not_of("0123456789+-*()=") != std::string::npos) return std::nullopt;
+
+  // Each letter's lowest column, found by the characters its digit changes.
+  std::vector<std::pair<int, int>> by_column;  // (column, letter)
+  for (std::size_t j = 0; j < letters; ++j) {
+    rebus.Assign(j, 1);
+    const std::string ones = rebus.CandidateText();
+    rebus.Assign(j, 0);
+    int column = 100;
+    for (std::size_t c = 0; c < ones.size(); ++c) {
+      if (ones[c] != zeros[c]) column = std::min(column, ColumnAt(ones, c));
+    }
+    by_column.emplace_back(column, static_cast<int>(j));
+  }
+  std::stable_sort(by_column.begin(), by_column.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+
+  ColumnSearch search;
+  search.letters_ = letters;
+  for (std::size_t i = 0; i < by_column.size(); ++i) {
+    Level level;
+    level.letter = by_column[i].second;
+    if (i + 1 < by_column.size() && by_column[i + 1].first != by_column[i].first) {
+      // Every letter of the columns below the next letter's lowest one is fixed now.
+      level.modulus = kPowersOfTen[static_cast<std::size_t>(std::min(by_column[i + 1].first, 10))];
+    }
+    search.levels_.push_back(level);
+  }
+  return search;
+}
+
+std::vector<std::int64_t> ColumnSearch::Solutions(CompiledRebus& rebus,
+                                                  std::uint16_t nonzero_letters) const {
+  std::vector<std::int64_t> found;
+  Search(rebus, 0, 0, 0, nonzero_letters, found);
+  for (std::size_t j = 0; j < letters_; ++j) rebus.Assign(j, 0);
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+void ColumnSearch::Search(CompiledRebus& rebus, std::size_t index, std::uint16_t used,
+                          std::int64_t counter, std::uint16_t nonzero_letters,
+                          std::vector<std::int64_t>& found) const {
+  const Level& level = levels_[index];
+  const bool last = index + 1 == levels_.size();
+  const std::int64_t place = kPowersOfTen[static_cast<std::size_t>(level.letter)];
+  for (int digit = (nonzero_letters >> level.letter) & 1u ? 1 : 0; digit <= 9; ++digit) {
+    if (found.size() > kMaxHeldSolutions) return;
+    if (used & (1u << digit)) continue;
+    rebus.Assign(static_cast<std::size_t>(level.letter), digit);
+    if (last || level.modulus > 1) {
+      // The letters not yet tried stand at 0, which leaves the finished columns as they are.
+      const std::optional<std::int64_t> difference = Difference(rebus);
+      if (!difference) continue;
+      if (last ? *difference != 0 : *difference % level.modulus != 0) continue;
+    }
+    if (last) {
+      found.push_back(counter + place * digit);
+    } else {
+      Search(rebus, index + 1, static_cast<std::uint16_t>(used | (1u << digit)),
+             counter + place * digit, nonzero_letters, found);
+    }
+  }
+  // Later tries assume this letter back at 0.
+  rebus.Assign(static_cast<std::size_t>(level.letter), 0);
+}
+
+}  // namespace tsifroslov

@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "rebus/search/linear_search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "rebus/search/held_solutions.h"
+
+namespace tsifroslov {
+
+namespace {
+
+constexpr std::array<std::int64_t, 11> kPowersOfTen = [] {
+  std::array<std::int64_t, 11> powers{};
+  powers[0] = 1;
+  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
+  return powers;
+}();
+
+// Every value of a linear side is an integer below this, so sums of a few stay far from
+// overflow and each double holding one is exact.
+constexpr double kExactLimit = 9007199254740992.0;  // 2^53
+
+// Trailing decimal zeros of a nonzero weight.
+int TrailingZeros(std::int64_t weight) {
+  int zeros = 0;
+  while (weight % 10 == 0) {
+    weight /= 10;
+    ++zeros;
+  }
+  return zeros;
+}
+
+std::optional<std::int64_t> Difference(const CompiledRebus& rebus) {
+  const CandidateSides sides = rebus.Sides();
+  if (sides.failed) return std::nullopt;
+  const double difference = sides.left - sides.right;
+  if (!(std::fabs(difference) < kExactLimit)) return std::nullopt;
+  return static_cast<std::int64_t>(difference);
+}
+
+}  // namespace
+
+std::optional<LinearSearch> LinearSearch::From(CompiledRebus& rebus, std::size_t letters) {
+  if (rebus.LeftMethod() != CompiledRebus::Method::kLinear ||
+      rebus.RightMethod() != CompiledRebus::Method::kLinear) {
+    return std::nullopt;
+  }
+  for (std::size_t j = 0; j < letters; ++j) rebus.Assign(j, 0);
+  const std::optional<std::int64_t> constant = Difference(rebus);
+  if (!constant) return std::nullopt;
+
+  LinearSearch search;
+  search.constant_ = *constant;
+  std::int64_t magnitude = std::abs(*constant);
+  for (std::size_t j = 0; j < letters; ++j) {
+    rebus.Assign(j, 1);
+    const std::optional<std::int64_t> with_one = Difference(rebus);
+    rebus.Assign(j, 0);
+    if (!with_one) return std::nullopt;
+    Level level;
+    level.letter = static_cast<int>(j);
+    level.weight = *with_one - *constant;
+    magnitude += 9 * std::abs(level.weight);
+    search.levels_.push_back(level);
+  }
+  // Whatever the digits, the difference and every partial sum stay exact in 64 bits.
+  if (!(static_cast<double>(magnitude) < kExactLimit)) return std::nullopt;
+
+  // Letters whose weights end in fewer zeros first; a letter with weight 0 last.
+  const auto zeros = [](const Level& level) {
+    return level.weight == 0 ? 100 : TrailingZeros(level.weight);
+  };
+  std::stable_sort(search.levels_.begin(), search.levels_.end(),
+                   [&](const Level& a, const Level& b) { return zeros(a) < zeros(b); });
+
+  std::int64_t rest_min = 0;
+  std::int64_t rest_max = 0;
+  std::int64_t modulus = 0;
+  for (std::size_t i = search.levels_.size(); i-- > 0;) {
+    Level& level = search.levels_[i];
+    level.rest_min = rest_min;
+    level.rest_max = rest_max;
+    level.modulus = modulus;
+    rest_min += std::min<std::int64_t>(0, 9 * level.weight);
+    rest_max += std::max<std::int64_t>(0, 9 * level.weight);
+    if (level.weight != 0) {
+      // Weights never exceed 2^53, so their zeros index the table.
+      modulus = kPowersOfTen[static_cast<std::size_t>(std::min(zeros(level), 10))];
+    }
+  }
+  search.first_modulus_ = modulus;
+  search.first_min_ = rest_min;
+  search.first_max_ = rest_max;
+  return search;
+}
+
+std::vector<std::int64_t> LinearSearch::Solutions(std::uint16_t nonzero_letters) const {
+  std::vector<std::int64_t> found;
+  const std::int64_t difference = constant_;
+  const bool reachable = difference + first_min_ <= 0 && difference + first_max_ >= 0 &&
+                         (first_modulus_ <= 1 || difference % first_modulus_ == 0);
+  if (reachable) Search(0, difference, 0, 0, nonzero_letters, found);
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+void LinearSearch::Search(std::size_t index, std::int64_t difference, std::uint16_t used,
+                          std::int64_t counter, std::uint16_t nonzero_letters,
+                          std::vector<std::int64_t>& found) const {
+  if (index == levels_.size()) {
+    if (difference == 0) found.push_back(counter);
+    return;
+  }
+  const Level& level = levels_[index];
+  const int first = (nonzero_letters >> level.letter) & 1u ? 1 : 0;
+  const std::int64_t place = kPowersOfTen[static_cast<std::size_t>(level.letter)];
+  for (int digit = first; digit <= 9; ++digit) {
+    if (found.size() > kMaxHeldSolutions) return;
+    if (used & (1u << digit)) continue;
+    const std::int64_t next = difference + level.weight * digit;
+    // What the later letters add is a multiple of `modulus` between rest_min and rest_max.
+    if (next + level.rest_min > 0 || next + level.rest_max < 0) continue;
+    if (level.modulus > 1 && next % level.modulus != 0) continue;
+    Search(index + 1, next, static_cast<std::uint16_t>(used | (1u << digit)),
+           counter + place * digit, nonzero_letters, found);
+  }
+}
+
+}  // namespace tsifroslov

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "rebus/compiled/compiled_rebus.h"
+
+namespace tsifroslov {
+
+// A rebus whose two sides are exact integer sums of numbers: left minus right is
+// constant + sum of weight_j * digit_j, and a candidate holds exactly when that vanishes. The
+// search takes the letters in the order of their weights' trailing decimal zeros, so that after
+// each letter the difference must be a multiple of the power of ten that divides every weight
+// still to come (the carry of a column-wise sum), and it must lie within what those weights can
+// still undo; digits are distinct and the letters that lead a number skip 0 where asked.
+class LinearSearch {
+ public:
+  // Nothing unless both sides of `rebus` are linear. Reads the weights off the rebus's own
+  // values and leaves every letter at 0.
+  static std::optional<LinearSearch> From(CompiledRebus& rebus, std::size_t letters);
+
+  // The counters (digit j of letter j, units first) of every assignment of distinct digits that
+  // makes the difference vanish and gives no letter in `nonzero_letters` (bit j for letter j) the
+  // digit 0, in increasing order.
+  std::vector<std::int64_t> Solutions(std::uint16_t nonzero_letters) const;
+
+ private:
+  struct Level {
+    int letter = 0;
+    std::int64_t weight = 0;
+    // After this level's letter: the power of ten that divides every later weight (0 when all
+    // later weights are 0), and the least and greatest sum the later letters can add.
+    std::int64_t modulus = 0;
+    std::int64_t rest_min = 0;
+    std::int64_t rest_max = 0;
+  };
+
+  LinearSearch() = default;
+
+  void Search(std::size_t level, std::int64_t difference, std::uint16_t used, std::int64_t counter,
+              std::uint16_t nonzero_letters, std::vector<std::int64_t>& found) const;
+
+  std::vector<Level> levels_;
+  std::int64_t constant_ = 0;
+  std::int64_t first_modulus_ = 0;
+  std::int64_t first_min_ = 0;
+  std::int64_t first_max_ = 0;
+};
+
+}  // namespace tsifroslov

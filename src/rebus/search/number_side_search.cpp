@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "rebus/search/number_side_search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "rebus/search/held_solutions.h"
+#include "rebus/search/whole_numbers_near.h"
+
+namespace tsifroslov {
+
+namespace {
+
+// The number has at most this many characters, so its value is an exact double.
+constexpr std::size_t kMaxNumberLength = 15;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::optional<NumberSideSearch> NumberSideSearch::From(CompiledRebus& rebus, std::size_t letters) {
+  // The number's double is the number itself. A candidate holds when the expression's value
+  // equals it: its double, computed as the walk would, under the comparison of doubles, or its
+  // exact value, which lies within the double's error bound, under the exact verdict. So the
+  // number's digits are read off the whole numbers that the expression's double allows.
+  if (rebus.NeverHolds()) return std::nullopt;
+
+  for (std::size_t j = 0; j < letters; ++j) rebus.Assign(j, 0);
+  const std::string zeros = rebus.CandidateText();
+  const std::size_t equals = zeros.find('=');
+  const std::string left = zeros.substr(0, equals);
+  const std::string right = zeros.substr(equals + 1);
+  const auto all_digits = [](const std::string& side) {
+    return !side.empty() && side.size() <= kMaxNumberLength &&
+           std::all_of(side.begin(), side.end(), IsDigit);
+  };
+  NumberSideSearch search;
+  search.letters_ = letters;
+  // The number stands on the right unless only the left is one.
+  search.number_on_left_ = !all_digits(right);
+  if (search.number_on_left_ && !all_digits(left)) return std::nullopt;
+  const std::size_t number_first = search.number_on_left_ ? 0 : equals + 1;
+  const std::size_t number_size = search.number_on_left_ ? left.size() : right.size();
+
+  // Where each letter stands, by the characters its digit changes.
+  std::vector<int> places(number_size);
+  for (std::size_t i = 0; i < number_size; ++i) places[i] = -1 - (zeros[number_first + i] - '0');
+  for (std::size_t j = 0; j < letters; ++j) {
+    rebus.Assign(j, 1);
+    const std::string ones = rebus.CandidateText();
+    rebus.Assign(j, 0);
+    bool in_expression = false;
+    for (std::size_t c = 0; c < ones.size(); ++c) {
+      if (ones[c] == zeros[c]) continue;
+      if (c >= number_first && c < number_first + number_size) {
+        places[c - number_first] = static_cast<int>(j);
+      } else {
+        in_expression = true;
+      }
+    }
+    if (in_expression) {
+      search.tried_.push_back(static_cast<int>(j));
+      search.tried_mask_ |= static_cast<std::uint16_t>(1u << j);
+    }
+  }
+  // Nothing to gain when every letter is on the expression side.
+  if (search.tried_.size() == letters) return std::nullopt;
+  search.places_.assign(places.rbegin(), places.rend());
+  return search;
+}
+
+std::vector<std::int64_t> NumberSideSearch::Solutions(CompiledRebus& rebus,
+                                                      std::uint16_t nonzero_letters) const {
+  std::vector<std::int64_t> found;
+  Search(rebus, 0, 0, nonzero_letters, found);
+  for (std::size_t j = 0; j < letters_; ++j) rebus.Assign(j, 0);
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+void NumberSideSearch::Search(CompiledRebus& rebus, std::size_t index, std::uint16_t used,
+                              std::uint16_t nonzero_letters,
+                              std::vector<std::int64_t>& found) const {
+  if (index == tried_.size()) {
+    const CandidateSides sides = rebus.Sides();
+    if (sides.failed) return;
+    const double value = number_on_left_ ? sides.right : sides.left;
+    // The number is a whole number of at most 15 digits. Where the verdict is exact, it may be
+    // any whole number within the double's error of the expression's exact value.
+    const double error = rebus.SideErrorBound(number_on_left_, value);
+    if (!(value + error >= 0) || !(value - error < 1e15)) return;
+    const std::optional<WholeNumberRange> near = WholeNumbersNear(value, error);
+    if (!near) {
+      // Too many to read one by one: more than a search holds, so the run walks.
+      found.resize(kMaxHeldSolutions + 1);
+      return;
+    }
+    for (std::int64_t number = std::max<std::int64_t>(near->first, 0);
+         number <= near->last && number < 1'000'000'000'000'000; ++number) {
+      ReadNumber(number, used, nonzero_letters, found);
+    }
+    return;
+  }
+  const int letter = tried_[index];
+  for (int digit = (nonzero_letters >> letter) & 1u ? 1 : 0; digit <= 9; ++digit) {
+    if (found.size() > kMaxHeldSolutions) return;
+    if (used & (1u << digit)) continue;
+    digits_[static_cast<std::size_t>(letter)] = digit;
+    rebus.Assign(static_cast<std::size_t>(letter), digit);
+    Search(rebus, index + 1, static_cast<std::uint16_t>(used | (1u << digit)), nonzero_letters,
+           found);
+  }
+}
+
+void NumberSideSearch::ReadNumber(std::int64_t value, std::uint16_t used,
+                                  std::uint16_t nonzero_letters,
+                                  std::vector<std::int64_t>& found) const {
+  std::array<int, 10> digits = digits_;
+  std::uint16_t read = tried_mask_;
+  for (const int place : places_) {
+    const int digit = static_cast<int>(value % 10);
+    value /= 10;
+    if (place < 0) {
+      if (digit != -1 - place) return;
+      continue;
+    }
+    const auto bit = static_cast<std::uint16_t>(1u << place);
+    if (read & bit) {
+      if (digits[static_cast<std::size_t>(place)] != digit) return;
+      continue;
+    }
+    if ((used & (1u << digit)) || (digit == 0 && (nonzero_letters & bit))) return;
+    digits[static_cast<std::size_t>(place)] = digit;
+    read |= bit;
+    used = static_cast<std::uint16_t>(used | (1u << digit));
+  }
+  // A value with more digits than the number is not its value.
+  if (value != 0) return;
+  std::int64_t counter = 0;
+  for (std::size_t j = letters_; j-- > 0;) counter = counter * 10 + digits[j];
+  found.push_back(counter);
+}
+
+}  // namespace tsifroslov
