@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
@@ -281,6 +282,30 @@ TEST(LinearSideSearchTest, TakesASumWithLettersOfItsOwnAgainstAnySide) {
     ASSERT_TRUE(compiled) << text;
     EXPECT_FALSE(LinearSideSearch::From(*compiled, rebus.letters.size())) << "'" << text << "'";
   }
+}
+
+// The searches that evaluate the rebus on every step look at the stop request on every step:
+// a search asked to stop ends at once with what it has (nothing here), while the same search
+// left alone finds its solutions.
+template <typename Search>
+void ExpectStopsAtOnce(const std::string& prepared) {
+  const Rebus rebus(prepared);
+  const std::size_t n = rebus.letters.size();
+  std::optional<CompiledRebus> compiled =
+      CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
+  ASSERT_TRUE(compiled) << prepared;
+  const std::optional<Search> search = Search::From(*compiled, n);
+  ASSERT_TRUE(search) << prepared;
+  EXPECT_FALSE(search->Solutions(*compiled, 0).empty()) << prepared;
+  std::stop_source stop;
+  stop.request_stop();
+  EXPECT_TRUE(search->Solutions(*compiled, 0, stop.get_token()).empty()) << prepared;
+}
+
+TEST(SearchStopTest, SearchesThatEvaluateEveryStepStopWhenAsked) {
+  ExpectStopsAtOnce<NumberSideSearch>("ab^c=def");
+  ExpectStopsAtOnce<ColumnSearch>("two*two=square");
+  ExpectStopsAtOnce<LinearSideSearch>("mon-ey=evil^(1/2)");
 }
 
 }  // namespace

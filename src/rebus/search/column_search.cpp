@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 #include <string_view>
 
 #include "rebus/search/held_solutions.h"
@@ -78,8 +79,9 @@ std::optional<ColumnSearch> ColumnSearch::From(CompiledRebus& rebus, std::size_t
   return search;
 }
 
-std::vector<std::int64_t> ColumnSearch::Solutions(CompiledRebus& rebus,
-                                                  std::uint16_t nonzero_letters) const {
+std::vector<std::int64_t> ColumnSearch::Solutions(CompiledRebus& rebus, std::uint16_t nonzero_letters,
+                                                  std::stop_token stop) const {
+  stop_ = std::move(stop);
   std::vector<std::int64_t> found;
   Search(rebus, 0, 0, 0, nonzero_letters, found);
   for (std::size_t j = 0; j < letters_; ++j) rebus.Assign(j, 0);
@@ -90,6 +92,7 @@ std::vector<std::int64_t> ColumnSearch::Solutions(CompiledRebus& rebus,
 void ColumnSearch::Search(CompiledRebus& rebus, std::size_t index, std::uint16_t used,
                           std::int64_t counter, std::uint16_t nonzero_letters,
                           std::vector<std::int64_t>& found) const {
+  if (stop_.stop_requested()) return;
   const Level& level = levels_[index];
   const bool last = index + 1 == levels_.size();
   const std::int64_t place = kPowersOfTen[static_cast<std::size_t>(level.letter)];

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 #include "rebus/compiled/compiled_rebus.h"
@@ -22,9 +23,13 @@ class ColumnSearch {
 
   // As `LinearSearch::Solutions`: the counters of the assignments of distinct digits that make
   // the sides equal, no letter of `nonzero_letters` at 0, in increasing order.
-  std::vector<std::int64_t> Solutions(CompiledRebus& rebus, std::uint16_t nonzero_letters) const;
+  // A stop request ends the search early with what it has found so far.
+  std::vector<std::int64_t> Solutions(CompiledRebus& rebus, std::uint16_t nonzero_letters,
+                                      std::stop_token stop = {}) const;
 
  private:
+  // The stop request of the search under way, looked at on every step.
+  mutable std::stop_token stop_;
   struct Level {
     int letter = 0;
     // When this level's letter completes the columns below some power of ten: that power, which

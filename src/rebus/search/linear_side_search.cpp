@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "rebus/search/held_solutions.h"
 #include "rebus/search/whole_numbers_near.h"
@@ -105,8 +106,9 @@ std::optional<LinearSideSearch> LinearSideSearch::From(CompiledRebus& rebus, std
   return search;
 }
 
-std::vector<std::int64_t> LinearSideSearch::Solutions(CompiledRebus& rebus,
-                                                      std::uint16_t nonzero_letters) const {
+std::vector<std::int64_t> LinearSideSearch::Solutions(CompiledRebus& rebus, std::uint16_t nonzero_letters,
+                                                      std::stop_token stop) const {
+  stop_ = std::move(stop);
   std::vector<std::int64_t> found;
   Try(rebus, 0, 0, 0, constant_, nonzero_letters, found);
   for (std::size_t j = 0; j < letters_; ++j) rebus.Assign(j, 0);
@@ -117,6 +119,7 @@ std::vector<std::int64_t> LinearSideSearch::Solutions(CompiledRebus& rebus,
 void LinearSideSearch::Try(CompiledRebus& rebus, std::size_t index, std::uint16_t used,
                            std::int64_t counter, std::int64_t sum_part,
                            std::uint16_t nonzero_letters, std::vector<std::int64_t>& found) const {
+  if (stop_.stop_requested()) return;
   if (index == tried_.size()) {
     const CandidateSides sides = rebus.Sides();
     if (sides.failed) return;

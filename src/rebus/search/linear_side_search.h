@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 #include "rebus/compiled/compiled_rebus.h"
@@ -24,9 +25,13 @@ class LinearSideSearch {
   static std::optional<LinearSideSearch> From(CompiledRebus& rebus, std::size_t letters);
 
   // As `LinearSearch::Solutions`.
-  std::vector<std::int64_t> Solutions(CompiledRebus& rebus, std::uint16_t nonzero_letters) const;
+  // A stop request ends the search early with what it has found so far.
+  std::vector<std::int64_t> Solutions(CompiledRebus& rebus, std::uint16_t nonzero_letters,
+                                      std::stop_token stop = {}) const;
 
  private:
+  // The stop request of the search under way, looked at on every step.
+  mutable std::stop_token stop_;
   struct Level {
     int letter = 0;
     std::int64_t weight = 0;

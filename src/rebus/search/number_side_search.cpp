@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "rebus/search/held_solutions.h"
 #include "rebus/search/whole_numbers_near.h"
@@ -70,8 +71,9 @@ std::optional<NumberSideSearch> NumberSideSearch::From(CompiledRebus& rebus, std
   return search;
 }
 
-std::vector<std::int64_t> NumberSideSearch::Solutions(CompiledRebus& rebus,
-                                                      std::uint16_t nonzero_letters) const {
+std::vector<std::int64_t> NumberSideSearch::Solutions(CompiledRebus& rebus, std::uint16_t nonzero_letters,
+                                                      std::stop_token stop) const {
+  stop_ = std::move(stop);
   std::vector<std::int64_t> found;
   Search(rebus, 0, 0, nonzero_letters, found);
   for (std::size_t j = 0; j < letters_; ++j) rebus.Assign(j, 0);
@@ -82,6 +84,7 @@ std::vector<std::int64_t> NumberSideSearch::Solutions(CompiledRebus& rebus,
 void NumberSideSearch::Search(CompiledRebus& rebus, std::size_t index, std::uint16_t used,
                               std::uint16_t nonzero_letters,
                               std::vector<std::int64_t>& found) const {
+  if (stop_.stop_requested()) return;
   if (index == tried_.size()) {
     const CandidateSides sides = rebus.Sides();
     if (sides.failed) return;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 #include "rebus/compiled/compiled_rebus.h"
@@ -22,9 +23,13 @@ class NumberSideSearch {
 
   // As `LinearSearch::Solutions`: the counters of the assignments of distinct digits whose
   // expression's value is the number, no letter of `nonzero_letters` at 0, in increasing order.
-  std::vector<std::int64_t> Solutions(CompiledRebus& rebus, std::uint16_t nonzero_letters) const;
+  // A stop request ends the search early with what it has found so far.
+  std::vector<std::int64_t> Solutions(CompiledRebus& rebus, std::uint16_t nonzero_letters,
+                                      std::stop_token stop = {}) const;
 
  private:
+  // The stop request of the search under way, looked at on every step.
+  mutable std::stop_token stop_;
   NumberSideSearch() = default;
 
   void Search(CompiledRebus& rebus, std::size_t index, std::uint16_t used,

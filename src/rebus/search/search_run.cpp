@@ -121,6 +121,8 @@ std::optional<bool> SolveBySearch(CompiledRebus& rebus, std::size_t letters, boo
                                                           ? std::nullopt
                                                           : LinearSideSearch::From(rebus, letters);
   if (!linear && !number_side && !columns && !quotients && !linear_side) return std::nullopt;
+  // Already asked to stop: the walk stops at its first report exactly as the literal run does.
+  if (control.stop.stop_requested()) return std::nullopt;
   std::vector<std::int64_t> counters;
   const LeadingZeroLetters rule =
       LeadNil ? FindLeadingZeroLetters(rebus, letters) : LeadingZeroLetters{};
@@ -128,16 +130,19 @@ std::optional<bool> SolveBySearch(CompiledRebus& rebus, std::size_t letters, boo
     if (linear) {
       counters = linear->Solutions(rule.nonzero);
     } else if (number_side) {
-      counters = number_side->Solutions(rebus, rule.nonzero);
+      counters = number_side->Solutions(rebus, rule.nonzero, control.stop);
     } else if (columns) {
-      counters = columns->Solutions(rebus, rule.nonzero);
+      counters = columns->Solutions(rebus, rule.nonzero, control.stop);
     } else if (quotients) {
       counters = quotients->Solutions(rule.nonzero);
     } else {
-      counters = linear_side->Solutions(rebus, rule.nonzero);
+      counters = linear_side->Solutions(rebus, rule.nonzero, control.stop);
     }
   }
 
+  // A search cut short by a stop lists nothing: the replay stops at its first report, as a walk
+  // stopped there would, without lines that the search may not all have found.
+  if (control.stop.stop_requested()) counters.clear();
   if (counters.size() > kMaxHeldSolutions) return std::nullopt;
 
   ProgressReporter reporter(output, control, static_cast<int>(letters));
