@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "rebus/utf8.h"
+
 namespace tsifroslov::cli {
 namespace {
 
@@ -37,6 +39,7 @@ TerminalProgress::~TerminalProgress() { Clear(); }
 
 void TerminalProgress::SetMaximum(std::int64_t maximum) {
   maximum_ = maximum;
+  label_.clear();
   position_ = 0;
   // The first drawing waits as long as a redraw would, so that a quick run shows no bar at all.
   last_draw_ = std::chrono::steady_clock::now();
@@ -70,8 +73,19 @@ void TerminalProgress::Draw(int permille, int columns) {
     line.append(bar - filled, '.');
     line += "] ";
   }
-  if (static_cast<int>(std::strlen(percent)) <= room) line += percent;
-  const std::size_t width = line.size() - 1;
+  std::size_t width = line.size() - 1;
+  if (static_cast<int>(std::strlen(percent)) <= room) {
+    line += percent;
+    width += std::strlen(percent);
+  }
+  if (!label_.empty()) {
+    const std::size_t label_width = CountCharacters(label_) + 1;
+    if (width + label_width <= static_cast<std::size_t>(std::max(room, 0))) {
+      line += ' ';
+      line += label_;
+      width += label_width;
+    }
+  }
   if (dumb_) {
     if (drawn_width_ > width) line.append(std::min<std::size_t>(drawn_width_, room) - width, ' ');
   } else {

@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "rebus/line_solve.h"
+
+#include <mutex>
+
+#include "rebus/compiled_rebus.h"
+#include "rebus/solution_lines.h"
+#include "rebus/solver.h"
+#include "rebus/text_routines.h"
+
+namespace tsifroslov {
+
+namespace {
+
+// Solves that evaluate through the shared evaluator take turns; the compiled ones only read its
+// variable table, which no evaluation changes.
+std::mutex shared_evaluator_use;
+
+// Counts what one solve reports and ends it once the count passes the limit or the caller asks
+// to stop.
+class CountingOutput final : public SolverOutput {
+ public:
+  CountingOutput(const LineSolveSettings& settings, std::stop_token outer, LineVerdict& verdict)
+      : settings_(settings), outer_(std::move(outer)), verdict_(verdict) {}
+
+  std::stop_token token() const { return own_.get_token(); }
+  bool stop_requested() const { return own_.stop_requested(); }
+
+  void SetInputsEnabled(bool) override {}
+  void SetStatus(const std::string&) override {}
+  void SetResultsHeader(const std::string&) override {}
+  void RepaintWindow() override {}
+  void ShowError(const std::string& message, const std::string&) override {
+    verdict_.outcome = LineOutcome::kRefused;
+    verdict_.refusal = message;
+  }
+  void ClearResults() override {}
+  void AddResult(const std::string& text) override {
+    ++verdict_.count;
+    if (settings_.keep_solutions) verdict_.solutions.push_back(text);
+    if (settings_.limit > 0 && verdict_.count > settings_.limit) own_.request_stop();
+  }
+  void SetProgressMax(std::int64_t) override {}
+  void SetProgressPosition(std::int64_t) override {
+    if (outer_.stop_requested()) own_.request_stop();
+  }
+  void SetWindowCaption(const std::string&) override {}
+  void FocusInput() override {}
+
+ private:
+  const LineSolveSettings& settings_;
+  std::stop_token outer_;
+  std::stop_source own_;
+  LineVerdict& verdict_;
+};
+
+bool TakesCompiledPath(const std::string& line) {
+  const std::string prepared = PrepareRebusText(line);
+  return CompiledRebus::Compile(prepared, LetterList(prepared), *SharedEvaluator).has_value();
+}
+
+}  // namespace
+
+LineVerdict SolveLine(const std::string& line, const LineSolveSettings& settings,
+                      std::stop_token stop) {
+  LineVerdict verdict;
+  CountingOutput output(settings, std::move(stop), verdict);
+  const RunControl control{output.token(), [](auto) { return std::string(); }};
+  if (TakesCompiledPath(line)) {
+    SolveRebus(line, settings.lead_nil, output, control);
+  } else {
+    const std::scoped_lock alone(shared_evaluator_use);
+    SolveRebus(line, settings.lead_nil, output, control);
+  }
+  if (verdict.outcome == LineOutcome::kRefused) return verdict;
+  if (settings.limit > 0 && verdict.count > settings.limit) {
+    verdict.outcome = LineOutcome::kCapped;
+  } else if (output.stop_requested()) {
+    verdict.outcome = LineOutcome::kStopped;
+  }
+  return verdict;
+}
+
+}  // namespace tsifroslov
