@@ -36,18 +36,24 @@ class CountingOutput final : public SolverOutput {
   }
   void ClearResults() override {}
   void AddResult(const std::string& text) override {
+    // The walk looks at the stop request only when it reports progress.
+    if (capped()) return;
     ++verdict_.count;
     if (settings_.keep_solutions) verdict_.solutions.push_back(text);
-    if (settings_.limit > 0 && verdict_.count > settings_.limit) own_.request_stop();
+    if (capped()) own_.request_stop();
   }
   void SetProgressMax(std::int64_t) override {}
-  void SetProgressPosition(std::int64_t) override {
+  void SetProgressPosition(std::int64_t position) override {
+    // The run ends by moving the progress back to 0.
+    if (position > 0) verdict_.reached = position;
     if (outer_.stop_requested()) own_.request_stop();
   }
   void SetWindowCaption(const std::string&) override {}
   void FocusInput() override {}
 
  private:
+  bool capped() const { return settings_.limit > 0 && verdict_.count > settings_.limit; }
+
   const LineSolveSettings& settings_;
   std::stop_token outer_;
   std::stop_source own_;

@@ -19,7 +19,8 @@ struct LineSolveSettings {
 
 enum class LineOutcome {
   kFinished,
-  // More than the limit: the count is the limit + 1 and the solve went no further.
+  // More than the limit: the count is the limit + 1, and the walk ended at its next progress
+  // report.
   kCapped,
   kRefused,
   // Stopped from outside before it finished; its count says nothing.
@@ -32,6 +33,8 @@ struct LineVerdict {
   // The solutions as the solver lists them (when kept), at most limit + 1 of them.
   std::vector<std::string> solutions;
   std::string refusal;
+  // The last progress position of the walk: how far it went.
+  std::int64_t reached = 0;
 };
 
 // Solves one line through `SolveRebus`, with its rules and its order, and sums up what it
