@@ -68,6 +68,14 @@ void AddComposeSolveOptions(CLI::App& compose, Invocation& invocation) {
       ->needs(solve)
       ->excludes(unique);
   compose
+      .add_option("-l,--limit", invocation.limit,
+                  "With --solve: stop counting a line past K solutions (shown as K+1 and \"+\")")
+      ->type_name("K")
+      ->check(CLI::Range(1LL, 1000000000LL))
+      ->needs(solve)
+      ->excludes(unique)
+      ->excludes("--max-solutions");
+  compose
       .add_flag("-z,--allow-leading-zeros", invocation.allow_leading_zeros,
                 "With --solve: accept numbers with a leading zero")
       ->needs(solve);

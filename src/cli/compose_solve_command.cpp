@@ -209,8 +209,11 @@ int RunComposeSolve(Session& session) {
 
   ComposedSolveSettings settings;
   settings.line.lead_nil = !invocation.allow_leading_zeros;
-  settings.line.limit = invocation.unique ? 1 : invocation.max_solutions;
-  settings.line.keep_solutions = invocation.json || settings.line.limit > 0;
+  settings.line.limit = invocation.unique              ? 1
+                        : invocation.max_solutions > 0 ? invocation.max_solutions
+                                                       : invocation.limit;
+  settings.line.keep_solutions =
+      invocation.json || invocation.unique || invocation.max_solutions > 0;
   settings.jobs = invocation.jobs > 0
                       ? invocation.jobs
                       : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));

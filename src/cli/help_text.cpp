@@ -66,7 +66,7 @@ std::string ComposeDescription() {
   return "Places + - * / ^, nothing or = between the characters of WORD and prints every\n"
          "arrangement with exactly one \"=\". A \"=\" typed into WORD stays fixed.\n\n"
          "With --solve each line is solved as 'solve' would and printed as the line, a tab\n"
-         "and its number of solutions (\"2+\" when the search stopped at a limit; \"-\" when\n"
+         "and its number of solutions (\"2+\" when --limit 1 stopped the count; \"-\" when\n"
          "the solver refuses the line). --unique prints the lines with one solution, a tab\n"
          "and that solution; --max-solutions K the lines with 1 to K solutions, their count\n"
          "and their solutions, tab-separated. With - the words of standard input are read\n"

@@ -21,6 +21,8 @@ struct Invocation {
   bool unique = false;
   // Keep the lines with 1 to this many solutions; 0 keeps every line.
   long long max_solutions = 0;
+  // Stop counting a line's solutions past this many; 0: count them all.
+  long long limit = 0;
   // Lines solved at once; 0 means one per hardware thread.
   int jobs = 0;
   int shard_index = 0;
