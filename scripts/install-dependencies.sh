@@ -19,7 +19,7 @@ for group in $groups; do
                 fonts-dejavu-core qt6-translations-l10n libcli11-dev nlohmann-json3-dev libtbb-dev" ;;
     tests) packages="$packages googletest libgtest-dev libgmock-dev libbenchmark-dev
              desktop-file-utils appstream xvfb xauth xdotool xclip x11-utils openbox libqt6svg6
-             locales groff-base zsh fish"
+             locales groff-base zsh fish python3-yaml"
            test_locales="de_DE.UTF-8 ru_RU.UTF-8" ;;
     fuzz) packages="$packages clang libclang-rt-14-dev" ;;
     package) packages="$packages dpkg-dev file lintian" ;;
