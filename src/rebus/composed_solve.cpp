@@ -18,7 +18,7 @@ namespace {
 
 // Lines in flight per job: enough to keep every job busy while the output waits for the
 // slowest line of the window.
-constexpr int kLinesPerJob = 4;
+constexpr int kLinesPerJob = 64;
 
 // One step of the run: the start of a word, or one of its lines.
 struct Task {
