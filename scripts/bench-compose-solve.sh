@@ -11,7 +11,8 @@ word=РЕБУСНИК
 work=$(mktemp -d /tmp/tsifroslov-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 seconds() { date +%s.%N; }
-elapsed() { echo "$2 - $1" | bc; }
+elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 "$cli" compose --solve --quiet --shard "0/$slices" "$word" > "$work/reference"
 cut -f1 "$work/reference" > "$work/lines"
@@ -33,7 +34,7 @@ for mode in plain unique; do
     took=$(elapsed "$start" "$(seconds)")
     [ "$jobs" = 1 ] && one=$took && cp "$work/out" "$work/one"
     cmp "$work/out" "$work/one"
-    echo "$mode --jobs $jobs: $took s, speed-up $(echo "scale=2; $one / $took" | bc)"
+    echo "$mode --jobs $jobs: $took s, speed-up $(ratio "$one" "$took")"
   done
 done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
