@@ -36,6 +36,9 @@ work=$(mktemp -d /tmp/tsifroslov-slurm.XXXXXX)
 chmod 755 "$work"
 pids=""
 cleanup() {
+  # Tasks still running (after a time-out) belong to slurmd's step daemons, not to slurmd.
+  [ -f "$work/slurm.conf" ] && SLURM_CONF="$work/slurm.conf" timeout 10 scancel --quiet \
+    --partition=test 2>/dev/null || true
   for pid in $pids; do kill "$pid" 2>/dev/null || true; done
   for pid in $pids; do
     i=0
