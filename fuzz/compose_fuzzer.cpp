@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // ComposeRebuses on any bytes. A refusal must come exactly when the checks say so; otherwise
 // every line holds exactly one "=", is the cleaned word with signs placed between its
-// characters, and the run lists as many distinct lines as the placements allow.
+// characters, and the run lists as many distinct lines as the placements allow. The counters
+// that compose-and-solve walks give the same lines, and its refusal is the run's.
 
 #include <algorithm>
 #include <cstddef>
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "rebus/composed_counters.h"
 #include "rebus/composed_lines.h"
 #include "rebus/composer.h"
 #include "rebus/composer_output.h"
@@ -103,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ComposeRebuses(word, output);
   Check(output.enabled);
   Check(output.error == expected_refusal);
+  Check(ComposeRefusal(word).value_or("") == expected_refusal);
   if (!expected_refusal.empty()) {
     Check(output.results.empty() && output.last_status == "Статус: Проверьте ввод ребуса!");
     return 0;
@@ -121,6 +124,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(!EqualsCountWrong(line));
     Check(DeleteAll(WithoutBytes(line, "+-*/^"), "=") == bare_word);
   }
+  ComposedCounters counters(word);
+  std::size_t walked = 0;
+  for (std::int32_t counter = 0; counters.Next(counter); ++walked) {
+    Check(walked < output.results.size() && kept.Line(counter) == output.results[walked]);
+  }
+  Check(walked == output.results.size());
   const std::set<std::string> distinct(output.results.begin(), output.results.end());
   Check(distinct.size() == output.results.size());
   // With no "=" typed, one gap takes the "=" and the others one of six signs; with one "=",

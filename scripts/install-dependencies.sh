@@ -17,10 +17,10 @@ for group in $groups; do
   case $group in
     programs) packages="$packages cmake g++ make pkgconf qt6-base-dev qt6-base-dev-tools libgl-dev
                 fonts-dejavu-core qt6-translations-l10n libcli11-dev nlohmann-json3-dev
-                libgmp-dev" ;;
+                libgmp-dev libtbb-dev" ;;
     tests) packages="$packages googletest libgtest-dev libgmock-dev libbenchmark-dev
              desktop-file-utils appstream xvfb xauth xdotool xclip x11-utils openbox libqt6svg6
-             locales groff-base zsh fish"
+             locales groff-base zsh fish python3-yaml"
            test_locales="de_DE.UTF-8 ru_RU.UTF-8" ;;
     fuzz) packages="$packages clang clang-tidy libclang-rt-14-dev" ;;
     package) packages="$packages dpkg-dev file lintian" ;;

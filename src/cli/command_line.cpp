@@ -36,6 +36,69 @@ void AddCommonOptions(CLI::App& command, Invocation& invocation, const CommandOp
   command.add_option(options.text_name, invocation.text, options.text_help)->required();
 }
 
+// "K/N" with 0 <= K < N.
+std::string ReadShard(const std::string& text, Invocation& invocation) {
+  int index = 0;
+  int count = 0;
+  char rest = 0;
+  if (std::sscanf(text.c_str(), "%d/%d%c", &index, &count, &rest) != 2 || count < 1 || index < 0 ||
+      index >= count) {
+    return "--shard takes K/N with 0 <= K < N, not '" + text + "'";
+  }
+  invocation.shard_index = index;
+  invocation.shard_count = count;
+  return {};
+}
+
+void AddComposeSolveOptions(CLI::App& compose, Invocation& invocation) {
+  CLI::Option* solve =
+      compose.add_flag("-s,--solve", invocation.solve_lines,
+                       "Solve every composed line and print it with its number of solutions");
+  compose.get_option("--count")->excludes(solve);
+  CLI::Option* unique =
+      compose
+          .add_flag("-u,--unique", invocation.unique,
+                    "With --solve: only the lines with exactly one solution, and that solution")
+          ->needs(solve);
+  compose
+      .add_option("-m,--max-solutions", invocation.max_solutions,
+                  "With --solve: only the lines with 1 to K solutions, and those solutions")
+      ->type_name("K")
+      ->check(CLI::Range(1LL, 1000000000LL))
+      ->needs(solve)
+      ->excludes(unique);
+  compose
+      .add_option("-l,--limit", invocation.limit,
+                  "With --solve: stop counting a line past K solutions (shown as K+1 and \"+\")")
+      ->type_name("K")
+      ->check(CLI::Range(1LL, 1000000000LL))
+      ->needs(solve)
+      ->excludes(unique)
+      ->excludes("--max-solutions");
+  compose
+      .add_flag("-z,--allow-leading-zeros", invocation.allow_leading_zeros,
+                "With --solve: accept numbers with a leading zero")
+      ->needs(solve);
+  compose
+      .add_option("--jobs", invocation.jobs,
+                  "With --solve: lines solved at once (default: one per hardware thread)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 4096))
+      ->needs(solve);
+  compose
+      .add_option_function<std::string>(
+          "--shard",
+          [&invocation](const std::string& text) {
+            if (const std::string error = ReadShard(text, invocation); !error.empty()) {
+              throw CLI::ValidationError(error);
+            }
+          },
+          "With --solve: do slice K of N (0-based) of the work; the slices' outputs joined in "
+          "order are the whole output")
+      ->type_name("K/N")
+      ->needs(solve);
+}
+
 }  // namespace
 
 std::optional<Invocation> ParseCommandLine(int argc, char** argv, int& status) {
@@ -56,6 +119,7 @@ std::optional<Invocation> ParseCommandLine(int argc, char** argv, int& status) {
   CLI::App* compose = app.add_subcommand("compose", "Compose rebuses from a word");
   compose->footer(ComposeDescription());
   AddCommonOptions(*compose, invocation, {true, "WORD", "The word, or - for standard input"});
+  AddComposeSolveOptions(*compose, invocation);
 
   CLI::App* eval = app.add_subcommand("eval", "Evaluate an expression");
   eval->footer(EvalDescription() + "\n\n" + EvalFooter());

@@ -30,6 +30,7 @@ std::string LineJson(const std::string&, const std::string& line) { return JsonS
 }  // namespace
 
 int RunCompose(Session& session) {
+  if (session.invocation.solve_lines) return RunComposeSolve(session);
   PlainFormat plain(session.console, session.invocation, "строк");
   JsonFormat json(session.console, "lines", LineJson);
   ResultFormat& format = session.invocation.json ? static_cast<ResultFormat&>(json) : plain;

@@ -72,7 +72,16 @@ std::string SolveDescription() {
 
 std::string ComposeDescription() {
   return "Places + - * / ^, nothing or = between the characters of WORD and prints every\n"
-         "arrangement with exactly one \"=\". A \"=\" typed into WORD stays fixed.";
+         "arrangement with exactly one \"=\". A \"=\" typed into WORD stays fixed.\n\n"
+         "With --solve each line is solved as 'solve' would and printed as the line, a tab\n"
+         "and its number of solutions (\"2+\" when --limit 1 stopped the count; \"-\" when\n"
+         "the solver refuses the line). --unique prints the lines with one solution, a tab\n"
+         "and that solution; --max-solutions K the lines with 1 to K solutions, their count\n"
+         "and their solutions, tab-separated. With - the words of standard input are read\n"
+         "to its end first. --jobs N solves N lines at once and writes the same bytes as\n"
+         "--jobs 1; --shard K/N does one slice of the work, balanced by expected cost:\n"
+         "  for k in 0 1 2; do tsifroslov-cli compose --solve --shard $k/3 WORD > part$k; done\n"
+         "  cat part0 part1 part2     # the same bytes as the whole run";
 }
 
 std::string EvalDescription() {

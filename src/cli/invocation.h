@@ -18,6 +18,17 @@ struct Invocation {
   bool json = false;
   bool quiet = false;
   bool count_only = false;
+  // compose --solve: each composed line is solved.
+  bool solve_lines = false;
+  bool unique = false;
+  // Keep the lines with 1 to this many solutions; 0 keeps every line.
+  long long max_solutions = 0;
+  // Stop counting a line's solutions past this many; 0: count them all.
+  long long limit = 0;
+  // Lines solved at once; 0 means one per hardware thread.
+  int jobs = 0;
+  int shard_index = 0;
+  int shard_count = 1;
 
   bool reads_standard_input() const { return text == "-"; }
 };

@@ -9,10 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "rebus/utf8.h"
+
 namespace tsifroslov::cli {
 namespace {
 
 constexpr int kLongestBar = 40;
+constexpr int kShortestBarWithLabel = 10;
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 
 int TerminalColumns() {
@@ -37,6 +40,7 @@ TerminalProgress::~TerminalProgress() { Clear(); }
 
 void TerminalProgress::SetMaximum(std::int64_t maximum) {
   maximum_ = maximum;
+  label_.clear();
   position_ = 0;
   // The first drawing waits as long as a redraw would, so that a quick run shows no bar at all.
   last_draw_ = std::chrono::steady_clock::now();
@@ -61,7 +65,15 @@ void TerminalProgress::Draw(int permille, int columns) {
   std::snprintf(percent, sizeof percent, "%5.1f%%", permille / 10.0);
   // One column stays free: writing the last one makes some terminals wrap at once.
   const int room = columns - 1;
-  const int bar = std::min(kLongestBar, room - 3 - static_cast<int>(std::strlen(percent)));
+  const int percent_width = static_cast<int>(std::strlen(percent));
+  // The label takes its room from the bar, as long as a bar of some use is left.
+  bool with_label = !label_.empty();
+  const int label_width = with_label ? static_cast<int>(CountCharacters(label_)) + 1 : 0;
+  int bar = std::min(kLongestBar, room - 3 - percent_width - label_width);
+  if (with_label && bar < kShortestBarWithLabel) {
+    with_label = false;
+    bar = std::min(kLongestBar, room - 3 - percent_width);
+  }
   std::string line = "\r";
   if (bar >= 5) {
     const int filled = permille * bar / 1000;
@@ -70,8 +82,16 @@ void TerminalProgress::Draw(int permille, int columns) {
     line.append(bar - filled, '.');
     line += "] ";
   }
-  if (static_cast<int>(std::strlen(percent)) <= room) line += percent;
-  const std::size_t width = line.size() - 1;
+  std::size_t width = line.size() - 1;
+  if (static_cast<int>(std::strlen(percent)) <= room) {
+    line += percent;
+    width += std::strlen(percent);
+  }
+  if (with_label) {
+    line += ' ';
+    line += label_;
+    width += static_cast<std::size_t>(label_width);
+  }
   if (dumb_) {
     if (drawn_width_ > width) line.append(std::min<std::size_t>(drawn_width_, room) - width, ' ');
   } else {

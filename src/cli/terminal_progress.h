@@ -22,6 +22,9 @@ class TerminalProgress {
   // Starts a new run's bar (not drawn until a position is reported).
   void SetMaximum(std::int64_t maximum);
   void SetPosition(std::int64_t position);
+  // A text after the percentage (how far in lines, the time left), left out where it does not
+  // fit; UTF-8, one column per character.
+  void SetLabel(std::string label) { label_ = std::move(label); }
   // Removes the bar, so that what is written next starts on a clean line.
   void Clear();
   // Also clears a row without the bar: a signal's "^C" echoed by the terminal.
@@ -36,6 +39,7 @@ class TerminalProgress {
   bool dumb_;
   std::int64_t maximum_ = 0;
   std::int64_t position_ = 0;
+  std::string label_;
   std::size_t drawn_width_ = 0;
   bool drawn_ = false;
   std::chrono::steady_clock::time_point last_draw_{};

@@ -251,5 +251,40 @@ TEST(TerminalSummaryTest, FinishedRunShowsResultCountAndTime) {
       << rows[2];
 }
 
+// compose --solve: the bar counts the lines and the time left, and Ctrl-C leaves a file of
+// whole lines and a summary of how far the run got.
+TEST(TerminalComposeSolveTest, BarCountsLinesAndTimeLeft) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("tsifroslov-solved-" + std::to_string(getpid()));
+  TerminalRun run({"compose", "--solve", "--jobs", "2", "ПРИЗЫВ"}, 100, "xterm", file.string());
+  const std::regex bar(
+      "\\[[#.]+\\] +[0-9.]+% строки [0-9]+/6480, осталось [0-9]+:[0-9]{2}:[0-9]{2}");
+  ASSERT_TRUE(run.ReadUntil([&] {
+    return run.BarDrawings() >= 3 && std::regex_match(run.screen().CursorRow(), bar);
+  })) << run.screen().CursorRow();
+  run.Type("\x03");
+  EXPECT_EQ(run.Finish(), 130);
+  const std::vector<std::string> rows = run.screen().Rows();
+  ASSERT_EQ(rows.size(), 2u) << rows.front();
+  std::smatch match;
+  ASSERT_TRUE(std::regex_match(
+      rows[0], match,
+      std::regex("tsifroslov-cli: Остановлено: проверено строк ([0-9]+) из 6480, отобрано \\1")))
+      << rows[0];
+
+  std::ifstream results(file);
+  std::stringstream content;
+  content << results.rdbuf();
+  const std::string text = content.str();
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.back(), '\n');
+  const std::vector<std::string> lines = Lines(text);
+  EXPECT_EQ(std::to_string(lines.size()), match[1].str());
+  for (const std::string& line : lines) {
+    EXPECT_TRUE(std::regex_match(line, std::regex("[^\t]+\t[0-9]+"))) << line;
+  }
+  std::filesystem::remove(file);
+}
+
 }  // namespace
 }  // namespace tsifroslov::cli_test
