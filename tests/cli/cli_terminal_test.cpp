@@ -17,7 +17,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+// GCC 12 with the sanitizers takes a std::function inside <regex> for uninitialised.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 #include <sstream>
 #include <string>
 #include <vector>

@@ -27,7 +27,7 @@ void TerminalScreen::Put(std::string character) {
   }
   std::vector<std::string>& row = Row();
   if (static_cast<int>(row.size()) <= column_)
-    row.resize(static_cast<std::size_t>(column_ + 1), " ");
+    row.resize(static_cast<std::size_t>(column_) + 1, " ");
   row[static_cast<std::size_t>(column_++)] = std::move(character);
 }
 

@@ -297,7 +297,8 @@ TEST(SolveRebusTest, SpacesAndLatinCapitalsAreFoldedAway) {
 TEST(SolveRebusTest, EveryLatinCapitalAndNoOtherCharacterIsFolded) {
   for (char capital = 'A'; capital <= 'Z'; ++capital) {
     const std::string small(1, static_cast<char>(capital - 'A' + 'a'));
-    EXPECT_EQ(Solve(std::string{capital, '='} + small, false), Solve(small + "=" + small, false))
+    EXPECT_EQ(Solve(std::string{capital, '='} + small, false),
+              Solve(std::string(small).append("=").append(small), false))
         << capital;
   }
   // Neighbours of the Latin capitals and the capitals of other scripts stay letters of their
