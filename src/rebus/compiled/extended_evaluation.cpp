@@ -20,7 +20,9 @@ double CandidateEvaluation::ExtendedSum(int sum_index) const {
   const Range sum = At(shape_.sums, sum_index);
   double value = 0;
   for (int t = 0; t < sum.count; ++t) {
-    value = StoreDouble(extended::Add(value, ExtendedTerm(shape_.TermOf(sum, t))));
+    value = StoreDouble(
+        extended::Add(static_cast<extended::Extended>(value),
+                      static_cast<extended::Extended>(ExtendedTerm(shape_.TermOf(sum, t)))));
   }
   return value;
 }
@@ -35,11 +37,14 @@ double CandidateEvaluation::ExtendedTerm(Range term) const {
       // +0, which the double sum gives too.
       accumulator = 0.0 + value;
     } else if (factor.op == '+') {
-      accumulator = StoreDouble(extended::Add(accumulator, value));
+      accumulator = StoreDouble(extended::Add(static_cast<extended::Extended>(accumulator),
+                                              static_cast<extended::Extended>(value)));
     } else if (factor.op == '*') {
-      accumulator = StoreDouble(extended::Multiply(accumulator, value));
+      accumulator = StoreDouble(extended::Multiply(static_cast<extended::Extended>(accumulator),
+                                                   static_cast<extended::Extended>(value)));
     } else if (value != 0) {
-      accumulator = StoreDouble(extended::Divide(accumulator, value));
+      accumulator = StoreDouble(extended::Divide(static_cast<extended::Extended>(accumulator),
+                                                 static_cast<extended::Extended>(value)));
     }
   }
   return accumulator;
@@ -48,7 +53,9 @@ double CandidateEvaluation::ExtendedTerm(Range term) const {
 double CandidateEvaluation::ExtendedFactor(const Factor& factor) const {
   double value = ExtendedPrimary(factor.base);
   if (factor.has_exponent) {
-    value = StoreDouble(extended::Power(value, ExtendedPrimary(factor.exponent)));
+    value = StoreDouble(
+        extended::Power(static_cast<extended::Extended>(value),
+                        static_cast<extended::Extended>(ExtendedPrimary(factor.exponent))));
   }
   return factor.negative ? -value : value;
 }
