@@ -34,8 +34,8 @@ void BM_CalculateNestedSum(benchmark::State& state) {
   evaluator.Expression =
       std::string(depth, '(') + tsifroslov::Repeat("1+", bytes / 2) + "1" + std::string(depth, ')');
   for (auto _ : state) benchmark::DoNotOptimize(evaluator.Calculate());
-  state.SetBytesProcessed(
-      static_cast<std::int64_t>(state.iterations() * evaluator.Expression.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(static_cast<std::size_t>(state.iterations()) *
+                                                    evaluator.Expression.size()));
 }
 BENCHMARK(BM_CalculateNestedSum)
     ->ArgsProduct({{10, 1000}, benchmark::CreateRange(1 << 10, 4 << 20, 4)})

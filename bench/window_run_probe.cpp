@@ -108,7 +108,7 @@ int main(int argc, char* argv[]) {
     application.processEvents();
     const qint64 to_end_ms = to_end.elapsed();
     std::printf("lines %d, run %lld ms, longest stall of the window's thread %lld ms\n", lines,
-                static_cast<long long>(run_ms), static_cast<long long>(longest_stall));
+                static_cast<long long>(run_ms), longest_stall);
     std::printf("resident before %.1f MB, after the run %.1f MB, peak during the run %.1f MB\n",
                 rss_before, StatusMegabytes("VmRSS:"), StatusMegabytes("VmHWM:"));
     std::printf("scroll to the end and select the last row: %lld ms\n",

@@ -137,8 +137,8 @@ void TfrmMain::ApplyClassicLook() {
     link->setPalette(link_palette);
   }
   // The Help page's lines end at the right margin, whatever the configured addresses.
-  for (QLabel* label : {static_cast<QLabel*>(ui_->Label1), static_cast<QLabel*>(ui_->Label2),
-                        static_cast<QLabel*>(ui_->Label3), static_cast<QLabel*>(ui_->Label4)}) {
+  for (QLabel* label :
+       std::initializer_list<QLabel*>{ui_->Label1, ui_->Label2, ui_->Label3, ui_->Label4}) {
     FitLabelToText(label, LabelAnchor::Right);
   }
 }

@@ -3,9 +3,9 @@
 
 #include <unistd.h>
 
-#include <signal.h>
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <optional>
 

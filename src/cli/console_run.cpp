@@ -34,7 +34,7 @@ RunReport ConsoleRun::Finish(const RunOutcome& outcome) {
   if (maximum_ > 0) {
     progress = std::min(1.0, static_cast<double>(position_) / static_cast<double>(maximum_));
   }
-  const RunReport report = LearnRunReport(outcome, control_.stop.stop_requested(), progress);
+  RunReport report = LearnRunReport(outcome, control_.stop.stop_requested(), progress);
   format_.End(report);
   return report;
 }

@@ -27,9 +27,11 @@ bool IsControl(std::string_view character) {
 
 std::string CodePointName(std::string_view character) {
   unsigned value = static_cast<unsigned char>(character[0]);
-  if (character.size() == 2) value = (value & 0x1F) << 6 | (character[1] & 0x3F);
+  if (character.size() == 2)
+    value = (value & 0x1F) << 6 | static_cast<unsigned>(character[1] & 0x3F);
   if (character.size() == 3) {
-    value = (value & 0x0F) << 12 | (character[1] & 0x3F) << 6 | (character[2] & 0x3F);
+    value = (value & 0x0F) << 12 | static_cast<unsigned>(character[1] & 0x3F) << 6 |
+            static_cast<unsigned>(character[2] & 0x3F);
   }
   char name[16];
   std::snprintf(name, sizeof name, "U+%04X", value);

@@ -26,7 +26,7 @@ std::string Convert(iconv_t descriptor, std::string_view text, OnFailure on_fail
     std::size_t out_left = sizeof buffer;
     const std::size_t result = iconv(descriptor, &in, &in_left, &out, &out_left);
     const int failure = errno;
-    converted.append(buffer, out - buffer);
+    converted.append(buffer, static_cast<std::size_t>(out - buffer));
     at = text.size() - in_left;
     if (result != static_cast<std::size_t>(-1) || at == text.size()) continue;
     if (failure == E2BIG) continue;

@@ -27,7 +27,9 @@ class LocaleCharset {
   std::string FromUtf8(std::string_view text) const;
 
  private:
-  static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
+  // iconv_open's failure value, which iconv's interface defines as a cast integer.
+  static inline const iconv_t kNone =
+      reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
 
   iconv_t to_utf8_ = kNone;
   iconv_t from_utf8_ = kNone;

@@ -78,8 +78,8 @@ void TerminalProgress::Draw(int permille, int columns) {
   if (bar >= 5) {
     const int filled = permille * bar / 1000;
     line += '[';
-    line.append(filled, '#');
-    line.append(bar - filled, '.');
+    line.append(static_cast<std::size_t>(filled), '#');
+    line.append(static_cast<std::size_t>(bar - filled), '.');
     line += "] ";
   }
   std::size_t width = line.size() - 1;
@@ -93,7 +93,8 @@ void TerminalProgress::Draw(int permille, int columns) {
     width += static_cast<std::size_t>(label_width);
   }
   if (dumb_) {
-    if (drawn_width_ > width) line.append(std::min<std::size_t>(drawn_width_, room) - width, ' ');
+    if (drawn_width_ > width)
+      line.append(std::min(drawn_width_, static_cast<std::size_t>(room)) - width, ' ');
   } else {
     line += "\x1b[K";
   }

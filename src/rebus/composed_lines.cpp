@@ -67,7 +67,7 @@ std::size_t ComposedLines::LineLength(std::int32_t counter) const {
 void ComposedLines::AppendLine(std::int32_t counter, std::string& out) const {
   std::array<int, kMaxGapDigits> digits{};
   for (int& digit : digits) {
-    digit = static_cast<int>(counter % 10);
+    digit = counter % 10;
     counter /= 10;
   }
   WriteComposedLine(layout_, digits.data(), out);

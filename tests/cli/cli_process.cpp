@@ -3,9 +3,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <algorithm>
 #include <cstdlib>
@@ -31,7 +31,7 @@ ProcessResult RunCli(const ProcessSetup& setup) {
     const bool given =
         std::any_of(environment.begin(), environment.end(),
                     [&](const std::string& entry) { return entry.starts_with(name); });
-    if (!given) environment.push_back(fallback);
+    if (!given) environment.emplace_back(fallback);
   }
 
   const pid_t pid = fork();
@@ -54,6 +54,7 @@ ProcessResult RunCli(const ProcessSetup& setup) {
     }
     argv.push_back(nullptr);
     std::vector<char*> envp;
+    envp.reserve(environment.size());
     for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
     // Keep what the system needs to find things (PATH) and nothing of the caller's locale.
     for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -89,7 +90,8 @@ ProcessResult RunCli(const ProcessSetup& setup) {
         open_ends.erase(open_ends.begin() + static_cast<std::ptrdiff_t>(i));
         continue;
       }
-      (open_ends[i].fd == err[0] ? result.err : result.out).append(buffer, got);
+      (open_ends[i].fd == err[0] ? result.err : result.out)
+          .append(buffer, static_cast<std::size_t>(got));
       if (setup.signal_after_output != 0 && !signalled_it) {
         kill(pid, setup.signal_after_output);
         signalled_it = true;

@@ -3,8 +3,8 @@
 // signals, batches, JSON Lines, notes and the locale's character set.
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StatusCase{"BatchWithARefusal", {"solve", "-"}, "a=b\nab\na=b\n", 1},
                     StatusCase{"Help", {"solve", "-h"}, "", 0},
                     StatusCase{"Version", {"-V"}, "", 0}),
-    [](const testing::TestParamInfo<StatusCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<StatusCase>& test) { return test.param.name; });
 
 TEST(UsageTest, NamesTheWrongArgumentWithThePrefix) {
   const ProcessResult result = RunCli({"eval", "1", "2"});
@@ -129,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(EveryCommand, FullDiskTest,
                                          WriteErrorCase{"Count", {"compose", "--count", "АБВ"}},
                                          WriteErrorCase{"Eval", {"eval", "1+"}},
                                          WriteErrorCase{"Help", {"--help"}}),
-                         [](const testing::TestParamInfo<WriteErrorCase>& info) {
-                           return info.param.name;
+                         [](const testing::TestParamInfo<WriteErrorCase>& test) {
+                           return test.param.name;
                          });
 
 // `| head -1`: the reader is gone before the first line. With SIGPIPE at its default the signal
@@ -222,6 +222,7 @@ TEST(JsonTest, SolveLinesParseAndAgree) {
   const std::vector<std::string> lines = Lines(result.out);
   ASSERT_EQ(lines.size(), 3u);
   std::vector<json> items;
+  items.reserve(lines.size());
   for (const std::string& line : lines) items.push_back(json::parse(line));
 
   EXPECT_EQ(items[0]["line"], 1);

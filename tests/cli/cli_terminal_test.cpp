@@ -7,17 +7,21 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+// GCC 12 with the sanitizers takes a std::function inside <regex> for uninitialised.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,8 +47,8 @@ bool IsComposedLine(const std::string& line) {
 // output too unless `output_path` is given), with every byte it writes fed to a screen.
 class TerminalRun {
  public:
-  TerminalRun(std::vector<std::string> arguments, int columns, std::string term,
-              std::string output_path = {})
+  TerminalRun(std::vector<std::string> arguments, int columns, const std::string& term,
+              const std::string& output_path = {})
       : screen_(columns) {
     termios settings{};
     cfmakeraw(&settings);
@@ -151,8 +155,8 @@ class TerminalRun {
     char buffer[1 << 16];
     const ssize_t got = read(master_, buffer, sizeof buffer);
     if (got <= 0) return kClosed;
-    raw_.append(buffer, got);
-    screen_.Feed(std::string_view(buffer, got));
+    raw_.append(buffer, static_cast<std::size_t>(got));
+    screen_.Feed(std::string_view(buffer, static_cast<std::size_t>(got)));
     return kRead;
   }
 
@@ -209,14 +213,14 @@ TEST(TerminalResizeTest, BarFollowsTheWidth) {
   TerminalRun run({"compose", "АБВГДЕЖЗИК"}, 100, "xterm", file.string());
   ASSERT_TRUE(run.ReadUntil([&] { return run.BarDrawings() >= 2; }));
   const std::string wide = run.screen().CursorRow();
-  EXPECT_EQ(wide.rfind("[", 0), 0u) << wide;
+  EXPECT_EQ(wide.rfind('[', 0), 0u) << wide;
   EXPECT_GT(wide.size(), 40u) << wide;
 
   run.Resize(30);
   const std::size_t drawn = run.BarDrawings();
   ASSERT_TRUE(run.ReadUntil([&] { return run.BarDrawings() >= drawn + 2; }));
   const std::string narrow = run.screen().CursorRow();
-  EXPECT_EQ(narrow.rfind("[", 0), 0u) << narrow;
+  EXPECT_EQ(narrow.rfind('[', 0), 0u) << narrow;
   EXPECT_LT(narrow.size(), 30u) << narrow;
   EXPECT_EQ(run.screen().Rows().size(), 1u) << "a trail of the bar is left";
 

@@ -26,8 +26,9 @@ void TerminalScreen::Put(std::string character) {
     ++row_;
   }
   std::vector<std::string>& row = Row();
-  if (static_cast<int>(row.size()) <= column_) row.resize(column_ + 1, " ");
-  row[column_++] = std::move(character);
+  if (static_cast<int>(row.size()) <= column_)
+    row.resize(static_cast<std::size_t>(column_) + 1, " ");
+  row[static_cast<std::size_t>(column_++)] = std::move(character);
 }
 
 void TerminalScreen::Feed(std::string_view bytes) {
@@ -46,7 +47,7 @@ void TerminalScreen::Feed(std::string_view bytes) {
       if (end >= pending_.size()) break;
       if (pending_[end] == 'K') {
         std::vector<std::string>& row = Row();
-        if (static_cast<int>(row.size()) > column_) row.resize(column_);
+        if (static_cast<int>(row.size()) > column_) row.resize(static_cast<std::size_t>(column_));
       }
       at = end + 1;
     } else if (byte == '\r') {
@@ -74,7 +75,7 @@ void TerminalScreen::Feed(std::string_view bytes) {
 void TerminalScreen::Resize(int columns) {
   columns_ = columns;
   for (std::vector<std::string>& row : rows_) {
-    if (static_cast<int>(row.size()) > columns) row.resize(columns);
+    if (static_cast<int>(row.size()) > columns) row.resize(static_cast<std::size_t>(columns));
   }
   column_ = std::min(column_, columns - 1);
 }

@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // (e^x - e^-x) / 2 just above 10^-16, where the difference keeps only a few digits of x.
 const double kSinhJustAboveNearZero = [] {
-  const long double x = 1.0000001e-16;
+  const auto x = static_cast<long double>(1.0000001e-16);
   return static_cast<double>((std::exp(x) - std::exp(-x)) / 2);
 }();
 

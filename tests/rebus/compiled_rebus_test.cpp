@@ -170,7 +170,7 @@ TEST(CompiledRebusTest, HandPickedShapesMatchTheLiteralPathOnEveryAssignment) {
       "1844674407370955161a=b",
       "12345678901234567890a=b",
       "a1234567890123456789012345=b",
-      "1" + std::string(400, '0') + "a=b",
+      std::string("1").append(400, '0') + "a=b",
       "0," + std::string(30, '0') + "ab=c",
       "a," + std::string(25, '1') + "b=a",
       "123456789012345a*1000=b",

@@ -28,8 +28,7 @@ using Solve = RunOutcome (*)(const std::string&, bool, TEvaluator&, SolverOutput
                              const RunControl&);
 
 std::vector<std::string> Run(Solve solve, const std::string& text, bool lead_nil,
-                             int stop_at_report, Equality equality,
-                             std::int64_t spacing) {
+                             int stop_at_report, Equality equality, std::int64_t spacing) {
   RecordingOutput output;
   output.spacing = spacing;
   // Asks the run to stop at report number `stop_at_report`, counted from 0.
@@ -58,9 +57,8 @@ void ExpectSameRun(const std::string& text, bool lead_nil, int stop_at_report = 
     const std::vector<std::string> compiled =
         Run(SolveRebus, text, lead_nil, stop_at_report, equality, spacing);
     ASSERT_EQ(compiled, literal) << "rebus '" << text << "', LeadNil " << lead_nil
-                                 << ", stop at report " << stop_at_report << ", spacing "
-                                 << spacing << ", "
-                                 << (equality == Equality::kExact ? "exact" : "double");
+                                 << ", stop at report " << stop_at_report << ", spacing " << spacing
+                                 << ", " << (equality == Equality::kExact ? "exact" : "double");
   }
 }
 
@@ -161,9 +159,9 @@ TEST(SolverDifferentialTest, RandomSmallRebusesMakeTheSameCalls) {
 
 TEST(SolverDifferentialTest, SumsMakeTheSameCallsAsTheLiteralRun) {
   const std::vector<std::string> rebuses = {
-      "ab+ba=cc",      "abc-cba=ddd", "a+b+c+d+e=f",  "ab-c=-de",  "-a+bc=0d", "ab+cd=ab",
-      "abcd=dcba",     "a+a+a=bc",    "10a+b=cd",     "0a+b=c",    "=ab-ab",   "ab=ab",
-      "a-b-c-d=e",     "abc+de=fbc",  "ab+ab+ab=cab", "AB+CD=EFG", "a+b=b+c",  "999+a=bcde",
+      "ab+ba=cc",      "abc-cba=ddd", "a+b+c+d+e=f",   "ab-c=-de",    "-a+bc=0d", "ab+cd=ab",
+      "abcd=dcba",     "a+a+a=bc",    "10a+b=cd",      "0a+b=c",      "=ab-ab",   "ab=ab",
+      "a-b-c-d=e",     "abc+de=fbc",  "ab+ab+ab=cab",  "AB+CD=EFG",   "a+b=b+c",  "999+a=bcde",
       "a+b+c=a+b+c+d", "(a-(b+c))=d", "abcdef=abcdef", "ab+cd+e=100",
   };
   for (const std::string& text : rebuses) {
@@ -347,7 +345,7 @@ struct SkippingRecorder : WalkRecorder {
   bool MayHold(int low_positions) const {
     unsigned hash = static_cast<unsigned>(low_positions);
     for (int i = low_positions; i < digits; ++i)
-      hash = hash * 31 + assigned[static_cast<std::size_t>(i)];
+      hash = hash * 31 + static_cast<unsigned>(assigned[static_cast<std::size_t>(i)]);
     return hash % 5 != 0;
   }
 };

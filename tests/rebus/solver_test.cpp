@@ -297,8 +297,8 @@ TEST(SolveRebusTest, SpacesAndLatinCapitalsAreFoldedAway) {
 TEST(SolveRebusTest, EveryLatinCapitalAndNoOtherCharacterIsFolded) {
   for (char capital = 'A'; capital <= 'Z'; ++capital) {
     const std::string small(1, static_cast<char>(capital - 'A' + 'a'));
-    EXPECT_EQ(Solve(std::string(1, capital) + "=" + small, false),
-              Solve(small + "=" + small, false))
+    EXPECT_EQ(Solve(std::string{capital, '='} + small, false),
+              Solve(std::string(small).append("=").append(small), false))
         << capital;
   }
   // Neighbours of the Latin capitals and the capitals of other scripts stay letters of their
@@ -308,7 +308,7 @@ TEST(SolveRebusTest, EveryLatinCapitalAndNoOtherCharacterIsFolded) {
       {"А", "а"}, {"Я", "я"},       {"Ё", "ё"},      {"À", "à"}, {"Ä", "ä"},
       {"Ω", "ω"}, {"\xC1", "\xE1"}, {"\xD0", "\xF0"}};
   for (const auto& [first, second] : kept_apart) {
-    const Calls calls = Solve(first + "=" + second, false);
+    const Calls calls = Solve(std::string(first).append("=").append(second), false);
     EXPECT_EQ(ResultsOf(calls), std::vector<std::string>{}) << first << " " << second;
     EXPECT_NE(std::find(calls.begin(), calls.end(), "SetResultsHeader(Найдено 0 решений)"),
               calls.end())

@@ -69,11 +69,9 @@ class Reader {
     int depth = 0;
     for (const char c : text) {
       depth += c == '(' ? 1 : c == ')' ? -1 : 0;
-      if (depth != 0) {
-        out += c;
-      } else if (c == '.') {
+      if (depth == 0 && c == '.') {
         out += ',';
-      } else if (c != ' ') {
+      } else if (depth != 0 || c != ' ') {
         out += c;
       }
     }

@@ -20,7 +20,7 @@ std::string CandidateTemplate::Fill(const std::array<int, kMaxLetters>& digits) 
   std::string text;
   for (const Piece& piece : pieces_) {
     if (piece.letter >= 0) {
-      text += static_cast<char>('0' + digits[piece.letter]);
+      text += static_cast<char>('0' + At(digits, piece.letter));
     } else {
       text += piece.text;
     }

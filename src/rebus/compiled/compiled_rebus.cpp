@@ -27,7 +27,7 @@ void CompiledRebus::AssignInNumbers(std::size_t letter, int delta) {
   // Wrapping arithmetic is exact here: every mantissa ends up below 2^64.
   const auto wrapped_delta = static_cast<std::uint64_t>(static_cast<std::int64_t>(delta));
   for (const compiled::Occurrence& at : plan_.occurrences[letter]) {
-    mantissas_[at.number] += at.weight * wrapped_delta;
+    compiled::At(mantissas_, at.number) += at.weight * wrapped_delta;
   }
 }
 
@@ -42,7 +42,8 @@ std::int64_t CompiledRebus::ProductDifference() const {
   const compiled::CandidateEvaluation evaluation = Evaluation();
   std::int64_t difference = difference_;
   for (const compiled::SignedTerm& product : plan_.difference.products) {
-    difference += product.sign * evaluation.IntegerTerm(plan_.shape.terms[product.term]);
+    difference +=
+        product.sign * evaluation.IntegerTerm(compiled::At(plan_.shape.terms, product.term));
   }
   return difference;
 }

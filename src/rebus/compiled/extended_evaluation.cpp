@@ -17,10 +17,12 @@ constexpr auto kPowersOfTen = PowersOfTen<long double, kMantissaDigits + 1>();
 
 // The evaluator's EvalExpression, EvalTerm and EvalFactor without the text work.
 double CandidateEvaluation::ExtendedSum(int sum_index) const {
-  const Range sum = shape_.sums[sum_index];
+  const Range sum = At(shape_.sums, sum_index);
   double value = 0;
   for (int t = 0; t < sum.count; ++t) {
-    value = StoreDouble(extended::Add(value, ExtendedTerm(shape_.TermOf(sum, t))));
+    value = StoreDouble(
+        extended::Add(static_cast<extended::Extended>(value),
+                      static_cast<extended::Extended>(ExtendedTerm(shape_.TermOf(sum, t)))));
   }
   return value;
 }
@@ -28,18 +30,21 @@ double CandidateEvaluation::ExtendedSum(int sum_index) const {
 double CandidateEvaluation::ExtendedTerm(Range term) const {
   double accumulator = 0;
   for (int f = 0; f < term.count; ++f) {
-    const Factor& factor = shape_.factors[term.first + f];
+    const Factor& factor = At(shape_.factors, term.first + f);
     const double value = ExtendedFactor(factor);
     if (factor.op == '+' && f == 0) {
       // 0 + a finite double is that double exactly in any precision, except that -0 becomes
       // +0, which the double sum gives too.
       accumulator = 0.0 + value;
     } else if (factor.op == '+') {
-      accumulator = StoreDouble(extended::Add(accumulator, value));
+      accumulator = StoreDouble(extended::Add(static_cast<extended::Extended>(accumulator),
+                                              static_cast<extended::Extended>(value)));
     } else if (factor.op == '*') {
-      accumulator = StoreDouble(extended::Multiply(accumulator, value));
+      accumulator = StoreDouble(extended::Multiply(static_cast<extended::Extended>(accumulator),
+                                                   static_cast<extended::Extended>(value)));
     } else if (value != 0) {
-      accumulator = StoreDouble(extended::Divide(accumulator, value));
+      accumulator = StoreDouble(extended::Divide(static_cast<extended::Extended>(accumulator),
+                                                 static_cast<extended::Extended>(value)));
     }
   }
   return accumulator;
@@ -48,7 +53,9 @@ double CandidateEvaluation::ExtendedTerm(Range term) const {
 double CandidateEvaluation::ExtendedFactor(const Factor& factor) const {
   double value = ExtendedPrimary(factor.base);
   if (factor.has_exponent) {
-    value = StoreDouble(extended::Power(value, ExtendedPrimary(factor.exponent)));
+    value = StoreDouble(
+        extended::Power(static_cast<extended::Extended>(value),
+                        static_cast<extended::Extended>(ExtendedPrimary(factor.exponent))));
   }
   return factor.negative ? -value : value;
 }
@@ -57,12 +64,12 @@ double CandidateEvaluation::ExtendedPrimary(Primary primary) const {
   if (!primary.is_group) return ExtendedNumber(primary.index);
   // Exact integers below 2^53 throughout: the extended steps would give this very value (a
   // sum is never -0, and neither is the conversion of 0).
-  if (integer_sums_[primary.index]) return static_cast<double>(IntegerSum(primary.index));
+  if (At(integer_sums_, primary.index)) return static_cast<double>(IntegerSum(primary.index));
   return ExtendedSum(primary.index);
 }
 
 double CandidateEvaluation::ExtendedNumber(int number_index) const {
-  const Number& number = shape_.numbers[number_index];
+  const Number& number = At(shape_.numbers, number_index);
   const std::uint64_t mantissa = mantissas_[number_index];
   if (number.fits_mantissa && number.fraction_digits == 0) {
     // The whole number is exact in long double, so rounding it once to double is the same as
@@ -73,11 +80,11 @@ double CandidateEvaluation::ExtendedNumber(int number_index) const {
     // The mantissa and 10^f (f <= 19) are exact long doubles, so one correctly rounded
     // division gives the correctly rounded value of the decimal, as the conversion does.
     const auto whole = static_cast<long double>(mantissa);
-    return StoreDouble(whole / kPowersOfTen[number.fraction_digits]);
+    return StoreDouble(whole / At(kPowersOfTen, number.fraction_digits));
   }
   std::string text = number.text;
   for (char& c : text) {
-    if (IsLetterByte(c)) c = static_cast<char>('0' + digits_[LetterOfByte(c)]);
+    if (IsLetterByte(c)) c = static_cast<char>('0' + At(digits_, LetterOfByte(c)));
   }
   return StoreDouble(extended::ParseDecimal(text));
 }

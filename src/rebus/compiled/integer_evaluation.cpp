@@ -29,7 +29,7 @@ Integer LastDigits(Integer x, int k) {
 }  // namespace
 
 std::int64_t CandidateEvaluation::IntegerSum(int sum_index, int residue_digits) const {
-  const Range sum = shape_.sums[sum_index];
+  const Range sum = At(shape_.sums, sum_index);
   std::int64_t value = 0;
   for (int t = 0; t < sum.count; ++t) value += IntegerTerm(shape_.TermOf(sum, t), residue_digits);
   return value;
@@ -38,7 +38,7 @@ std::int64_t CandidateEvaluation::IntegerSum(int sum_index, int residue_digits) 
 std::int64_t CandidateEvaluation::IntegerTerm(Range term, int residue_digits) const {
   std::int64_t product = 0;
   for (int f = 0; f < term.count; ++f) {
-    const Factor& factor = shape_.factors[term.first + f];
+    const Factor& factor = At(shape_.factors, term.first + f);
     const std::int64_t base = IntegerPrimary(factor.base, residue_digits);
     const std::int64_t signed_base = factor.negative ? -base : base;
     product = f == 0 ? signed_base : product * signed_base;
@@ -61,7 +61,7 @@ bool FlatResidueMayVanishAt(const FlatForm& flat, const std::uint64_t* mantissas
   for (const FlatForm::Term& term : flat.terms) {
     std::int64_t product = term.sign;
     for (int i = term.first; i < term.first + term.count; ++i) {
-      product *= static_cast<std::int64_t>(LastDigits(mantissas[flat.numbers[i]], kDigits));
+      product *= static_cast<std::int64_t>(LastDigits(mantissas[At(flat.numbers, i)], kDigits));
     }
     difference += product;
   }

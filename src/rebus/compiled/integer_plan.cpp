@@ -21,18 +21,18 @@ std::optional<std::uint64_t> NumberBound(const Number& number) {
 std::optional<std::uint64_t> SumBound(const Shape& shape, int sum_index,
                                       const std::vector<std::optional<std::uint64_t>>& bounds) {
   std::uint64_t sum_bound = 0;
-  const Range sum = shape.sums[sum_index];
+  const Range sum = At(shape.sums, sum_index);
   for (int t = 0; t < sum.count; ++t) {
     const Range term = shape.TermOf(sum, t);
     std::uint64_t product_bound = 1;
     for (int f = 0; f < term.count; ++f) {
-      const Factor& factor = shape.factors[term.first + f];
+      const Factor& factor = At(shape.factors, term.first + f);
       // The first factor is added to the term's 0 and every later one multiplies; a division,
       // a power or a term that begins with "*" or "/" is left to extended arithmetic.
       if (factor.has_exponent || factor.op != (f == 0 ? '+' : '*')) return std::nullopt;
       const std::optional<std::uint64_t> bound =
-          factor.base.is_group ? bounds[factor.base.index]
-                               : NumberBound(shape.numbers[factor.base.index]);
+          factor.base.is_group ? At(bounds, factor.base.index)
+                               : NumberBound(At(shape.numbers, factor.base.index));
       if (!bound) return std::nullopt;
       // Every partial product is bounded by the product of the factor bounds (each >= 1).
       const std::uint64_t factor_bound = std::max<std::uint64_t>(*bound, 1);
@@ -49,17 +49,17 @@ bool AddLinearSum(const Shape& shape, int sum_index, std::int64_t sign, LinearFo
 
 // Adds sign times the term's value to `form`, when the term is a signed number or group.
 bool AddLinearTerm(const Shape& shape, int term_index, std::int64_t sign, LinearForm& form) {
-  const Range term = shape.terms[term_index];
+  const Range term = At(shape.terms, term_index);
   if (term.count != 1) return false;
-  const Factor& factor = shape.factors[term.first];
+  const Factor& factor = At(shape.factors, term.first);
   const std::int64_t factor_sign = factor.negative ? -sign : sign;
   if (factor.base.is_group) return AddLinearSum(shape, factor.base.index, factor_sign, form);
   std::int64_t place = 1;
-  const std::string& text = shape.numbers[factor.base.index].text;
+  const std::string& text = At(shape.numbers, factor.base.index).text;
   for (auto it = text.rbegin(); it != text.rend(); ++it) {
     if (*it == ',') continue;
     if (IsLetterByte(*it)) {
-      form.weights[LetterOfByte(*it)] += factor_sign * place;
+      At(form.weights, LetterOfByte(*it)) += factor_sign * place;
     } else {
       form.constant += factor_sign * place * (*it - '0');
     }
@@ -69,9 +69,9 @@ bool AddLinearTerm(const Shape& shape, int term_index, std::int64_t sign, Linear
 }
 
 bool AddLinearSum(const Shape& shape, int sum_index, std::int64_t sign, LinearForm& form) {
-  const Range sum = shape.sums[sum_index];
+  const Range sum = At(shape.sums, sum_index);
   for (int t = 0; t < sum.count; ++t) {
-    if (!AddLinearTerm(shape, shape.term_list[sum.first + t], sign, form)) return false;
+    if (!AddLinearTerm(shape, At(shape.term_list, sum.first + t), sign, form)) return false;
   }
   return true;
 }
@@ -79,9 +79,9 @@ bool AddLinearSum(const Shape& shape, int sum_index, std::int64_t sign, LinearFo
 // Splits an exact-integer side into its linear terms, added to the difference with `sign`,
 // and its products.
 void SplitIntoDifference(const Shape& shape, int root, std::int64_t sign, DifferencePlan& plan) {
-  const Range sum = shape.sums[root];
+  const Range sum = At(shape.sums, root);
   for (int t = 0; t < sum.count; ++t) {
-    const int term = shape.term_list[sum.first + t];
+    const int term = At(shape.term_list, sum.first + t);
     LinearForm form;
     if (AddLinearTerm(shape, term, sign, form)) {
       plan.linear.constant += form.constant;
@@ -119,7 +119,7 @@ void SetResidueDigits(const Shape& shape, DifferencePlan& plan) {
       bool known = true;
       for (const Number& number : shape.numbers) {
         for (int place = 0; place < std::min(k, number.digit_count); ++place) {
-          const int at = number.last_places[place];
+          const int at = At(number.last_places, place);
           if (at >= 0 && (free_letters >> at & 1u)) known = false;
         }
       }
@@ -134,12 +134,12 @@ std::optional<FlatForm> Flatten(const Shape& shape, int left_root, int right_roo
   FlatForm flat;
   for (const auto& [root, side_sign] :
        {std::pair{left_root, std::int64_t{1}}, std::pair{right_root, std::int64_t{-1}}}) {
-    const Range sum = shape.sums[root];
+    const Range sum = At(shape.sums, root);
     for (int t = 0; t < sum.count; ++t) {
       const Range term = shape.TermOf(sum, t);
       FlatForm::Term flat_term{side_sign, static_cast<int>(flat.numbers.size()), term.count};
       for (int f = 0; f < term.count; ++f) {
-        const Factor& factor = shape.factors[term.first + f];
+        const Factor& factor = At(shape.factors, term.first + f);
         if (factor.base.is_group) return std::nullopt;
         if (factor.negative) flat_term.sign = -flat_term.sign;
         flat.numbers.push_back(factor.base.index);

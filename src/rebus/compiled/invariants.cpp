@@ -19,6 +19,7 @@ std::string CompiledRebus::CheckInvariants() const { return {}; }
 
 namespace {
 
+using compiled::At;
 using compiled::Factor;
 using compiled::Number;
 using compiled::Primary;
@@ -29,7 +30,8 @@ using compiled::Shape;
 constexpr std::uint64_t kDoubleExactLimit = std::uint64_t{1} << std::numeric_limits<double>::digits;
 
 bool InRange(int first, int count, std::size_t size) {
-  return first >= 0 && count >= 0 && static_cast<std::size_t>(first) + count <= size;
+  return first >= 0 && count >= 0 &&
+         static_cast<std::size_t>(first) + static_cast<std::size_t>(count) <= size;
 }
 
 bool IndexIn(int index, std::size_t size) {
@@ -50,13 +52,13 @@ std::string CheckArena(const Shape& shape) {
       return "sum " + std::to_string(s) + " runs past the term list";
     }
     for (int t = 0; t < sum.count; ++t) {
-      const int term_index = shape.term_list[sum.first + t];
+      const int term_index = At(shape.term_list, sum.first + t);
       if (!IndexIn(term_index, shape.terms.size())) {
         return "sum " + std::to_string(s) + " names term " + std::to_string(term_index);
       }
-      const Range term = shape.terms[term_index];
+      const Range term = At(shape.terms, term_index);
       for (int f = 0; f < term.count; ++f) {
-        const Factor& factor = shape.factors[term.first + f];
+        const Factor& factor = At(shape.factors, term.first + f);
         const auto check = [&](Primary primary) -> std::string {
           if (primary.is_group && !IndexIn(primary.index, s)) {
             return "sum " + std::to_string(s) + " holds group " + std::to_string(primary.index) +
@@ -82,7 +84,8 @@ std::uint64_t MantissaOf(const Number& number,
   std::uint64_t mantissa = 0;
   for (const char c : number.text) {
     if (c == ',') continue;
-    const int digit = compiled::IsLetterByte(c) ? digits[compiled::LetterOfByte(c)] : c - '0';
+    const int digit =
+        compiled::IsLetterByte(c) ? compiled::At(digits, compiled::LetterOfByte(c)) : c - '0';
     mantissa = mantissa * 10 + static_cast<std::uint64_t>(digit);
   }
   return mantissa;
@@ -98,21 +101,21 @@ using SumValues = std::vector<SumValue>;
 std::optional<std::int64_t> CheckedIntegerSum(
     const Shape& shape, int sum_index, const SumValues& values,
     const std::array<int, compiled::kMaxLetters>& digits) {
-  const Range sum = shape.sums[sum_index];
+  const Range sum = At(shape.sums, sum_index);
   std::int64_t value = 0;
   for (int t = 0; t < sum.count; ++t) {
     const Range term = shape.TermOf(sum, t);
     std::int64_t product = 0;
     for (int f = 0; f < term.count; ++f) {
-      const Factor& factor = shape.factors[term.first + f];
+      const Factor& factor = At(shape.factors, term.first + f);
       if (factor.has_exponent || factor.op != (f == 0 ? '+' : '*')) return std::nullopt;
       std::int64_t base = 0;
       if (factor.base.is_group) {
-        const std::optional<std::int64_t> group = values[factor.base.index];
+        const std::optional<std::int64_t> group = At(values, factor.base.index);
         if (!group) return std::nullopt;
         base = *group;
       } else {
-        const Number& number = shape.numbers[factor.base.index];
+        const Number& number = At(shape.numbers, factor.base.index);
         if (number.fraction_digits > 0 || number.digit_count > 18) return std::nullopt;
         base = static_cast<std::int64_t>(MantissaOf(number, digits));
       }
@@ -150,7 +153,7 @@ std::string CheckPlanIndices(const compiled::RebusPlan& plan, std::size_t mantis
   }
   for (const compiled::SignedTerm& product : plan.difference.products) {
     // A product is a top-level term of the side its sign names.
-    const Range root = shape.sums[(product.sign > 0 ? plan.left : plan.right).root];
+    const Range root = At(shape.sums, (product.sign > 0 ? plan.left : plan.right).root);
     const auto first = shape.term_list.begin() + root.first;
     if (std::find(first, first + root.count, product.term) == first + root.count) {
       return "product term " + std::to_string(product.term) + " is not a term of its side";
@@ -174,10 +177,10 @@ std::string CheckMantissas(const compiled::RebusPlan& plan,
   for (const compiled::SidePlan* side : {&plan.left, &plan.right}) {
     if (!side->numbers_tracked) continue;
     for (int i = side->first_number; i < side->end_number; ++i) {
-      const Number& number = plan.shape.numbers[i];
-      if (number.fits_mantissa && mantissas[i] != MantissaOf(number, digits)) {
+      const Number& number = At(plan.shape.numbers, i);
+      if (number.fits_mantissa && At(mantissas, i) != MantissaOf(number, digits)) {
         return "the mantissa of number " + std::to_string(i) + " is " +
-               std::to_string(mantissas[i]) + ", its text reads " +
+               std::to_string(At(mantissas, i)) + ", its text reads " +
                std::to_string(MantissaOf(number, digits));
       }
     }
@@ -209,9 +212,9 @@ std::string CheckIntegerBounds(const compiled::RebusPlan& plan,
   }
   for (const compiled::SidePlan* side : {&plan.left, &plan.right}) {
     if (side->method != compiled::Method::kLinear) continue;
-    if (!plan.integer_bounds[side->root]) return "a linear side has no integer bound";
+    if (!At(plan.integer_bounds, side->root)) return "a linear side has no integer bound";
     const std::int64_t linear = side->linear.ValueAt(digits);
-    if (linear != values[side->root]) {
+    if (linear != At(values, side->root)) {
       return "a linear side's form gives " + std::to_string(linear) + ", not its sum's value";
     }
   }

@@ -19,7 +19,7 @@ SidePlan PlanSide(const ParsedSide& parsed, const RebusPlan& plan) {
   side.root = parsed.root;
   side.first_number = parsed.first_number;
   side.end_number = parsed.end_number;
-  if (plan.integer_bounds[parsed.root]) {
+  if (At(plan.integer_bounds, parsed.root)) {
     if (std::optional<LinearForm> linear = LinearFormOf(plan.shape, parsed.root)) {
       side.method = Method::kLinear;
       side.linear = *linear;
@@ -49,12 +49,12 @@ Strategy StrategyOf(const SidePlan& left, const SidePlan& right, const Differenc
 // from their text.
 void TrackNumbers(const SidePlan& side, RebusPlan& plan) {
   for (int i = side.first_number; i < side.end_number; ++i) {
-    const Number& number = plan.shape.numbers[i];
+    const Number& number = At(plan.shape.numbers, i);
     if (!number.fits_mantissa) continue;
     std::uint64_t place = 1;
     for (auto it = number.text.rbegin(); it != number.text.rend(); ++it) {
       if (*it == ',') continue;
-      if (IsLetterByte(*it)) plan.occurrences[LetterOfByte(*it)].push_back({i, place});
+      if (IsLetterByte(*it)) At(plan.occurrences, LetterOfByte(*it)).push_back({i, place});
       place *= 10;
     }
   }
@@ -72,9 +72,9 @@ std::optional<RebusPlan> PlanRebus(std::string_view prepared,
   plan.candidate = std::move(text->candidate);
 
   ShapeParser parser(plan.shape, evaluator);
-  const ParsedSide left = parser.ParseSide(std::move(text->left));
+  const ParsedSide left = parser.ParseSide(text->left);
   if (left.outcome == ParsedSide::Outcome::kNeedsLiteral) return std::nullopt;
-  const ParsedSide right = parser.ParseSide(std::move(text->right));
+  const ParsedSide right = parser.ParseSide(text->right);
   if (right.outcome == ParsedSide::Outcome::kNeedsLiteral) return std::nullopt;
 
   plan.integer_bounds = IntegerBounds(plan.shape);

@@ -57,6 +57,12 @@ struct Factor {
   Primary exponent;
 };
 
+// Element `i` of a vector or array: the shape keeps its indices in ints.
+template <typename Container>
+decltype(auto) At(Container& container, int i) {
+  return container[static_cast<std::size_t>(i)];
+}
+
 struct Range {
   int first = 0;
   int count = 0;
@@ -73,7 +79,7 @@ struct Shape {
   std::vector<int> term_list;
 
   // Term `t` of sum `sum`.
-  Range TermOf(Range sum, int t) const { return terms[term_list[sum.first + t]]; }
+  Range TermOf(Range sum, int t) const { return At(terms, At(term_list, sum.first + t)); }
 };
 
 }  // namespace tsifroslov::compiled

@@ -47,11 +47,11 @@ struct ArenaSize {
 
 }  // namespace
 
-ParsedSide ShapeParser::ParseSide(std::string text) {
+ParsedSide ShapeParser::ParseSide(const std::string& text) {
   const ArenaSize before(shape_);
   ParsedSide side;
   side.first_number = static_cast<int>(shape_.numbers.size());
-  const std::optional<int> root = Sum(std::move(text), 0);
+  const std::optional<int> root = Sum(text, 0);
   if (!root) {
     before.Restore(shape_);
     return {failure_, 0, side.first_number, side.first_number};
@@ -61,7 +61,7 @@ ParsedSide ShapeParser::ParseSide(std::string text) {
   return side;
 }
 
-std::optional<int> ShapeParser::Sum(std::string text, int nesting) {
+std::optional<int> ShapeParser::Sum(const std::string& text, int nesting) {
   // As the evaluator's nesting limit: the outermost level is 0.
   if (nesting > TEvaluator::kMaxNesting) return AlwaysFails();
   const std::string normalized = scratch_.Normalize(text);
@@ -137,7 +137,7 @@ std::optional<Primary> ShapeParser::ParsePrimary(std::string& text, int nesting)
     std::string group;
     scratch_.ExtractBracket(text, group);
     if (!StepSucceeded()) return AlwaysFails();
-    const std::optional<int> sum = Sum(std::move(group), nesting + 1);
+    const std::optional<int> sum = Sum(group, nesting + 1);
     if (!sum) return std::nullopt;
     return Primary{true, *sum};
   }
@@ -177,14 +177,15 @@ std::optional<int> ShapeParser::ParseNumber(std::string& text) {
   int place = 0;
   for (auto it = number.text.rbegin(); it != number.text.rend() && place < kResidueDigits; ++it) {
     if (*it == ',') continue;
-    number.last_places[place++] =
+    At(number.last_places, place++) =
         static_cast<std::int8_t>(IsLetterByte(*it) ? LetterOfByte(*it) : -1 - (*it - '0'));
   }
   number.fits_mantissa = number.digit_count <= kMantissaDigits;
   if (number.fits_mantissa) {
     for (const char c : number.text) {
       if (c == ',') continue;
-      number.written_mantissa = number.written_mantissa * 10 + (IsLetterByte(c) ? 0 : c - '0');
+      number.written_mantissa =
+          number.written_mantissa * 10 + static_cast<std::uint64_t>(IsLetterByte(c) ? 0 : c - '0');
     }
   }
   shape_.numbers.push_back(std::move(number));

@@ -33,11 +33,11 @@ class ShapeParser {
   ShapeParser(Shape& shape, const TEvaluator& evaluator) : shape_(shape), evaluator_(evaluator) {}
 
   // Lays the side out in the shape; a side that does not parse leaves the shape as it was.
-  ParsedSide ParseSide(std::string text);
+  ParsedSide ParseSide(const std::string& text);
 
  private:
   // Each step gives nothing when the side cannot be parsed; `failure_` then says why.
-  std::optional<int> Sum(std::string text, int nesting);
+  std::optional<int> Sum(const std::string& text, int nesting);
   std::optional<int> Term(const std::string& text, int nesting);
   std::optional<Factor> ParseFactor(std::string text, int nesting);
   std::optional<Primary> ParsePrimary(std::string& text, int nesting);

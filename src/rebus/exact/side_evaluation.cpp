@@ -20,7 +20,9 @@ constexpr std::int64_t kSteppedExponent = 64;
 
 char DigitAt(const SideTree::Number& number, std::size_t i, const SlotDigits& digits) {
   const char c = number.digits[i];
-  return c <= '9' && c >= '0' ? c : static_cast<char>('0' + digits[c - kFirstSlotByte]);
+  return c <= '9' && c >= '0'
+             ? c
+             : static_cast<char>('0' + digits[static_cast<std::size_t>(c - kFirstSlotByte)]);
 }
 
 // ---- Approximations -------------------------------------------------------------------------
@@ -30,7 +32,7 @@ BoundedValue ApproximateNumber(const SideTree::Number& number, const SlotDigits&
   if (count <= kMantissaDigits) {
     std::uint64_t mantissa = 0;
     for (std::size_t i = 0; i < count; ++i)
-      mantissa = mantissa * 10 + (DigitAt(number, i, digits) - '0');
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(DigitAt(number, i, digits) - '0');
     const bool whole_exact = mantissa <= (std::uint64_t{1} << 53);
     const double whole = static_cast<double>(mantissa);
     if (number.fraction_digits == 0) {
@@ -80,8 +82,9 @@ BoundedValue ApproximateWholePower(BoundedValue base, std::int64_t n) {
     return Divide({1, 0}, result);
   }
   const double value = std::pow(base.value, static_cast<double>(n));
-  const double spread =
-      base.exact() ? 0 : base.bound / (std::fabs(base.value) - base.bound) * magnitude;
+  const double spread = base.exact() ? 0
+                                     : base.bound / (std::fabs(base.value) - base.bound) *
+                                           static_cast<double>(magnitude);
   if (!(spread <= 0.01)) return Unbounded(value);
   return WithRelativeBound(value, 1.05 * spread + 0x1p-50);
 }
@@ -129,13 +132,15 @@ class Approximation {
 
   BoundedValue Sum(int index) const {
     BoundedValue sum{0, 0};
-    for (const int term : side_.sums[index].terms) sum = Add(sum, Term(side_.terms[term]));
+    for (const int term : side_.sums[static_cast<std::size_t>(index)].terms)
+      sum = Add(sum, Term(side_.terms[static_cast<std::size_t>(term)]));
     return sum;
   }
 
   BoundedValue Primary(const SideTree::Primary& primary) const {
-    return primary.is_group ? Sum(primary.index)
-                            : ApproximateNumber(side_.numbers[primary.index], digits_);
+    return primary.is_group
+               ? Sum(primary.index)
+               : ApproximateNumber(side_.numbers[static_cast<std::size_t>(primary.index)], digits_);
   }
 
  private:
@@ -194,7 +199,8 @@ bool DoubleIsZero(const BoundedValue& value, const std::string& text, const Slot
   evaluator.Expression.clear();
   for (const char c : text) {
     const bool slot = c >= kFirstSlotByte && c < kFirstSlotByte + kSlotCount;
-    evaluator.Expression += slot ? static_cast<char>('0' + digits[c - kFirstSlotByte]) : c;
+    evaluator.Expression +=
+        slot ? static_cast<char>('0' + digits[static_cast<std::size_t>(c - kFirstSlotByte)]) : c;
   }
   try {
     const double result = evaluator.Calculate();
@@ -272,8 +278,8 @@ class Evaluation {
 
   ExactValue Sum(int index) const {
     ExactValue sum{mpq_class(0), {0, 0}};
-    for (const int term : side_.sums[index].terms) {
-      const ExactValue value = Term(side_.terms[term]);
+    for (const int term : side_.sums[static_cast<std::size_t>(index)].terms) {
+      const ExactValue value = Term(side_.terms[static_cast<std::size_t>(term)]);
       sum.approximation = Add(sum.approximation, value.approximation);
       sum.rational =
           sum.rational && value.rational ? Fitted(*sum.rational + *value.rational) : std::nullopt;
@@ -357,9 +363,9 @@ class Evaluation {
     return result;
   }
 
-  ExactValue Primary(SideTree::Primary primary) const {
+  ExactValue Primary(const SideTree::Primary& primary) const {
     if (primary.is_group) return Sum(primary.index);
-    const SideTree::Number& number = side_.numbers[primary.index];
+    const SideTree::Number& number = side_.numbers[static_cast<std::size_t>(primary.index)];
     return {Fitted(ExactNumber(number, digits_)), ApproximateNumber(number, digits_)};
   }
 
@@ -373,7 +379,7 @@ BoundedValue Approximate(const SideTree& side, const SlotDigits& digits) {
   return Approximation(side, digits).Sum(side.root);
 }
 
-BoundedValue Approximate(const SideTree& side, SideTree::Primary primary,
+BoundedValue Approximate(const SideTree& side, const SideTree::Primary& primary,
                          const SlotDigits& digits) {
   return Approximation(side, digits).Primary(primary);
 }

@@ -18,7 +18,8 @@ using SlotDigits = std::array<int, kSlotCount>;
 // steps. Cheap: plain doubles, no allocation.
 BoundedValue Approximate(const SideTree& side, const SlotDigits& digits);
 // The same for one primary of the side (a number or a group).
-BoundedValue Approximate(const SideTree& side, SideTree::Primary primary, const SlotDigits& digits);
+BoundedValue Approximate(const SideTree& side, const SideTree::Primary& primary,
+                         const SlotDigits& digits);
 
 // The exact value of a side, or nothing when rationals cannot give it: a power whose exact value
 // is not rational (a root of a base that is no perfect power, an exponent that is not

@@ -42,11 +42,9 @@ class SideReader {
     for (const char c : text) {
       if (c == '(') ++depth;
       if (c == ')') --depth;
-      if (depth != 0) {
-        normalized += c;
-      } else if (c == '.') {
+      if (depth == 0 && c == '.') {
         normalized += ',';
-      } else if (c != ' ') {
+      } else if (depth != 0 || c != ' ') {
         normalized += c;
       }
     }

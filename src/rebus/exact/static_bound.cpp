@@ -47,11 +47,11 @@ PieceBound Checked(PieceBound piece) {
   return piece;
 }
 
-bool HasSlots(const SideTree& side, SideTree::Primary primary);
+bool HasSlots(const SideTree& side, const SideTree::Primary& primary);
 
 bool SumHasSlots(const SideTree& side, int sum) {
-  for (const int term : side.sums[sum].terms) {
-    for (const SideTree::Factor& factor : side.terms[term].factors) {
+  for (const int term : side.sums[static_cast<std::size_t>(sum)].terms) {
+    for (const SideTree::Factor& factor : side.terms[static_cast<std::size_t>(term)].factors) {
       if (HasSlots(side, factor.base) || (factor.has_exponent && HasSlots(side, factor.exponent)))
         return true;
     }
@@ -59,9 +59,9 @@ bool SumHasSlots(const SideTree& side, int sum) {
   return false;
 }
 
-bool HasSlots(const SideTree& side, SideTree::Primary primary) {
+bool HasSlots(const SideTree& side, const SideTree::Primary& primary) {
   if (primary.is_group) return SumHasSlots(side, primary.index);
-  for (const char c : side.numbers[primary.index].digits) {
+  for (const char c : side.numbers[static_cast<std::size_t>(primary.index)].digits) {
     if (c < '0' || c > '9') return true;
   }
   return false;
@@ -79,9 +79,13 @@ class Bounder {
   explicit Bounder(const SideTree& side) : side_(side) {}
 
   PieceBound Sum(int index) const {
-    const std::vector<int>& terms = side_.sums[index].terms;
+    const std::vector<int>& terms = side_.sums[static_cast<std::size_t>(index)].terms;
     std::vector<PieceBound> bounds;
-    for (const int term : terms) bounds.push_back(Term(side_.terms[term]));
+    bounds.reserve(terms.size());
+    for (const int term : terms)
+      bounds.push_back(Term(side_.terms[static_cast<std::size_t>(term)]));
+    // The parser gives every sum a term; without one there would be nothing to bound.
+    if (bounds.empty()) throw NoBound{};
     // One term: nothing to cancel, and its value is the sum's (0 + x is exact).
     if (bounds.size() == 1) return bounds.front();
     PieceBound sum;
@@ -183,7 +187,7 @@ class Bounder {
     return value;
   }
 
-  PieceBound Power(const PieceBound& base, SideTree::Primary exponent_primary) const {
+  PieceBound Power(const PieceBound& base, const SideTree::Primary& exponent_primary) const {
     if (HasSlots(side_, exponent_primary)) {
       const PieceBound exponent = Primary(exponent_primary);
       if (!exponent.exact_integer || exponent.magnitude > kLargestWholeExponent) throw NoBound{};
@@ -242,9 +246,9 @@ class Bounder {
     return Checked(power);
   }
 
-  PieceBound Primary(SideTree::Primary primary) const {
+  PieceBound Primary(const SideTree::Primary& primary) const {
     if (primary.is_group) return Sum(primary.index);
-    const SideTree::Number& number = side_.numbers[primary.index];
+    const SideTree::Number& number = side_.numbers[static_cast<std::size_t>(primary.index)];
     const double count = static_cast<double>(number.digits.size());
     PieceBound bound;
     bound.low = -number.fraction_digits;

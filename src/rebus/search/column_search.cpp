@@ -96,7 +96,7 @@ void ColumnSearch::Search(CompiledRebus& rebus, std::size_t index, std::uint16_t
   const Level& level = levels_[index];
   const bool last = index + 1 == levels_.size();
   const std::int64_t place = kPowersOfTen[static_cast<std::size_t>(level.letter)];
-  for (int digit = (nonzero_letters >> level.letter) & 1u ? 1 : 0; digit <= 9; ++digit) {
+  for (int digit = (nonzero_letters >> level.letter) & 1 ? 1 : 0; digit <= 9; ++digit) {
     if (found.size() > kMaxHeldSolutions) return;
     if (used & (1u << digit)) continue;
     rebus.Assign(static_cast<std::size_t>(level.letter), digit);

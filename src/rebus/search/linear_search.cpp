@@ -114,7 +114,7 @@ void LinearSearch::Search(std::size_t index, std::int64_t difference, std::uint1
     return;
   }
   const Level& level = levels_[index];
-  const int first = (nonzero_letters >> level.letter) & 1u ? 1 : 0;
+  const int first = (nonzero_letters >> level.letter) & 1 ? 1 : 0;
   const std::int64_t place = kPowersOfTen[static_cast<std::size_t>(level.letter)];
   for (int digit = first; digit <= 9; ++digit) {
     if (found.size() > kMaxHeldSolutions) return;

@@ -146,7 +146,7 @@ void LinearSideSearch::Try(CompiledRebus& rebus, std::size_t index, std::uint16_
   }
   const int letter = tried_[index];
   const auto j = static_cast<std::size_t>(letter);
-  for (int digit = (nonzero_letters >> letter) & 1u ? 1 : 0; digit <= 9; ++digit) {
+  for (int digit = (nonzero_letters >> letter) & 1 ? 1 : 0; digit <= 9; ++digit) {
     if (found.size() > kMaxHeldSolutions) return;
     if (used & (1u << digit)) continue;
     rebus.Assign(j, digit);
@@ -163,7 +163,7 @@ void LinearSideSearch::Complete(std::size_t index, std::int64_t difference, std:
     return;
   }
   const Level& level = levels_[index];
-  for (int digit = (nonzero_letters >> level.letter) & 1u ? 1 : 0; digit <= 9; ++digit) {
+  for (int digit = (nonzero_letters >> level.letter) & 1 ? 1 : 0; digit <= 9; ++digit) {
     if (found.size() > kMaxHeldSolutions) return;
     if (used & (1u << digit)) continue;
     const std::int64_t next = difference + level.weight * digit;

@@ -106,7 +106,7 @@ void NumberSideSearch::Search(CompiledRebus& rebus, std::size_t index, std::uint
     return;
   }
   const int letter = tried_[index];
-  for (int digit = (nonzero_letters >> letter) & 1u ? 1 : 0; digit <= 9; ++digit) {
+  for (int digit = (nonzero_letters >> letter) & 1 ? 1 : 0; digit <= 9; ++digit) {
     if (found.size() > kMaxHeldSolutions) return;
     if (used & (1u << digit)) continue;
     digits_[static_cast<std::size_t>(letter)] = digit;

@@ -192,7 +192,7 @@ void QuotientSearch::Search(std::size_t index, const Values& values, std::uint16
   const Level& level = levels_[index];
   const auto letter = static_cast<std::size_t>(level.letter);
   const bool last = index + 1 == levels_.size();
-  for (int digit = (nonzero_letters >> level.letter) & 1u ? 1 : 0; digit <= 9; ++digit) {
+  for (int digit = (nonzero_letters >> level.letter) & 1 ? 1 : 0; digit <= 9; ++digit) {
     if (found.size() > kMaxHeldSolutions) return;
     if (used & (1u << digit)) continue;
     Values next = values;

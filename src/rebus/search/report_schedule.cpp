@@ -22,10 +22,10 @@ Prefix Child(const Prefix& prefix, int digit) {
   Prefix child = prefix;
   if (prefix.stoppers & bit) {
     child.distinct = false;
-    child.stoppers = prefix.above[digit];
+    child.stoppers = prefix.above[static_cast<std::size_t>(digit)];
   } else if (prefix.distinct) {
     child.stoppers = static_cast<std::uint16_t>(prefix.stoppers | bit);
-    child.above[digit] = prefix.stoppers;
+    child.above[static_cast<std::size_t>(digit)] = prefix.stoppers;
   }
   return child;
 }
