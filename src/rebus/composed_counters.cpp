@@ -47,13 +47,14 @@ bool ComposedCounters::Next(std::int32_t& counter) {
   while (!done_) {
     int equals = fixed_equals_;
     std::int32_t value = 0;
-    for (int i = gaps_; i-- > 0;) {
+    for (auto i = static_cast<std::size_t>(gaps_); i-- > 0;) {
       value = value * 10 + digits_[i];
       equals += digits_[i] == kEqualsDigit ? 1 : 0;
     }
-    int gap = 0;
-    while (gap < gaps_ && ++digits_[gap] > highest_digit_) digits_[gap++] = 0;
-    done_ = gap == gaps_;
+    std::size_t gap = 0;
+    const auto gaps = static_cast<std::size_t>(gaps_);
+    while (gap < gaps && ++digits_[gap] > highest_digit_) digits_[gap++] = 0;
+    done_ = gap == gaps;
     if (equals == 1) {
       counter = value;
       return true;

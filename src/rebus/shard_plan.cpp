@@ -53,6 +53,9 @@ std::uint64_t ExpectedLineCost(std::size_t letters, std::int32_t counter, int ga
   return Arrangements(letters) * (1 + heavy);
 }
 
+// Sums of costs can pass 2^64 for a long word list; the GCC and clang extension keeps them exact.
+__extension__ typedef unsigned __int128 WideCost;
+
 std::vector<WordSlice> PlanShard(const std::vector<std::string>& words, ShardSpec shard) {
   std::vector<WordSlice> slices(words.size());
   std::vector<std::optional<std::string>> refusals(words.size());
@@ -61,20 +64,20 @@ std::vector<WordSlice> PlanShard(const std::vector<std::string>& words, ShardSpe
     slices[w].refusal = refusals[w];
   }
 
-  unsigned __int128 total = 0;
+  WideCost total = 0;
   if (shard.count > 1) {
     VisitItems(words, refusals,
                [&](std::size_t, std::int64_t, std::uint64_t cost) { total += cost; });
   }
 
   std::vector<bool> started(words.size(), false);
-  unsigned __int128 before = 0;
+  WideCost before = 0;
   VisitItems(words, refusals, [&](std::size_t w, std::int64_t ordinal, std::uint64_t cost) {
     int owner = 0;
     if (shard.count > 1) {
-      const unsigned __int128 middle = 2 * before + cost;
-      owner = static_cast<int>(
-          std::min<unsigned __int128>(middle * shard.count / (2 * total), shard.count - 1));
+      const WideCost middle = 2 * before + cost;
+      const auto count = static_cast<WideCost>(shard.count);
+      owner = static_cast<int>(std::min<WideCost>(middle * count / (2 * total), count - 1));
     }
     before += cost;
     if (owner != shard.index) return;

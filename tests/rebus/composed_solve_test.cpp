@@ -171,7 +171,8 @@ TEST(ComposeAndSolveTest, SlicesShareTheExpectedCost) {
     }
     const std::uint64_t total = std::accumulate(costs.begin(), costs.end(), std::uint64_t{0});
     for (const std::uint64_t cost : costs) {
-      EXPECT_LE(cost, total / count + largest_line) << count << " slices";
+      EXPECT_LE(cost, total / static_cast<std::uint64_t>(count) + largest_line)
+          << count << " slices";
     }
   }
 }
@@ -205,7 +206,8 @@ TEST(ComposeAndSolveTest, StopLeavesAWholePrefixInOrder) {
   ASSERT_GE(output.events.size(), 20u);
   ASSERT_LT(output.events.size(), whole.size());
   EXPECT_EQ(output.events,
-            std::vector<std::string>(whole.begin(), whole.begin() + output.events.size()));
+            std::vector<std::string>(
+                whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(output.events.size())));
   EXPECT_EQ(summary.lines, static_cast<std::int64_t>(output.events.size() - 1));
 }
 
