@@ -121,6 +121,7 @@ std::optional<std::vector<std::int64_t>> SystemSearch::Solutions(const std::stop
   stopped_ = false;
   stop_ = stop;
   nodes_ = 0;
+  if (stop.stop_requested()) return std::nullopt;
   if (refuses_all_ || levels_.empty()) return found_;
   for (Equation& equation : equations_) {
     if (!equation.compiled) continue;
