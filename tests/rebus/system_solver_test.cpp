@@ -167,13 +167,29 @@ TEST(SystemSolverTest, LinesAreTheIntersectionOfTheRebusesSolvedOneByOne) {
 }
 
 TEST(SystemSolverTest, TenLettersWithSumsAndProducts) {
-  const std::vector<std::string> rebuses = {"abc+def=ghj", "a*d=gi", "b*e+c=fj"};
-  const SystemRun run = RunSystem(rebuses, true);
-  EXPECT_EQ(run.outcome.ending, RunOutcome::Ending::kFinished);
-  EXPECT_EQ(run.lines, IntersectedLines(rebuses, true));
-  const std::vector<std::string> cross = {"send+more=money", "s*e=dy"};
-  const SystemRun other = RunSystem(cross, false);
-  EXPECT_EQ(other.lines, IntersectedLines(cross, false));
+  const struct {
+    std::vector<std::string> rebuses;
+    bool lead_nil;
+  } cases[] = {
+      {{"abc+def=ghi", "a*b=j"}, true},
+      {{"abc+def=ghi", "a*j=b"}, false},
+      {{"ab*c=de", "fg+hi=jd"}, true},
+      {{"ab+cd=ef", "g*h=ij", "a+b=c"}, false},
+  };
+  for (const auto& c : cases) {
+    const SystemRun run = RunSystem(c.rebuses, c.lead_nil);
+    EXPECT_EQ(run.outcome.ending, RunOutcome::Ending::kFinished);
+    EXPECT_EQ(run.lines, IntersectedLines(c.rebuses, c.lead_nil)) << c.rebuses[0];
+    EXPECT_FALSE(run.lines.empty()) << c.rebuses[0];
+    // Each filled-in rebus of a line holds as the evaluator reads its text.
+    for (const std::string& line : run.lines) {
+      for (std::size_t at = 0; at <= line.size();) {
+        const std::size_t end = std::min(line.find("; ", at), line.size());
+        EXPECT_TRUE(IsEquality(line.substr(at, end - at))) << line;
+        at = end + 2;
+      }
+    }
+  }
 }
 
 TEST(SystemSolverTest, EveryRefusalNamesItsRebus) {
