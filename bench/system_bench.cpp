@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A cross-figure of three rows and three columns over ten letters (one solution), solved as one
+// Cross-figures of three rows and three columns over ten letters (one solution each), solved as one
 // system against its six rebuses solved one by one and their solutions intersected by their
 // letter-to-digit maps. Run side by side:
 //   build/bench/engine_bench --benchmark_filter=CrossFigure --benchmark_repetitions=5
@@ -20,8 +20,12 @@
 namespace tsifroslov {
 namespace {
 
-const std::vector<std::string> kCrossFigure = {"hjb+fih=dabj", "efb-eac=de",  "deec+gga=daah",
-                                               "hjb+efb=deec", "fih-eac=gga", "dabj+de=daah"};
+// Sums and differences; products.
+const std::vector<std::string> kCrossFigures[] = {
+    {"hjb+fih=dabj", "efb-eac=de", "deec+gga=daah", "hjb+efb=deec", "fih-eac=gga", "dabj+de=daah"},
+    {"dj*fg=gff", "ch*jb=adhi", "dihi*bege=aijbgii", "dj*ch=dihi", "fg*jb=bege",
+     "gff*adhi=aijbgii"},
+};
 
 class CollectingOutput final : public SolverOutput {
  public:
@@ -90,21 +94,23 @@ std::size_t OneByOne(const std::vector<std::string>& rebuses) {
 }
 
 void BM_CrossFigureAsOneSystem(benchmark::State& state) {
+  const std::vector<std::string>& rebuses = kCrossFigures[state.range(0)];
   for (auto _ : state) {
     TEvaluator evaluator;
     CountingSolverOutput output;
-    SolveSystem(kCrossFigure, true, evaluator, output);
+    SolveSystem(rebuses, true, evaluator, output);
     if (output.lines != 1) state.SkipWithError("the cross-figure has one solution");
   }
 }
-BENCHMARK(BM_CrossFigureAsOneSystem)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrossFigureAsOneSystem)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_CrossFigureOneByOneIntersected(benchmark::State& state) {
+  const std::vector<std::string>& rebuses = kCrossFigures[state.range(0)];
   for (auto _ : state) {
-    if (OneByOne(kCrossFigure) != 1) state.SkipWithError("the cross-figure has one solution");
+    if (OneByOne(rebuses) != 1) state.SkipWithError("the cross-figure has one solution");
   }
 }
-BENCHMARK(BM_CrossFigureOneByOneIntersected)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrossFigureOneByOneIntersected)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tsifroslov
