@@ -25,6 +25,11 @@ int TrailingZeros(std::int64_t weight) {
   return zeros;
 }
 
+// Bit j of a set of letters.
+bool Has(std::uint16_t letters, std::size_t j) {
+  return ((static_cast<unsigned>(letters) >> j) & 1u) != 0;
+}
+
 int DigitOf(std::int64_t counter, std::size_t letter) {
   return static_cast<int>(counter / kPowersOfTen[letter] % 10);
 }
@@ -107,7 +112,7 @@ SystemSearch::SystemSearch(const std::vector<std::string>& prepared,
     if (equations_[e].linear) continue;
     std::size_t last = 0;
     for (std::size_t i = 0; i < n; ++i) {
-      if ((static_cast<unsigned>(equations_[e].letters) >> order[i]) & 1u) {
+      if (Has(equations_[e].letters, order[i])) {
         last = i;
         if (equations_[e].compiled) levels_[i].assign_to.push_back(e);
       }
@@ -149,7 +154,7 @@ void SystemSearch::Search(std::size_t index, std::uint16_t used, std::int64_t co
   const std::size_t count = linear_.size();
   const std::int64_t* before = differences_.data() + index * count;
   std::int64_t* after = differences_.data() + (index + 1) * count;
-  const int first = (nonzero_ >> letter) & 1u ? 1 : 0;
+  const int first = Has(nonzero_, letter) ? 1 : 0;
   for (int digit = first; digit <= 9; ++digit) {
     if (used & (1u << digit)) continue;
     if ((++nodes_ & kStopCheckMask) == 0 && stop_.stop_requested()) stopped_ = true;
@@ -181,7 +186,7 @@ bool SystemSearch::Judge(Equation& equation, std::int64_t counter) {
   if (equation.compiled) {
     if (equation.linear) {
       for (std::size_t j = 0; j < letters_.size(); ++j) {
-        if ((equation.letters >> j) & 1u) equation.compiled->Assign(j, DigitOf(counter, j));
+        if (Has(equation.letters, j)) equation.compiled->Assign(j, DigitOf(counter, j));
       }
     }
     // The leading-zero rule was settled for every compiled equation by the letters' digits.
@@ -196,7 +201,7 @@ bool SystemSearch::Judge(Equation& equation, std::int64_t counter) {
 std::string SystemSearch::Filled(const Equation& equation, std::int64_t counter) const {
   std::string text = equation.prepared;
   for (std::size_t j = 0; j < letters_.size(); ++j) {
-    if (!((equation.letters >> j) & 1u)) continue;
+    if (!Has(equation.letters, j)) continue;
     const char digit = static_cast<char>('0' + DigitOf(counter, j));
     text = ReplaceChar(text, letters_[j], std::string_view(&digit, 1));
   }
@@ -209,7 +214,7 @@ std::string SystemSearch::Line(std::int64_t counter) {
     if (!line.empty()) line += "; ";
     if (equation.compiled) {
       for (std::size_t j = 0; j < letters_.size(); ++j) {
-        if ((equation.letters >> j) & 1u) equation.compiled->Assign(j, DigitOf(counter, j));
+        if (Has(equation.letters, j)) equation.compiled->Assign(j, DigitOf(counter, j));
       }
       line += equation.compiled->CandidateText();
     } else {
