@@ -25,7 +25,8 @@ namespace {
 using namespace tsifroslov;
 
 constexpr std::size_t kMaxTextBytes = 160;
-constexpr std::size_t kMaxLetters = 4;
+// The walk judges every counter of the common letters: 3 letters keep an input fast.
+constexpr std::size_t kMaxLetters = 3;
 
 void Check(bool condition) {
   if (!condition) std::abort();
