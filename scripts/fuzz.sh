@@ -4,12 +4,12 @@
 # build-fuzz/ and runs each for SECONDS (default 15). The corpus each run grows is kept in
 # build-fuzz/corpus/, so later runs go on from it; fuzz/corpus/ holds only the inputs every run starts from. A failing
 # input is written to build-fuzz/artifacts/ and ends the script with a non-zero status.
-# usage: sh scripts/fuzz.sh [SECONDS] [TARGET...]   (targets: calculate solve compose compiled)
+# usage: sh scripts/fuzz.sh [SECONDS] [TARGET...]   (targets: calculate solve compose compiled system)
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-15}
 [ $# -gt 0 ] && shift
-targets=${*:-"calculate solve compose compiled"}
+targets=${*:-"calculate solve compose compiled system"}
 
 sh scripts/install-dependencies.sh programs fuzz
 cmake --preset fuzz -DTSIFROSLOV_WARNINGS_AS_ERRORS="${TSIFROSLOV_WARNINGS_AS_ERRORS:-OFF}" >/dev/null

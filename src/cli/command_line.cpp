@@ -33,7 +33,8 @@ void AddCommonOptions(CLI::App& command, Invocation& invocation, const CommandOp
                   "Write only the number of results of each text on standard output")
         ->excludes(json);
   }
-  command.add_option(options.text_name, invocation.text, options.text_help)->required();
+  if (options.text_name != nullptr)
+    command.add_option(options.text_name, invocation.text, options.text_help)->required();
 }
 
 // "K/N" with 0 <= K < N.
@@ -68,7 +69,7 @@ void AddComposeSolveOptions(CLI::App& compose, Invocation& invocation) {
       ->needs(solve)
       ->excludes(unique);
   compose
-      .add_option("-l,--limit", invocation.limit,
+      .add_option("-l,--limit", invocation.count_limit,
                   "With --solve: stop counting a line past K solutions (shown as K+1 and \"+\")")
       ->type_name("K")
       ->check(CLI::Range(1LL, 1000000000LL))
@@ -114,7 +115,22 @@ std::optional<Invocation> ParseCommandLine(int argc, char** argv, int& status) {
   solve->add_flag("--double-equality", invocation.double_equality,
                   "Compare the sides' doubles bit for bit instead of their exact values");
   solve->footer(SolveDescription());
-  AddCommonOptions(*solve, invocation, {true, "REBUS", "The rebus, or - for standard input"});
+  bool first = false;
+  CLI::Option* first_flag =
+      solve->add_flag("--first", first, "Stop at the first solution (as --limit 1)");
+  solve
+      ->add_option("-n,--limit", invocation.limit,
+                   "Stop after N solutions; the summary, the JSON and the exit status (6) say "
+                   "that more exist")
+      ->type_name("N")
+      ->check(CLI::PositiveNumber)
+      ->excludes(first_flag);
+  AddCommonOptions(*solve, invocation, {true, nullptr, nullptr});
+  solve
+      ->add_option("REBUS", invocation.rebuses,
+                   "The rebus; several rebuses form one system over their common letters; - "
+                   "for standard input (a tab separates the rebuses of a line)")
+      ->required();
 
   CLI::App* compose = app.add_subcommand("compose", "Compose rebuses from a word");
   compose->footer(ComposeDescription());
@@ -147,6 +163,13 @@ std::optional<Invocation> ParseCommandLine(int argc, char** argv, int& status) {
                  error.what());
     status = kExitUsage;
     return std::nullopt;
+  }
+  if (solve->parsed()) {
+    if (first) invocation.limit = 1;
+    for (const std::string& rebus : invocation.rebuses) {
+      if (!invocation.text.empty()) invocation.text += '\t';
+      invocation.text += rebus;
+    }
   }
   invocation.command = solve->parsed()     ? Command::kSolve
                        : compose->parsed() ? Command::kCompose

@@ -210,7 +210,7 @@ int RunComposeSolve(Session& session) {
   settings.line.lead_nil = !invocation.allow_leading_zeros;
   settings.line.limit = invocation.unique              ? 1
                         : invocation.max_solutions > 0 ? invocation.max_solutions
-                                                       : invocation.limit;
+                                                       : invocation.count_limit;
   settings.line.keep_solutions =
       invocation.json || invocation.unique || invocation.max_solutions > 0;
   settings.jobs = invocation.jobs > 0

@@ -7,15 +7,24 @@
 
 namespace tsifroslov::cli {
 
-int RunEngineBatch(Session& session, ResultFormat& format,
-                   std::string (*prepare)(const std::string&), const EngineRun& run_engine) {
+int RunEngineBatch(Session& session, ResultFormat& format, const TextView& prepare,
+                   const EngineRun& run_engine, const TextView& noted) {
   return RunBatch(session, [&](const BatchItem& item) {
-    for (const std::string& note : LetterNotes(item.text)) {
+    for (const std::string& note : LetterNotes(noted ? noted(item.text) : item.text)) {
       session.console.Message(item.MessagePrefix() + note);
     }
     format.Begin(item, prepare(item.text));
     ConsoleRun run(session.console, format, session.signals.token());
-    return run.Finish(run_engine(item.text, run)).outcome == RunOutcome::Ending::kRefused ? kExitRefused : kExitOk;
+    switch (run.Finish(run_engine(item.text, run)).outcome) {
+      case RunOutcome::Ending::kRefused:
+        return kExitRefused;
+      case RunOutcome::Ending::kLimited:
+        return kExitStoppedEarly;
+      case RunOutcome::Ending::kStopped:
+      case RunOutcome::Ending::kFinished:
+        break;
+    }
+    return kExitOk;
   });
 }
 

@@ -16,7 +16,9 @@ using EngineRun = std::function<RunOutcome(const std::string& text, ConsoleRun& 
 // Solve or compose over the argument or the batch: for each item, the notes about its letters,
 // then the run through `format`; `prepare` gives the text as the run reads it. Returns the
 // process's exit status.
-int RunEngineBatch(Session& session, ResultFormat& format,
-                   std::string (*prepare)(const std::string&), const EngineRun& run_engine);
+// `noted` gives the text whose letters the notes are about (by default the item's text).
+using TextView = std::function<std::string(const std::string& text)>;
+int RunEngineBatch(Session& session, ResultFormat& format, const TextView& prepare,
+                   const EngineRun& run_engine, const TextView& noted = {});
 
 }  // namespace tsifroslov::cli

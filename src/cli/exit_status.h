@@ -10,6 +10,8 @@ inline constexpr int kExitUsage = 2;
 inline constexpr int kExitCalculateFailed = 3;
 inline constexpr int kExitEvaluationCode = 4;
 inline constexpr int kExitWriteError = 5;
+// solve --first or --limit listed as many solutions as asked, and more exist.
+inline constexpr int kExitStoppedEarly = 6;
 // 128 + the signal's number, as a shell reports a process that the signal ended.
 inline constexpr int kExitSignalBase = 128;
 

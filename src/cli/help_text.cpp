@@ -47,6 +47,7 @@ std::string ProgramFooter() {
          "       the outermost sum)\n"
          "  4    eval ended with an error code other than ERR_NONE (value and code printed)\n"
          "  5    the results could not be written\n"
+         "  6    solve --first or --limit stopped early: more solutions exist\n"
          "  130  stopped by SIGINT\n"
          "  143  stopped by SIGTERM\n"
          "  141  standard output was closed by its reader\n"
@@ -58,8 +59,8 @@ std::string SolveDescription() {
          "filled-in equation that holds, one per line, in search order. Spaces are removed and\n"
          "only the Latin capitals A-Z are folded to small letters: every other character that\n"
          "is not a digit, bracket, sign (+ - * / ^), decimal mark (, .) or \"=\" is a letter of\n"
-         "its own, so \"кока+КОЛА=вода\" has nine letters, and \"×\", \"÷\" or a tab are letters\n"
-         "too (a note on standard error says so).\n"
+         "its own, so \"кока+КОЛА=вода\" has nine letters, and \"×\", \"÷\" or a tab in an\n"
+         "argument are letters too (a note on standard error says so).\n"
          "The sides must be equal as numbers (exact fractions), not just as rounded doubles.\n"
          "The doubles decide only for a side with a power that is not a fraction (such as\n"
          "2^(1/2)), a value beyond 65536 bits in numerator or denominator (a huge exponent of a\n"
@@ -67,7 +68,10 @@ std::string SolveDescription() {
          "divisor or a zero base's exponent that is 0 exactly but not as a double (or the other\n"
          "way round), a zero base under a negative exponent, or a negative base under an\n"
          "exponent that is not whole. A zero factor still makes its product 0.\n"
-         "--double-equality compares the doubles bit for bit, as earlier versions did.";
+         "--double-equality compares the doubles bit for bit, as earlier versions did.\n"
+         "Several REBUS arguments form one system over their common letters (at most ten):\n"
+         "each line is the filled-in rebuses joined by \"; \", in counter order. In a batch\n"
+         "(solve -) a tab separates the rebuses of a system on its line.";
 }
 
 std::string ComposeDescription() {

@@ -10,8 +10,9 @@ void JsonFormat::Begin(const BatchItem& item, const std::string& prepared) {
   first_ = true;
   std::string head = "{";
   if (item.line != 0) head += "\"line\":" + std::to_string(item.line) + ",";
-  head += "\"text\":" + JsonString(item.text) + ",\"prepared\":" + JsonString(prepared) + ",\"" +
-          results_key_ + "\":[";
+  head += "\"text\":" + JsonString(item.text) + ",\"prepared\":" + JsonString(prepared);
+  if (head_fields_) head += head_fields_();
+  head += ",\"" + results_key_ + "\":[";
   console_.WriteRaw(head);
 }
 
@@ -25,7 +26,9 @@ void JsonFormat::End(const RunReport& report) {
   std::string tail = "],\"outcome\":\"";
   tail += OutcomeName(report.outcome);
   tail += '"';
-  if (report.outcome == RunOutcome::Ending::kRefused) tail += ",\"message\":" + JsonString(report.refusal);
+  if (report.outcome == RunOutcome::Ending::kRefused)
+    tail += ",\"message\":" + JsonString(report.refusal);
+  if (report.outcome == RunOutcome::Ending::kLimited) tail += ",\"more_may_exist\":true";
   tail += ",\"count\":" + std::to_string(report.count) +
           ",\"elapsed_ms\":" + std::to_string(report.elapsed.count()) + "}";
   console_.WriteRaw(tail);

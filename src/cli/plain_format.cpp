@@ -40,6 +40,10 @@ void PlainFormat::End(const RunReport& report) {
     char percent[16];
     std::snprintf(percent, sizeof percent, "%.1f%%", report.progress * 100);
     console_.Message(prefix + "Остановлено на " + percent + ", найдено " + count);
+  } else if (report.outcome == RunOutcome::Ending::kLimited) {
+    console_.Message(prefix + "Остановлено досрочно: выведено " + count + ", есть и другие");
+  } else if (invocation_.limit > 0) {
+    console_.Message(prefix + "Найдено " + count + " (все)");
   } else {
     console_.Message(prefix + "Найдено " + count);
   }

@@ -21,6 +21,7 @@ RunReport LearnRunReport(const RunOutcome& outcome, bool stop_requested, double 
       }
       break;
     case RunOutcome::Ending::kStopped:
+    case RunOutcome::Ending::kLimited:
       break;
   }
   return report;
@@ -32,6 +33,8 @@ const char* OutcomeName(RunOutcome::Ending outcome) {
       return "refused";
     case RunOutcome::Ending::kStopped:
       return "stopped";
+    case RunOutcome::Ending::kLimited:
+      return "stopped_early";
     case RunOutcome::Ending::kFinished:
       break;
   }

@@ -19,6 +19,7 @@ struct RunOutcome {
     kRefused,   // the input failed a check; `refusal` is the message the run showed
     kStopped,   // a stop was requested before the walk was done
     kFinished,  // every candidate was looked at
+    kLimited,   // the run listed as many results as it was asked for, and more exist
   };
 
   Ending ending = Ending::kFinished;
@@ -30,6 +31,9 @@ struct RunOutcome {
     return {Ending::kRefused, std::move(message), 0, {}};
   }
   static RunOutcome Stopped(std::int64_t count) { return {Ending::kStopped, {}, count, {}}; }
+  static RunOutcome Limited(std::int64_t count, std::chrono::milliseconds elapsed) {
+    return {Ending::kLimited, {}, count, elapsed};
+  }
   static RunOutcome Finished(std::int64_t count, std::chrono::milliseconds elapsed) {
     return {Ending::kFinished, {}, count, elapsed};
   }

@@ -14,10 +14,11 @@
 #include "rebus/exact/exact_equality.h"
 #include "rebus/letter_limit.h"
 #include "rebus/powers_of_ten.h"
-#include "rebus/solution_lines.h"
+#include "rebus/rebus_refusal.h"
 #include "rebus/search/progress_reporter.h"
 #include "rebus/search/search_run.h"
 #include "rebus/search/sparse_walk.h"
+#include "rebus/solution_lines.h"
 #include "rebus/text_routines.h"
 
 namespace tsifroslov {
@@ -26,17 +27,6 @@ namespace {
 
 // 10^0 ... 10^10: the ten-letter bound and the farthest skip still fit in 64 bits.
 constexpr auto kPowersOfTen = PowersOfTen<std::int64_t, kLetterLimit + 1>();
-
-// The message that refuses the prepared text, or an empty text when it passes.
-std::string RefusalOf(const std::string& prepared, std::size_t letter_count) {
-  if (prepared.find('=') == std::string::npos) return "Вы неправильно ввели ребус!";
-  if (GetSide(prepared, "=", true).find('=') != std::string::npos) {
-    return "Вы неправильно ввели ребус!";
-  }
-  if (LettersOf(DeleteAll(prepared, "=")).empty()) return "Неправильно введен ребус!";
-  if (letter_count > kLetterLimit) return "Не более 10 различных букв!";
-  return {};
-}
 
 // The lower position of the first equal pair (d_p, d_q), p from the top down and q below p from
 // p - 1 down; -1 when all digits differ.
@@ -82,8 +72,9 @@ bool WalkLiteral(const std::string& prepared, const std::vector<std::string_view
         const char digit = static_cast<char>('0' + digits[j]);
         candidate = ReplaceChar(candidate, letters[j], std::string_view(&digit, 1));
       }
-      const bool holds = control.equality == Equality::kExact ? IsExactEquality(candidate, evaluator)
-                                                              : IsEquality(candidate, evaluator);
+      const bool holds = control.equality == Equality::kExact
+                             ? IsExactEquality(candidate, evaluator)
+                             : IsEquality(candidate, evaluator);
       Consider(candidate, holds, refuse_leading_zeros, output, count);
       ++counter;
     }
@@ -164,7 +155,7 @@ RunOutcome Solve(const std::string& text, bool refuse_leading_zeros, TEvaluator&
     output.FocusInput();
   };
 
-  if (std::string refusal = RefusalOf(prepared, letters.size()); !refusal.empty()) {
+  if (std::string refusal = RebusRefusal(prepared, letters.size()); !refusal.empty()) {
     output.ShowError(refusal, "Ошибка!");
     output.SetStatus("Статус: Проверьте ввод ребуса!");
     end_steps();

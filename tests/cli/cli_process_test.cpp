@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "cli_process.h"
 #include "rebus/utf8.h"
@@ -280,10 +281,11 @@ TEST(NoteTest, SaysWhatIsTakenAsALetterAndSolvesAsWritten) {
   EXPECT_EQ(sign.err, "tsifroslov-cli: note: \"×\" (U+00D7) is taken as a letter, not as \"*\"\n");
   EXPECT_EQ(sign.out, RunCli({"solve", "--quiet", "abxc=d"}).out);
 
-  const ProcessResult tab = RunCli({"solve", "--quiet", "-"}, "a\tb=c\nab=c\n");
-  EXPECT_EQ(tab.err,
-            "tsifroslov-cli: line 1: note: the control character U+0009 is taken as a "
-            "letter\n");
+  // In an argument a tab is a letter; on a line of a batch it parts the rebuses of a system.
+  const ProcessResult tab = RunCli({"solve", "--quiet", "a\tb=c"});
+  EXPECT_EQ(tab.err, "tsifroslov-cli: note: the control character U+0009 is taken as a letter\n");
+  EXPECT_EQ(tab.out, RunCli({"solve", "--quiet", "ab=c"}).out);
+  EXPECT_EQ(RunCli({"solve", "--quiet", "-"}, "a+b=c\tc=d+e\n").err, "");
   EXPECT_EQ(RunCli({"solve", "--quiet", "кока+КОЛА=вода"}).err, "");
 }
 
@@ -322,6 +324,89 @@ TEST(CharsetTest, ReadsAndWritesTheLocaleCharacterSet) {
             "tsifroslov-cli: \xCD\xE5\xEF\xF0\xE0\xE2\xE8\xEB\xFC\xED\xEE \xE2\xE2\xE5\xE4\xE5\xED "
             "\xF0\xE5\xE1\xF3\xF1!\n");
   std::filesystem::remove_all(locales);
+}
+
+// Splits output into its lines.
+std::vector<std::string> OutputLines(const std::string& out) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < out.size();) {
+    const std::size_t end = out.find('\n', at);
+    lines.push_back(out.substr(at, end - at));
+    at = end == std::string::npos ? out.size() : end + 1;
+  }
+  return lines;
+}
+
+TEST(SystemTest, ArgumentsAndATabbedLineSolveOneSystem) {
+  const ProcessResult system = RunCli({"solve", "a+b=c", "c*d=ab"});
+  EXPECT_EQ(system.status, 0);
+  const std::vector<std::string> lines = OutputLines(system.out);
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_EQ(lines[0], "1+8=9; 9*2=18");
+  EXPECT_EQ(system.err.substr(0, system.err.find('\n')), "tsifroslov-cli: Найдено 9 решений");
+  EXPECT_EQ(RunCli({"solve", "--quiet", "-"}, "a+b=c\tc*d=ab\n").out, system.out);
+}
+
+TEST(SystemTest, FirstAndLimitStopAtTheirLineAndSaySo) {
+  const std::vector<std::string> all = OutputLines(RunCli({"solve", "a+b=c", "c*d=ab"}).out);
+  const struct {
+    std::vector<std::string> options;
+    std::size_t lines;
+    int status;
+    std::string summary;
+  } cases[] = {
+      {{"--first"}, 1, 6, "Остановлено досрочно: выведено 1 решений, есть и другие"},
+      {{"--limit", "4"}, 4, 6, "Остановлено досрочно: выведено 4 решений, есть и другие"},
+      {{"-n", "8"}, 8, 6, "Остановлено досрочно: выведено 8 решений, есть и другие"},
+      {{"--limit", "9"}, 9, 0, "Найдено 9 решений (все)"},
+      {{"--limit", "50"}, 9, 0, "Найдено 9 решений (все)"},
+  };
+  for (const auto& c : cases) {
+    for (const std::vector<std::string>& rebuses :
+         {std::vector<std::string>{"a+b=c", "c*d=ab"}, std::vector<std::string>{"-"}}) {
+      std::vector<std::string> arguments = {"solve"};
+      arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+      arguments.insert(arguments.end(), rebuses.begin(), rebuses.end());
+      const ProcessResult result = RunCli(arguments, "a+b=c\tc*d=ab\n");
+      EXPECT_EQ(result.status, c.status) << c.options[0] << " " << rebuses[0];
+      EXPECT_EQ(OutputLines(result.out),
+                std::vector<std::string>(all.begin(), all.begin() + static_cast<long>(c.lines)));
+      const std::string prefix = rebuses[0] == "-" ? "line 1: " : "";
+      EXPECT_EQ(result.err.substr(0, result.err.find('\n')),
+                "tsifroslov-cli: " + prefix + c.summary);
+    }
+  }
+  // A single rebus stops early the same way.
+  const ProcessResult one = RunCli({"solve", "--limit", "2", "a+b=c"});
+  EXPECT_EQ(one.status, 6);
+  EXPECT_EQ(OutputLines(one.out), std::vector<std::string>({"2+1=3", "1+2=3"}));
+  EXPECT_EQ(RunCli({"solve", "--limit", "0", "a+b=c"}).status, 2);
+  EXPECT_EQ(RunCli({"solve", "--first", "--limit", "2", "a+b=c"}).status, 2);
+}
+
+TEST(SystemTest, JsonGivesTheRebusesTheLettersAndEachMap) {
+  const ProcessResult result = RunCli({"solve", "--json", "--limit", "2", "a+b=c", "c*d=ab"});
+  EXPECT_EQ(result.status, 6);
+  const json object = json::parse(result.out);
+  EXPECT_EQ(object["rebuses"], json::parse(R"(["a+b=c","c*d=ab"])"));
+  EXPECT_EQ(object["letters"], json::parse(R"(["a","b","c","d"])"));
+  EXPECT_EQ(object["solutions"][0],
+            json::parse(R"({"line":"1+8=9; 9*2=18","letters":{"a":1,"b":8,"c":9,"d":2}})"));
+  EXPECT_EQ(object["solutions"].size(), 2u);
+  EXPECT_EQ(object["outcome"], "stopped_early");
+  EXPECT_EQ(object["more_may_exist"], true);
+  const json all = json::parse(RunCli({"solve", "--json", "a+b=c", "c*d=ab"}).out);
+  EXPECT_EQ(all["outcome"], "finished");
+  EXPECT_FALSE(all.contains("more_may_exist"));
+}
+
+TEST(SystemTest, ARefusalNamesItsRebus) {
+  const ProcessResult argument = RunCli({"solve", "a+b=c", "ab"});
+  EXPECT_EQ(argument.status, 1);
+  EXPECT_EQ(argument.err, "tsifroslov-cli: Ребус 2: Вы неправильно ввели ребус!\n");
+  const ProcessResult line = RunCli({"solve", "-"}, "a+b=c\ta=b=c\n");
+  EXPECT_EQ(line.status, 1);
+  EXPECT_EQ(line.err, "tsifroslov-cli: line 1: Ребус 2: Вы неправильно ввели ребус!\n");
 }
 
 }  // namespace

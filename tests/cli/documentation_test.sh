@@ -33,7 +33,7 @@ for option in $options solve compose eval; do
       "$completions/$file" || fail "$file lacks $option"
   done
 done
-for status in 0 1 2 3 4 5 130 141 143; do
+for status in 0 1 2 3 4 5 6 130 141 143; do
   grep -qx ".B $status" "$page" || fail "the man page lacks exit status $status"
 done
 

@@ -10,7 +10,7 @@ _tsifroslov_cli() {
     local options
     case $command in
         "") options="solve compose eval -h --help -V --version" ;;
-        solve) options="-h --help -z --allow-leading-zeros --double-equality -j --json -c --count -q --quiet --" ;;
+        solve) options="-h --help -z --allow-leading-zeros --first -n --limit --double-equality -j --json -c --count -q --quiet --" ;;
         compose) options="-h --help -j --json -c --count -q --quiet -s --solve -u --unique -m
                  --max-solutions -l --limit -z --allow-leading-zeros --jobs --shard --" ;;
         eval) options="-h --help -j --json --" ;;

@@ -10,6 +10,8 @@ complete -c tsifroslov-cli -n "__fish_seen_subcommand_from $commands" -s j -l js
 complete -c tsifroslov-cli -n "__fish_seen_subcommand_from solve compose" -s c -l count -d 'Write only the number of results'
 complete -c tsifroslov-cli -n "__fish_seen_subcommand_from solve compose" -s q -l quiet -d 'Write no summary on standard error'
 complete -c tsifroslov-cli -n "__fish_seen_subcommand_from solve" -s z -l allow-leading-zeros -d 'Accept numbers with a leading zero'
+complete -c tsifroslov-cli -n "__fish_seen_subcommand_from solve" -l first -d 'Stop at the first solution'
+complete -c tsifroslov-cli -n "__fish_seen_subcommand_from solve" -s n -l limit -x -d 'Stop after N solutions'
 complete -c tsifroslov-cli -n "__fish_seen_subcommand_from solve" -l double-equality -d 'Compare the doubles of the sides'
 complete -c tsifroslov-cli -n "__fish_seen_subcommand_from compose" -s z -l allow-leading-zeros -d 'With --solve: accept numbers with a leading zero'
 complete -c tsifroslov-cli -n "__fish_seen_subcommand_from compose" -s s -l solve -d 'Solve every composed line'
