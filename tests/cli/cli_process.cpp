@@ -68,9 +68,13 @@ ProcessResult RunCli(const ProcessSetup& setup) {
   close(out[1]);
   close(err[1]);
   if (setup.close_output) close(out[0]);
-  // Standard input is written in one go; the tests' inputs fit a pipe's buffer.
+  // Standard input is written in one go; the tests' inputs fit a pipe's buffer. A program that
+  // does not read it may have ended already: the write then fails with EPIPE, which must not
+  // end the test with SIGPIPE.
   if (!setup.input.empty()) {
+    const auto previous = signal(SIGPIPE, SIG_IGN);
     [[maybe_unused]] const ssize_t written = write(in[1], setup.input.data(), setup.input.size());
+    signal(SIGPIPE, previous);
   }
   close(in[1]);
 
