@@ -55,7 +55,7 @@ void PageReports::SetProgressMax(std::int64_t maximum) {
   pending_.progress_maximum = maximum;
 }
 
-std::int64_t PageReports::ProgressSpacing() const { return run_maximum_ / 1000; }
+std::int64_t PageReports::ProgressSpacing() const { return run_maximum_ / 100'000; }
 
 void PageReports::SetProgressPosition(std::int64_t position) {
   Check("SetProgressPosition");

@@ -79,7 +79,9 @@ class PageReports final : public SolverOutput {
   void ShowError(const std::string& message, const std::string& caption) override;
   // Bring the page up to date and repaint the whole window at once.
   void RepaintWindow() override;
-  // The bar shows at most a thousand steps, refreshed 25 times a second; a finer report is lost.
+  // The bar shows at most a thousand steps, refreshed 25 times a second, but the run looks at a
+  // stop request only where it reports: a hundred thousand reports a run keep closing the window
+  // prompt even where every candidate is slow, at the cost of a lock each.
   std::int64_t ProgressSpacing() const override;
 
   // Window's thread only. While the run goes on, the end of a run (which begins with its
