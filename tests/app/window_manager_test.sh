@@ -28,21 +28,29 @@ while :; do
   [ $tries -lt 40 ] || { echo "the window manager did not frame the window"; exit 1; }
   sleep 0.25
 done
-sleep 1
-extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ' ')
 field() { xwininfo -id "$1" | sed -n "s/^ *$2: *//p"; }
-left=$(echo "$extents" | cut -d, -f1)
-right=$(echo "$extents" | cut -d, -f2)
-top=$(echo "$extents" | cut -d, -f3)
-bottom=$(echo "$extents" | cut -d, -f4)
-x=$(field "$window" 'Absolute upper-left X')
-y=$(field "$window" 'Absolute upper-left Y')
-outer_width=$(($(field "$window" Width) + left + right))
-outer_height=$(($(field "$window" Height) + top + bottom))
 screen_width=$(xwininfo -root | sed -n 's/^ *Width: *//p')
 screen_height=$(xwininfo -root | sed -n 's/^ *Height: *//p')
-dx=$((x - left - (screen_width - outer_width) / 2))
-dy=$((y - top - (screen_height - outer_height) / 2))
+# The program centres its window again once the frame is known, in its own time too; on a busy
+# machine that may take a while, so the place is looked at until it is right or 10 s have gone.
+tries=0
+while :; do
+  extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ' ')
+  left=$(echo "$extents" | cut -d, -f1)
+  right=$(echo "$extents" | cut -d, -f2)
+  top=$(echo "$extents" | cut -d, -f3)
+  bottom=$(echo "$extents" | cut -d, -f4)
+  x=$(field "$window" 'Absolute upper-left X')
+  y=$(field "$window" 'Absolute upper-left Y')
+  outer_width=$(($(field "$window" Width) + left + right))
+  outer_height=$(($(field "$window" Height) + top + bottom))
+  dx=$((x - left - (screen_width - outer_width) / 2))
+  dy=$((y - top - (screen_height - outer_height) / 2))
+  if [ "$outer_height" -eq 480 ] && [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ]; then break; fi
+  tries=$((tries + 1))
+  [ $tries -lt 40 ] || break
+  sleep 0.25
+done
 echo "frame $extents, outer ${outer_width}x$outer_height, off centre by $dx,$dy"
 if [ "$outer_height" -eq 480 ] && [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ]; then
   echo "1 passed, 0 failed"
