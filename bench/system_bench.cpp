@@ -57,6 +57,7 @@ bool Join(const Assignment& a, const Assignment& b, Assignment& joined) {
 
 std::size_t OneByOne(const std::vector<std::string>& rebuses) {
   std::vector<std::string> prepared;
+  prepared.reserve(rebuses.size());
   for (const std::string& rebus : rebuses) prepared.push_back(PrepareRebusText(rebus));
   const std::vector<std::string> letters = SystemLetters(prepared);
   std::vector<Assignment> joined;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <signal.h>
+#include <csignal>
 
 #include <algorithm>
 #include <cerrno>
@@ -204,6 +204,7 @@ int RunComposeSolve(Session& session) {
   int status = kExitOk;
   const std::vector<BatchItem> items = ReadWords(session, status);
   std::vector<std::string> words;
+  words.reserve(items.size());
   for (const BatchItem& item : items) words.push_back(item.text);
 
   ComposedSolveSettings settings;

@@ -126,7 +126,7 @@ ComposedSolveSummary ComposeAndSolve(const std::vector<std::string>& words,
                   return task;
                 }) &
             tbb::make_filter<std::shared_ptr<Task>, void>(
-                tbb::filter_mode::serial_in_order, [&](std::shared_ptr<Task> task) {
+                tbb::filter_mode::serial_in_order, [&](const std::shared_ptr<Task>& task) {
                   if (!task || abandoned) return;
                   if (task->head) {
                     output.Word(task->word, slices[task->word].refusal);

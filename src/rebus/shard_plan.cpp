@@ -54,7 +54,7 @@ std::uint64_t ExpectedLineCost(std::size_t letters, std::int32_t counter, int ga
 }
 
 // Sums of costs can pass 2^64 for a long word list; the GCC and clang extension keeps them exact.
-__extension__ typedef unsigned __int128 WideCost;
+__extension__ using WideCost = unsigned __int128;
 
 std::vector<WordSlice> PlanShard(const std::vector<std::string>& words, ShardSpec shard) {
   std::vector<WordSlice> slices(words.size());

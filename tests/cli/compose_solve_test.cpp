@@ -3,7 +3,7 @@
 // the formats of its filters, and whole lines after Ctrl-C.
 
 #include <gtest/gtest.h>
-#include <signal.h>
+#include <csignal>
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -94,7 +94,7 @@ TEST(ComposeSolveTest, EachFormatAgreesWithASolveOfTheLine) {
     if (count != 1) continue;
     ASSERT_LT(next_unique, unique_lines.size());
     const std::string solution = Lines(RunCli({"solve", "-q", line}).out).at(0);
-    EXPECT_EQ(unique_lines[next_unique++], line + "\t" + solution);
+    EXPECT_EQ(unique_lines[next_unique++], std::string(line).append("\t").append(solution));
   }
   EXPECT_EQ(next_unique, unique_lines.size());
 

@@ -7,6 +7,7 @@
 #include <numeric>
 #include <stop_token>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rebus/composed_counters.h"
@@ -42,7 +43,7 @@ class CollectingOutput final : public ComposedSolveOutput {
 std::vector<std::string> Events(const std::vector<std::string>& words,
                                 ComposedSolveSettings settings, std::stop_token stop = {}) {
   CollectingOutput output;
-  ComposeAndSolve(words, settings, output, stop);
+  ComposeAndSolve(words, settings, output, std::move(stop));
   return output.events;
 }
 

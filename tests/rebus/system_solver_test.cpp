@@ -114,6 +114,7 @@ std::vector<std::string> IntersectedLines(const std::vector<std::string>& rebuse
   }
   std::sort(found.begin(), found.end());
   std::vector<std::string> lines;
+  lines.reserve(found.size());
   for (const auto& entry : found) lines.push_back(entry.second);
   return lines;
 }

@@ -72,8 +72,7 @@ RunOutcome SolveOne(const std::string& text, bool refuse_leading_zeros, TEvaluat
   RunControl limited_control = control;
   limited_control.stop = stop.get_token();
   LimitedOutput limited(output, limit, stop);
-  const RunOutcome outcome =
-      SolveRebus(text, refuse_leading_zeros, evaluator, limited, limited_control);
+  RunOutcome outcome = SolveRebus(text, refuse_leading_zeros, evaluator, limited, limited_control);
   if (outcome.ending == RunOutcome::Ending::kRefused) return outcome;
   if (limited.Exceeded()) {
     return RunOutcome::Limited(limited.Listed(),
