@@ -34,11 +34,10 @@ int RunCompose(Session& session) {
   PlainFormat plain(session.console, session.invocation, "строк");
   JsonFormat json(session.console, "lines", LineJson);
   ResultFormat& format = session.invocation.json ? static_cast<ResultFormat&>(json) : plain;
-  return RunEngineBatch(session, format, CleanWord,
-                        [&](const std::string& text, ConsoleRun& run) {
-                          ConsoleComposerOutput output(run);
-                          return ComposeRebuses(text, output, run.control());
-                        });
+  return RunEngineBatch(session, format, CleanWord, [&](const std::string& text, ConsoleRun& run) {
+    ConsoleComposerOutput output(run);
+    return ComposeRebuses(text, output, run.control());
+  });
 }
 
 }  // namespace tsifroslov::cli

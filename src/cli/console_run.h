@@ -32,9 +32,7 @@ class ConsoleRun {
   void SetProgressMaximum(std::int64_t maximum);
   void ReportProgress(std::int64_t position);
   // Whether the run's progress shows anywhere: as the bar, or as lines flushed while it runs.
-  bool WatchesProgress() const {
-    return console_.progress().Enabled() || console_.OutputWatched();
-  }
+  bool WatchesProgress() const { return console_.progress().Enabled() || console_.OutputWatched(); }
   // For a run that reports only about a thousand times: every report may redraw and flush.
   void ReportSparseProgress(std::int64_t position);
   // Flushes the lines, removes the bar and gives the report of `outcome` to the format.

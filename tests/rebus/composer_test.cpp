@@ -105,7 +105,8 @@ Calls LiteralWalk(const std::vector<std::string>& elements, int highest_digit,
         line += elements[static_cast<std::size_t>(i) + 1];
       }
     }
-    if (!dropped && std::count(line.begin(), line.end(), '=') == 1) walk.push_back("AddResult(" + line + ")");
+    if (!dropped && std::count(line.begin(), line.end(), '=') == 1)
+      walk.push_back("AddResult(" + line + ")");
     if (counter % 1000 == 0) {
       walk.push_back("SetProgressPosition(" + std::to_string(counter) + ")");
       if (counter == stop_at) break;

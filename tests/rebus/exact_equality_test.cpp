@@ -334,7 +334,8 @@ TEST(ExactEqualityTest, ThreeFractionsThatMakeOneAreAllListed) {
   // The doubles lose four of them, where the rounded quotients sum to one unit off 1.
   const std::vector<std::string> doubles = DoubleLines("a/bc+d/ef+g/hi=1");
   EXPECT_EQ(doubles.size(), 164u);
-  for (const std::string& line : doubles) EXPECT_TRUE(IsExactEquality(line, EnsureSharedEvaluator())) << line;
+  for (const std::string& line : doubles)
+    EXPECT_TRUE(IsExactEquality(line, EnsureSharedEvaluator())) << line;
 }
 
 TEST(ExactEqualityTest, SidesThatOnlyRoundToEqualListNothing) {

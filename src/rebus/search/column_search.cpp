@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include "rebus/search/held_solutions.h"
 
@@ -79,7 +79,8 @@ std::optional<ColumnSearch> ColumnSearch::From(CompiledRebus& rebus, std::size_t
   return search;
 }
 
-std::vector<std::int64_t> ColumnSearch::Solutions(CompiledRebus& rebus, std::uint16_t nonzero_letters,
+std::vector<std::int64_t> ColumnSearch::Solutions(CompiledRebus& rebus,
+                                                  std::uint16_t nonzero_letters,
                                                   std::stop_token stop) const {
   stop_ = std::move(stop);
   std::vector<std::int64_t> found;

@@ -106,7 +106,8 @@ std::optional<LinearSideSearch> LinearSideSearch::From(CompiledRebus& rebus, std
   return search;
 }
 
-std::vector<std::int64_t> LinearSideSearch::Solutions(CompiledRebus& rebus, std::uint16_t nonzero_letters,
+std::vector<std::int64_t> LinearSideSearch::Solutions(CompiledRebus& rebus,
+                                                      std::uint16_t nonzero_letters,
                                                       std::stop_token stop) const {
   stop_ = std::move(stop);
   std::vector<std::int64_t> found;

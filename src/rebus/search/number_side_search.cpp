@@ -71,7 +71,8 @@ std::optional<NumberSideSearch> NumberSideSearch::From(CompiledRebus& rebus, std
   return search;
 }
 
-std::vector<std::int64_t> NumberSideSearch::Solutions(CompiledRebus& rebus, std::uint16_t nonzero_letters,
+std::vector<std::int64_t> NumberSideSearch::Solutions(CompiledRebus& rebus,
+                                                      std::uint16_t nonzero_letters,
                                                       std::stop_token stop) const {
   stop_ = std::move(stop);
   std::vector<std::int64_t> found;
