@@ -20,24 +20,25 @@ with open(sys.argv[1]) as f:
 assert len(docs) == 1, "one document"
 job = docs[0]
 assert job["apiVersion"] == "batch/v1" and job["kind"] == "Job", "a batch/v1 Job"
-spec = job["spec"]
-assert spec["completionMode"] == "Indexed", "completionMode Indexed"
-containers = spec["template"]["spec"]["containers"]
+indexed = job["spec"]
+assert indexed["completionMode"] == "Indexed", "completionMode Indexed"
+pod = indexed["template"]["spec"]
+containers = pod["containers"]
 assert len(containers) == 1, "one container"
 container = containers[0]
 env = {e["name"]: e["value"] for e in container["env"]}
-assert int(env["TSIFROSLOV_SLICES"]) == spec["completions"], "TSIFROSLOV_SLICES = completions"
+assert int(env["TSIFROSLOV_SLICES"]) == indexed["completions"], "TSIFROSLOV_SLICES = completions"
 command = container["command"]
 assert command[:2] == ["/bin/sh", "-c"] and len(command) == 3, "a shell command"
 assert "--shard" in command[2] and "JOB_COMPLETION_INDEX" in command[2], "sliced by the index"
 mounts = {m["name"]: m["mountPath"] for m in container["volumeMounts"]}
-volumes = {v["name"] for v in spec["template"]["spec"]["volumes"]}
+volumes = {v["name"] for v in pod["volumes"]}
 assert set(mounts) == volumes, "every volume mounted"
 assert env["WORDS"].startswith(mounts["words"]) and env["OUTDIR"] == mounts["parts"]
 with open(sys.argv[2] + "/command", "w") as f:
     f.write(command[2])
 with open(sys.argv[2] + "/slices", "w") as f:
-    f.write(str(spec["completions"]))
+    f.write(str(indexed["completions"]))
 PY
 
 slices=$(cat "$work/slices")

@@ -7,18 +7,14 @@
 #include <string_view>
 #include <utility>
 
+#include "rebus/powers_of_ten.h"
 #include "rebus/search/held_solutions.h"
 
 namespace tsifroslov {
 
 namespace {
 
-constexpr std::array<std::int64_t, 11> kPowersOfTen = [] {
-  std::array<std::int64_t, 11> powers{};
-  powers[0] = 1;
-  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
-  return powers;
-}();
+constexpr auto kPowersOfTen = PowersOfTen<std::int64_t, 11>();
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

@@ -3,18 +3,17 @@
 
 #include <cmath>
 #include <cstdlib>
+#include "rebus/search/whole_number_limits.h"
 
 namespace tsifroslov {
 
 namespace {
 
-constexpr double kExactLimit = 9007199254740992.0;  // 2^53
-
 std::optional<std::int64_t> Difference(const CompiledRebus& rebus) {
   const CandidateSides sides = rebus.Sides();
   if (sides.failed) return std::nullopt;
   const double difference = sides.left - sides.right;
-  if (!(std::fabs(difference) < kExactLimit)) return std::nullopt;
+  if (!(std::fabs(difference) < kExactWholeLimit)) return std::nullopt;
   return static_cast<std::int64_t>(difference);
 }
 
@@ -39,7 +38,7 @@ std::optional<LinearForm> LinearFormOf(CompiledRebus& rebus, std::size_t letters
     form.weights[j] = *with_one - *constant;
     magnitude += 9 * std::abs(form.weights[j]);
   }
-  if (!(static_cast<double>(magnitude) < kExactLimit)) return std::nullopt;
+  if (!(static_cast<double>(magnitude) < kExactWholeLimit)) return std::nullopt;
   return form;
 }
 

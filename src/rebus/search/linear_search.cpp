@@ -5,68 +5,30 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "rebus/powers_of_ten.h"
 #include "rebus/search/held_solutions.h"
+#include "rebus/search/linear_form.h"
+#include "rebus/search/whole_number_limits.h"
 
 namespace tsifroslov {
 
 namespace {
 
-constexpr std::array<std::int64_t, 11> kPowersOfTen = [] {
-  std::array<std::int64_t, 11> powers{};
-  powers[0] = 1;
-  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
-  return powers;
-}();
-
-// Every value of a linear side is an integer below this, so sums of a few stay far from
-// overflow and each double holding one is exact.
-constexpr double kExactLimit = 9007199254740992.0;  // 2^53
-
-// Trailing decimal zeros of a nonzero weight.
-int TrailingZeros(std::int64_t weight) {
-  int zeros = 0;
-  while (weight % 10 == 0) {
-    weight /= 10;
-    ++zeros;
-  }
-  return zeros;
-}
-
-std::optional<std::int64_t> Difference(const CompiledRebus& rebus) {
-  const CandidateSides sides = rebus.Sides();
-  if (sides.failed) return std::nullopt;
-  const double difference = sides.left - sides.right;
-  if (!(std::fabs(difference) < kExactLimit)) return std::nullopt;
-  return static_cast<std::int64_t>(difference);
-}
+constexpr auto kPowersOfTen = PowersOfTen<std::int64_t, 11>();
 
 }  // namespace
 
 std::optional<LinearSearch> LinearSearch::From(CompiledRebus& rebus, std::size_t letters) {
-  if (rebus.LeftMethod() != CompiledRebus::Method::kLinear ||
-      rebus.RightMethod() != CompiledRebus::Method::kLinear) {
-    return std::nullopt;
-  }
-  for (std::size_t j = 0; j < letters; ++j) rebus.Assign(j, 0);
-  const std::optional<std::int64_t> constant = Difference(rebus);
-  if (!constant) return std::nullopt;
-
+  const std::optional<LinearForm> form = LinearFormOf(rebus, letters);
+  if (!form) return std::nullopt;
   LinearSearch search;
-  search.constant_ = *constant;
-  std::int64_t magnitude = std::abs(*constant);
+  search.constant_ = form->constant;
   for (std::size_t j = 0; j < letters; ++j) {
-    rebus.Assign(j, 1);
-    const std::optional<std::int64_t> with_one = Difference(rebus);
-    rebus.Assign(j, 0);
-    if (!with_one) return std::nullopt;
     Level level;
     level.letter = static_cast<int>(j);
-    level.weight = *with_one - *constant;
-    magnitude += 9 * std::abs(level.weight);
+    level.weight = form->weights[j];
     search.levels_.push_back(level);
   }
-  // Whatever the digits, the difference and every partial sum stay exact in 64 bits.
-  if (!(static_cast<double>(magnitude) < kExactLimit)) return std::nullopt;
 
   // Letters whose weights end in fewer zeros first; a letter with weight 0 last.
   const auto zeros = [](const Level& level) {

@@ -7,30 +7,16 @@
 #include <string>
 #include <utility>
 
+#include "rebus/powers_of_ten.h"
 #include "rebus/search/held_solutions.h"
+#include "rebus/search/whole_number_limits.h"
 #include "rebus/search/whole_numbers_near.h"
 
 namespace tsifroslov {
 
 namespace {
 
-constexpr std::array<std::int64_t, 11> kPowersOfTen = [] {
-  std::array<std::int64_t, 11> powers{};
-  powers[0] = 1;
-  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
-  return powers;
-}();
-
-constexpr double kExactLimit = 9007199254740992.0;  // 2^53
-
-int TrailingZeros(std::int64_t weight) {
-  int zeros = 0;
-  while (weight % 10 == 0) {
-    weight /= 10;
-    ++zeros;
-  }
-  return zeros;
-}
+constexpr auto kPowersOfTen = PowersOfTen<std::int64_t, 11>();
 
 }  // namespace
 
@@ -78,7 +64,7 @@ std::optional<LinearSideSearch> LinearSideSearch::From(CompiledRebus& rebus, std
       completed.push_back(level);
     }
   }
-  if (completed.empty() || !(magnitude < kExactLimit)) return std::nullopt;
+  if (completed.empty() || !(magnitude < kExactWholeLimit)) return std::nullopt;
 
   const auto zeros_of = [](const Level& level) {
     return level.weight == 0 ? 100 : TrailingZeros(level.weight);
@@ -129,7 +115,7 @@ void LinearSideSearch::Try(CompiledRebus& rebus, std::size_t index, std::uint16_
     // number within the double's error of the other side's exact value.
     const double error = rebus.SideErrorBound(sum_on_left_, value);
     // The sum is an exact integer below 2^53.
-    if (!(std::fabs(value) - error < kExactLimit)) return;
+    if (!(std::fabs(value) - error < kExactWholeLimit)) return;
     const std::optional<WholeNumberRange> near = WholeNumbersNear(value, error);
     if (!near) {
       // Too many to complete one by one: more than a search holds, so the run walks.

@@ -6,18 +6,14 @@
 #include <string>
 #include <utility>
 
+#include "rebus/powers_of_ten.h"
 #include "rebus/search/held_solutions.h"
 
 namespace tsifroslov {
 
 namespace {
 
-constexpr std::array<std::int64_t, 16> kPowersOfTen = [] {
-  std::array<std::int64_t, 16> powers{};
-  powers[0] = 1;
-  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
-  return powers;
-}();
+constexpr auto kPowersOfTen = PowersOfTen<std::int64_t, 16>();
 
 // The bound that the product of the divisors, the number of roundings and the size of the
 // numerators must stay below, with room to spare: one rounding to double costs at most 2^-53 of

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "rebus/search/whole_number_limits.h"
+
 namespace tsifroslov {
 
 // The whole numbers within `error` of `value`, as a first and a last (empty when first > last);
@@ -15,14 +17,13 @@ struct WholeNumberRange {
 };
 
 inline std::optional<WholeNumberRange> WholeNumbersNear(double value, double error) {
-  constexpr double kExactLimit = 9007199254740992.0;  // 2^53
   constexpr double kMostTried = 64;
   if (error == 0) {
-    if (!(std::fabs(value) < kExactLimit)) return WholeNumberRange{};
+    if (!(std::fabs(value) < kExactWholeLimit)) return WholeNumberRange{};
     if (value != std::floor(value)) return WholeNumberRange{};
     return WholeNumberRange{static_cast<std::int64_t>(value), static_cast<std::int64_t>(value)};
   }
-  if (!(error <= kMostTried) || !(std::fabs(value) + error < kExactLimit)) return std::nullopt;
+  if (!(error <= kMostTried) || !(std::fabs(value) + error < kExactWholeLimit)) return std::nullopt;
   return WholeNumberRange{static_cast<std::int64_t>(std::ceil(value - error)),
                           static_cast<std::int64_t>(std::floor(value + error))};
 }

@@ -8,6 +8,7 @@
 #include "rebus/powers_of_ten.h"
 #include "rebus/search/leading_zero_letters.h"
 #include "rebus/search/linear_form.h"
+#include "rebus/search/whole_number_limits.h"
 #include "rebus/text_routines.h"
 
 namespace tsifroslov {
@@ -15,15 +16,6 @@ namespace tsifroslov {
 namespace {
 
 constexpr auto kPowersOfTen = PowersOfTen<std::int64_t, 11>();
-
-int TrailingZeros(std::int64_t weight) {
-  int zeros = 0;
-  while (weight % 10 == 0) {
-    weight /= 10;
-    ++zeros;
-  }
-  return zeros;
-}
 
 // Bit j of a set of letters.
 bool Has(std::uint16_t letters, std::size_t j) {
