@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main_window.h"
 
+#include <QTimer>
+
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -213,10 +215,26 @@ void TfrmMain::CentreOnScreen() {
   move(outer.topLeft());
 }
 
+void TfrmMain::CentreAgainIfFramed() {
+  const QMargins margins = FrameMargins();
+  if (centred_frame_height_ >= 0 && margins.top() + margins.bottom() != centred_frame_height_) {
+    CentreOnScreen();
+  }
+}
+
 void TfrmMain::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   FitOuterHeight();
-  if (centred_frame_height_ < 0) CentreOnScreen();
+  if (centred_frame_height_ >= 0) return;
+  CentreOnScreen();
+  // A window manager may report the frame some time after the last event it sends the window.
+  frame_checks_left_ = 30;
+  const auto check = [this](const auto& again) -> void {
+    FitOuterHeight();
+    CentreAgainIfFramed();
+    if (--frame_checks_left_ > 0) QTimer::singleShot(100, this, [again] { again(again); });
+  };
+  QTimer::singleShot(100, this, [check] { check(check); });
 }
 
 bool TfrmMain::event(QEvent* event) {
@@ -228,12 +246,8 @@ bool TfrmMain::event(QEvent* event) {
     case QEvent::WindowActivate:
     case QEvent::Expose: {
       FitOuterHeight();
-      // Under a window manager the frame is known only after the first centring: centre
-      // again with it. A move by the user leaves the frame as it is.
-      const QMargins margins = FrameMargins();
-      if (centred_frame_height_ >= 0 && margins.top() + margins.bottom() != centred_frame_height_) {
-        CentreOnScreen();
-      }
+      // Under a window manager the frame is known only after the first centring.
+      CentreAgainIfFramed();
       break;
     }
     default:

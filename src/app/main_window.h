@@ -60,6 +60,9 @@ class TfrmMain : public QWidget {
   QMargins FrameMargins() const;
   // Centred with the window manager's frame, once that frame is known.
   void CentreOnScreen();
+  // Centres again once the window manager's frame is known (its height differs from the one
+  // the window was centred with); a move by the user leaves the frame as it is.
+  void CentreAgainIfFramed();
   // Runs `job` reporting to `page`; a run that fails part-way leaves the page usable, and one
   // that runs out of memory keeps the lines it has in `results` and says so.
   void RunOnPage(PageReports& page, const ResultListModel& results, const BackgroundRun::Job& job);
@@ -73,6 +76,9 @@ class TfrmMain : public QWidget {
   std::unique_ptr<PageReports> creator_page_;
   // The frame height the window was last centred with; -1 before it is shown.
   int centred_frame_height_ = -1;
+  // The frame may become known without an event to the window: it is looked at for a while
+  // after the window is first shown.
+  int frame_checks_left_ = 0;
 };
 
 // The one window of the program, set as soon as its construction begins.
