@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rebus/composed_solve.h"
 
-#include <tbb/parallel_pipeline.h>
-#include <tbb/task_arena.h>
-
 #include <algorithm>
-#include <memory>
+#include <optional>
 
 #include "rebus/composed_counters.h"
 #include "rebus/composed_lines.h"
+#include "rebus/ordered_pipeline.h"
 #include "rebus/solution_lines.h"
 #include "rebus/text_routines.h"
 
@@ -37,7 +35,7 @@ class TaskSource {
   TaskSource(const std::vector<std::string>& words, const std::vector<WordSlice>& slices)
       : words_(words), slices_(slices) {}
 
-  std::shared_ptr<Task> Next() {
+  std::optional<Task> Next() {
     while (word_ < words_.size()) {
       const WordSlice& slice = slices_[word_];
       if (!entered_) {
@@ -49,10 +47,10 @@ class TaskSource {
           letters_ = LetterList(PrepareRebusText(CleanWord(words_[word_]))).size();
         }
         if (slice.head) {
-          auto task = std::make_shared<Task>();
-          task->word = word_;
-          task->head = true;
-          task->last_of_word = slice.first_line >= slice.end_line;
+          Task task;
+          task.word = word_;
+          task.head = true;
+          task.last_of_word = slice.first_line >= slice.end_line;
           return task;
         }
       }
@@ -60,12 +58,12 @@ class TaskSource {
       if (counters_) {
         while (ordinal_ < slice.end_line && counters_->Next(counter)) {
           if (ordinal_++ < slice.first_line) continue;
-          auto task = std::make_shared<Task>();
-          task->word = word_;
-          task->counter = counter;
-          task->cost = ExpectedLineCost(letters_, counter, counters_->gaps());
-          task->last_of_word = ordinal_ == slice.end_line;
-          lines_->AppendLine(counter, task->line);
+          Task task;
+          task.word = word_;
+          task.counter = counter;
+          task.cost = ExpectedLineCost(letters_, counter, counters_->gaps());
+          task.last_of_word = ordinal_ == slice.end_line;
+          lines_->AppendLine(counter, task.line);
           return task;
         }
       }
@@ -74,7 +72,7 @@ class TaskSource {
       entered_ = false;
       ++word_;
     }
-    return nullptr;
+    return std::nullopt;
   }
 
  private:
@@ -106,42 +104,26 @@ ComposedSolveSummary ComposeAndSolve(const std::vector<std::string>& words,
   TaskSource source(words, slices);
   bool abandoned = false;
   const int jobs = std::max(1, settings.jobs);
-  tbb::task_arena arena(jobs);
-  arena.execute([&] {
-    tbb::parallel_pipeline(
-        static_cast<std::size_t>(jobs) * kLinesPerJob,
-        tbb::make_filter<void, std::shared_ptr<Task>>(tbb::filter_mode::serial_in_order,
-                                                      [&](tbb::flow_control& control) {
-                                                        std::shared_ptr<Task> task;
-                                                        if (!stop.stop_requested())
-                                                          task = source.Next();
-                                                        if (!task) control.stop();
-                                                        return task;
-                                                      }) &
-            tbb::make_filter<std::shared_ptr<Task>, std::shared_ptr<Task>>(
-                tbb::filter_mode::parallel,
-                [&](std::shared_ptr<Task> task) {
-                  if (task && !task->head)
-                    task->verdict = SolveLine(task->line, settings.line, stop);
-                  return task;
-                }) &
-            tbb::make_filter<std::shared_ptr<Task>, void>(
-                tbb::filter_mode::serial_in_order, [&](const std::shared_ptr<Task>& task) {
-                  if (!task || abandoned) return;
-                  if (task->head) {
-                    output.Word(task->word, slices[task->word].refusal);
-                  } else if (task->verdict.outcome == LineOutcome::kStopped) {
-                    abandoned = true;
-                    return;
-                  } else {
-                    output.Line(task->word, task->counter, task->line, task->verdict);
-                    ++progress.lines_done;
-                    progress.cost_done += task->cost;
-                  }
-                  if (task->last_of_word) ++progress.words_done;
-                  output.Progress(progress);
-                }));
-  });
+  RunOrderedPipeline(
+      jobs, static_cast<std::size_t>(jobs) * kLinesPerJob, stop, [&] { return source.Next(); },
+      [&](Task& task, std::stop_token line_stop) {
+        if (!task.head) task.verdict = SolveLine(task.line, settings.line, std::move(line_stop));
+      },
+      [&](const Task& task) {
+        if (task.head) {
+          output.Word(task.word, slices[task.word].refusal);
+        } else if (task.verdict.outcome == LineOutcome::kStopped) {
+          abandoned = true;
+          return false;
+        } else {
+          output.Line(task.word, task.counter, task.line, task.verdict);
+          ++progress.lines_done;
+          progress.cost_done += task.cost;
+        }
+        if (task.last_of_word) ++progress.words_done;
+        output.Progress(progress);
+        return true;
+      });
   summary.lines = progress.lines_done;
   summary.stopped = abandoned || stop.stop_requested();
   return summary;
