@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sstream>
+#include <string_view>
 
 #include "cli/exit_status.h"
 #include "cli/help_text.h"
@@ -100,6 +101,38 @@ void AddComposeSolveOptions(CLI::App& compose, Invocation& invocation) {
       ->needs(solve);
 }
 
+// The command that the arguments name: their first word that is not an option (the program
+// itself takes no values), or nothing.
+std::string_view CommandWord(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] != '-') return argv[i];
+  }
+  return {};
+}
+
+void AddSolveOptions(CLI::App& solve, Invocation& invocation, bool& first) {
+  solve.add_flag("-z,--allow-leading-zeros", invocation.allow_leading_zeros,
+                 "Accept numbers with a leading zero");
+  solve.add_flag("--double-equality", invocation.double_equality,
+                 "Compare the sides' doubles bit for bit instead of their exact values");
+  solve.footer(SolveDescription());
+  CLI::Option* first_flag =
+      solve.add_flag("--first", first, "Stop at the first solution (as --limit 1)");
+  solve
+      .add_option("-n,--limit", invocation.limit,
+                  "Stop after N solutions; the summary, the JSON and the exit status (6) say "
+                  "that more exist")
+      ->type_name("N")
+      ->check(CLI::PositiveNumber)
+      ->excludes(first_flag);
+  AddCommonOptions(solve, invocation, {true, nullptr, nullptr});
+  solve
+      .add_option("REBUS", invocation.rebuses,
+                  "The rebus; several rebuses form one system over their common letters; - "
+                  "for standard input (a tab separates the rebuses of a line)")
+      ->required();
+}
+
 }  // namespace
 
 std::optional<Invocation> ParseCommandLine(int argc, char** argv, int& status) {
@@ -109,38 +142,26 @@ std::optional<Invocation> ParseCommandLine(int argc, char** argv, int& status) {
   app.footer(ProgramFooter());
   app.require_subcommand(1);
 
-  CLI::App* solve = app.add_subcommand("solve", "Solve a rebus such as 'SEND+MORE=MONEY'");
-  solve->add_flag("-z,--allow-leading-zeros", invocation.allow_leading_zeros,
-                  "Accept numbers with a leading zero");
-  solve->add_flag("--double-equality", invocation.double_equality,
-                  "Compare the sides' doubles bit for bit instead of their exact values");
-  solve->footer(SolveDescription());
+  // Every command is listed, but only the one that runs gets its options, footer and checks:
+  // setting up all of them would cost more than a small solve.
+  const std::string_view word = CommandWord(argc, argv);
   bool first = false;
-  CLI::Option* first_flag =
-      solve->add_flag("--first", first, "Stop at the first solution (as --limit 1)");
-  solve
-      ->add_option("-n,--limit", invocation.limit,
-                   "Stop after N solutions; the summary, the JSON and the exit status (6) say "
-                   "that more exist")
-      ->type_name("N")
-      ->check(CLI::PositiveNumber)
-      ->excludes(first_flag);
-  AddCommonOptions(*solve, invocation, {true, nullptr, nullptr});
-  solve
-      ->add_option("REBUS", invocation.rebuses,
-                   "The rebus; several rebuses form one system over their common letters; - "
-                   "for standard input (a tab separates the rebuses of a line)")
-      ->required();
+  CLI::App* solve = app.add_subcommand("solve", "Solve a rebus such as 'SEND+MORE=MONEY'");
+  if (word == "solve") AddSolveOptions(*solve, invocation, first);
 
   CLI::App* compose = app.add_subcommand("compose", "Compose rebuses from a word");
-  compose->footer(ComposeDescription());
-  AddCommonOptions(*compose, invocation, {true, "WORD", "The word, or - for standard input"});
-  AddComposeSolveOptions(*compose, invocation);
+  if (word == "compose") {
+    compose->footer(ComposeDescription());
+    AddCommonOptions(*compose, invocation, {true, "WORD", "The word, or - for standard input"});
+    AddComposeSolveOptions(*compose, invocation);
+  }
 
   CLI::App* eval = app.add_subcommand("eval", "Evaluate an expression");
-  eval->footer(EvalDescription() + "\n\n" + EvalFooter());
-  AddCommonOptions(*eval, invocation,
-                   {false, "EXPRESSION", "The expression, or - for standard input"});
+  if (word == "eval") {
+    eval->footer(EvalDescription() + "\n\n" + EvalFooter());
+    AddCommonOptions(*eval, invocation,
+                     {false, "EXPRESSION", "The expression, or - for standard input"});
+  }
 
   try {
     app.parse(argc, argv);

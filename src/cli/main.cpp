@@ -14,7 +14,10 @@
 
 int main(int argc, char** argv) {
   using namespace tsifroslov::cli;
-  std::setlocale(LC_ALL, "");
+  // Only the parts of the user's locale that the program reads: the character set, the
+  // messages of the C library (strerror) and the numbers it prints. Loading every category
+  // costs more than a small solve.
+  for (const int category : {LC_CTYPE, LC_MESSAGES, LC_NUMERIC}) std::setlocale(category, "");
   int status = 0;
   const std::optional<Invocation> invocation = ParseCommandLine(argc, argv, status);
   if (!invocation) return status;
