@@ -2,7 +2,8 @@
 # Run by CPack between staging the files and building the package, to finish them as Debian's
 # own tools would: the programs lose the sections that stripping leaves behind, and the manual
 # pages and the changelog are compressed with gzip -9n, so that the package does not depend on
-# the time it was built. A plain `cmake --install` leaves the files as they are.
+# the time it was built, and lintian's overrides for the static console program are added. A
+# plain `cmake --install` leaves the files as they are.
 set(staging "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/usr")
 
 file(GLOB programs "${staging}/bin/*")
@@ -19,3 +20,7 @@ endif()
 foreach(file IN LISTS compressed)
   execute_process(COMMAND gzip -9nf "${file}" COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
+
+file(MAKE_DIRECTORY "${staging}/share/lintian/overrides")
+file(COPY_FILE "${CMAKE_CURRENT_LIST_DIR}/lintian-overrides"
+     "${staging}/share/lintian/overrides/tsifroslov")
