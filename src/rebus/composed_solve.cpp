@@ -90,7 +90,7 @@ class TaskSource {
 
 ComposedSolveSummary ComposeAndSolve(const std::vector<std::string>& words,
                                      const ComposedSolveSettings& settings,
-                                     ComposedSolveOutput& output, std::stop_token stop) {
+                                     ComposedSolveOutput& output, const std::stop_token& stop) {
   const std::vector<WordSlice> slices = PlanShard(words, settings.shard);
   ComposedSolveProgress progress;
   for (const WordSlice& slice : slices) {

@@ -58,6 +58,6 @@ struct ComposedSolveSummary {
 // reported. `SharedEvaluator` must exist.
 ComposedSolveSummary ComposeAndSolve(const std::vector<std::string>& words,
                                      const ComposedSolveSettings& settings,
-                                     ComposedSolveOutput& output, std::stop_token stop);
+                                     ComposedSolveOutput& output, const std::stop_token& stop);
 
 }  // namespace tsifroslov

@@ -33,8 +33,8 @@ namespace tsifroslov {
 // the work per item is long, so a lock per item costs nothing measurable and needs no task
 // library.
 template <typename Next, typename Work, typename Deliver>
-void RunOrderedPipeline(int jobs, std::size_t window, std::stop_token stop, Next next, Work work,
-                        Deliver deliver) {
+void RunOrderedPipeline(int jobs, std::size_t window, const std::stop_token& stop, Next next,
+                        Work work, Deliver deliver) {
   using Item = typename std::invoke_result_t<Next&>::value_type;
   if (jobs <= 1) {
     while (!stop.stop_requested()) {

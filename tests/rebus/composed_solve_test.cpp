@@ -41,9 +41,10 @@ class CollectingOutput final : public ComposedSolveOutput {
 };
 
 std::vector<std::string> Events(const std::vector<std::string>& words,
-                                ComposedSolveSettings settings, std::stop_token stop = {}) {
+                                const ComposedSolveSettings& settings,
+                                const std::stop_token& stop = {}) {
   CollectingOutput output;
-  ComposeAndSolve(words, settings, output, std::move(stop));
+  ComposeAndSolve(words, settings, output, stop);
   return output.events;
 }
 

@@ -76,7 +76,7 @@ TEST(OrderedPipelineTest, DeliversInOrderWithinTheWindowWhateverTheWorkTakes) {
     std::vector<std::pair<int, int>> delivered;
     RunOrderedPipeline(
         c.jobs, c.window, {}, std::ref(source),
-        [&](int& item, std::stop_token) {
+        [&](int& item, const std::stop_token&) {
           RaiseTo(working_max, ++working);
           std::this_thread::sleep_for(microseconds(delays[static_cast<std::size_t>(item)]));
           --working;
@@ -124,7 +124,7 @@ TEST(OrderedPipelineTest, AnEndedRunDeliversAPrefixAndStopsTheWorkUnderWay) {
       }
       RunOrderedPipeline(
           jobs, 8, stop.get_token(), std::ref(source),
-          [&](int& item, std::stop_token item_stop) {
+          [&](int& item, const std::stop_token& item_stop) {
             // Past the end every item waits for the stop, which must reach it.
             if (item < kLast) return;
             ++waited;
@@ -166,7 +166,7 @@ TEST(OrderedPipelineTest, TheFirstFailureOfAnyStageComesBackAfterAPrefix) {
                 throw std::runtime_error("next failed");
               return source();
             },
-            [&](int& item, std::stop_token) {
+            [&](int& item, const std::stop_token&) {
               if (stage == Stage::kWork && item == kFailing)
                 throw std::runtime_error("work failed");
               // Later items finish long before the failing one.
