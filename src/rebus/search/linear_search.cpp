@@ -2,11 +2,11 @@
 #include "rebus/search/linear_search.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 
 #include "rebus/powers_of_ten.h"
-#include "rebus/search/held_solutions.h"
 #include "rebus/search/linear_form.h"
 #include "rebus/search/whole_number_limits.h"
 
@@ -58,35 +58,32 @@ std::optional<LinearSearch> LinearSearch::From(CompiledRebus& rebus, std::size_t
   return search;
 }
 
-std::vector<std::int64_t> LinearSearch::Solutions(std::uint16_t nonzero_letters) const {
-  std::vector<std::int64_t> found;
+void LinearSearch::Find(CompiledRebus&, const DigitChoices& choices, FoundSolutions& found) const {
   const std::int64_t difference = constant_;
   const bool reachable = difference + first_min_ <= 0 && difference + first_max_ >= 0 &&
                          (first_modulus_ <= 1 || difference % first_modulus_ == 0);
-  if (reachable) Search(0, difference, 0, 0, nonzero_letters, found);
-  std::sort(found.begin(), found.end());
-  return found;
+  if (reachable) Search(0, difference, 0, 0, choices, found);
 }
 
 void LinearSearch::Search(std::size_t index, std::int64_t difference, std::uint16_t used,
-                          std::int64_t counter, std::uint16_t nonzero_letters,
-                          std::vector<std::int64_t>& found) const {
+                          std::int64_t counter, const DigitChoices& choices,
+                          FoundSolutions& found) const {
   if (index == levels_.size()) {
-    if (difference == 0) found.push_back(counter);
+    if (difference == 0) found.Add(counter);
     return;
   }
+  if (found.Done()) return;
   const Level& level = levels_[index];
-  const int first = (nonzero_letters >> level.letter) & 1 ? 1 : 0;
   const std::int64_t place = kPowersOfTen[static_cast<std::size_t>(level.letter)];
-  for (int digit = first; digit <= 9; ++digit) {
-    if (found.size() > kMaxHeldSolutions) return;
-    if (used & (1u << digit)) continue;
+  for (unsigned free = choices.allowed[static_cast<std::size_t>(level.letter)] & ~used; free != 0;
+       free &= free - 1) {
+    const int digit = std::countr_zero(free);
     const std::int64_t next = difference + level.weight * digit;
     // What the later letters add is a multiple of `modulus` between rest_min and rest_max.
     if (next + level.rest_min > 0 || next + level.rest_max < 0) continue;
     if (level.modulus > 1 && next % level.modulus != 0) continue;
     Search(index + 1, next, static_cast<std::uint16_t>(used | (1u << digit)),
-           counter + place * digit, nonzero_letters, found);
+           counter + place * digit, choices, found);
   }
 }
 

@@ -2,12 +2,12 @@
 #include "rebus/search/quotient_search.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 #include <utility>
 
 #include "rebus/powers_of_ten.h"
-#include "rebus/search/held_solutions.h"
 
 namespace tsifroslov {
 
@@ -173,24 +173,22 @@ std::int64_t QuotientSearch::Polynomial(const Values& values) const {
   return sum;
 }
 
-std::vector<std::int64_t> QuotientSearch::Solutions(std::uint16_t nonzero_letters) const {
-  std::vector<std::int64_t> found;
+void QuotientSearch::Find(CompiledRebus&, const DigitChoices& choices,
+                          FoundSolutions& found) const {
   Values values{};
   for (std::size_t k = 0; k < numbers_.size(); ++k) values[k] = numbers_[k].constant;
-  Search(0, values, 0, 0, nonzero_letters, found);
-  std::sort(found.begin(), found.end());
-  return found;
+  Search(0, values, 0, 0, choices, found);
 }
 
 void QuotientSearch::Search(std::size_t index, const Values& values, std::uint16_t used,
-                            std::int64_t counter, std::uint16_t nonzero_letters,
-                            std::vector<std::int64_t>& found) const {
+                            std::int64_t counter, const DigitChoices& choices,
+                            FoundSolutions& found) const {
+  if (found.Done()) return;
   const Level& level = levels_[index];
   const auto letter = static_cast<std::size_t>(level.letter);
   const bool last = index + 1 == levels_.size();
-  for (int digit = (nonzero_letters >> level.letter) & 1 ? 1 : 0; digit <= 9; ++digit) {
-    if (found.size() > kMaxHeldSolutions) return;
-    if (used & (1u << digit)) continue;
+  for (unsigned free = choices.allowed[letter] & ~used; free != 0; free &= free - 1) {
+    const int digit = std::countr_zero(free);
     Values next = values;
     for (const Place& place : level.places) {
       next[static_cast<std::size_t>(place.number)] += place.weight * digit;
@@ -202,10 +200,10 @@ void QuotientSearch::Search(std::size_t index, const Values& values, std::uint16
     }
     const std::int64_t with_digit = counter + kPowersOfTen[letter] * digit;
     if (last) {
-      found.push_back(with_digit);
+      found.Add(with_digit);
     } else {
       Search(index + 1, next, static_cast<std::uint16_t>(used | (1u << digit)), with_digit,
-             nonzero_letters, found);
+             choices, found);
     }
   }
 }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "rebus/compiled/compiled_rebus.h"
+#include "rebus/search/digit_choices.h"
+#include "rebus/search/found_solutions.h"
 
 namespace tsifroslov {
 
@@ -25,8 +27,8 @@ class QuotientSearch {
   // Nothing unless `rebus` has that shape. Leaves every letter at 0.
   static std::optional<QuotientSearch> From(CompiledRebus& rebus, std::size_t letters);
 
-  // As `LinearSearch::Solutions`, but a superset of the candidates that hold: those with P = 0.
-  std::vector<std::int64_t> Solutions(std::uint16_t nonzero_letters) const;
+  // As `LinearSearch::Find`, but a superset of the candidates that hold: those with P = 0.
+  void Find(CompiledRebus& rebus, const DigitChoices& choices, FoundSolutions& found) const;
 
  private:
   static constexpr std::size_t kMaxNumbers = 16;
@@ -59,7 +61,7 @@ class QuotientSearch {
 
   std::int64_t Polynomial(const Values& values) const;
   void Search(std::size_t index, const Values& values, std::uint16_t used, std::int64_t counter,
-              std::uint16_t nonzero_letters, std::vector<std::int64_t>& found) const;
+              const DigitChoices& choices, FoundSolutions& found) const;
 
   std::vector<Number> numbers_;
   std::vector<Term> terms_;
