@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -25,6 +26,7 @@
 #include "rebus/search/linear_side_search.h"
 #include "rebus/search/number_side_search.h"
 #include "rebus/search/quotient_search.h"
+#include "rebus/search/report_schedule.h"
 #include "rebus/search/sliced_solutions.h"
 #include "rebus/text_routines.h"
 #include "support/rebus_candidates.h"
@@ -311,15 +313,41 @@ SlicedSolutions::Search Bound(CompiledRebus& rebus, const Search& search) {
   };
 }
 
+// The first counter of the slice that `choices` give: the top letters with one digit each.
+std::int64_t SliceFirst(const DigitChoices& choices, std::size_t letters) {
+  std::int64_t first = 0;
+  std::int64_t place = 1;
+  for (std::size_t j = 0; j + 1 < letters; ++j) place *= 10;
+  for (std::size_t j = letters; j-- > 0 && std::has_single_bit(choices.allowed[j]); place /= 10) {
+    first += std::countr_zero(choices.allowed[j]) * place;
+  }
+  return first;
+}
+
+// The search as a run binds it; records where each slice it searches begins.
+template <typename Search>
+SlicedSolutions::Search Bound(CompiledRebus& rebus, const Search& search, std::size_t letters,
+                              std::vector<std::int64_t>& firsts) {
+  return [&rebus, search, letters, &firsts](const DigitChoices& choices, FoundSolutions& found) {
+    firsts.push_back(SliceFirst(choices, letters));
+    search.Find(rebus, choices, found);
+  };
+}
+
 // What a stream of slices hands out, asked for the counters below each of `positions` in turn
-// and then for the rest; every counter below a position must come before the next position is
-// asked for, and no slice may hold more than the bound.
+// and then for the rest. Every counter below a position comes before the next position is asked
+// for; a slice is searched while the first position at or above its beginning is asked for (so
+// that a stop met in its search comes before the report there), and none holds more than the
+// bound.
 std::vector<std::int64_t> Streamed(SlicedSolutions& solutions, std::size_t bound,
-                                   const std::vector<std::int64_t>& positions) {
+                                   const std::vector<std::int64_t>& positions,
+                                   const std::vector<std::int64_t>& firsts) {
   std::vector<std::int64_t> counters;
   EXPECT_EQ(solutions.Start(), SlicedSolutions::Step::kNoneBelow);
   std::vector<std::int64_t> asked = positions;
   asked.push_back(std::numeric_limits<std::int64_t>::max());
+  std::int64_t settled = -1;
+  std::size_t checked = firsts.size();
   for (const std::int64_t position : asked) {
     std::int64_t counter = 0;
     SlicedSolutions::Step step;
@@ -329,6 +357,11 @@ std::vector<std::int64_t> Streamed(SlicedSolutions& solutions, std::size_t bound
       EXPECT_LE(solutions.HeldCount(), bound);
     }
     EXPECT_EQ(step, SlicedSolutions::Step::kNoneBelow);
+    for (; checked < firsts.size(); ++checked) {
+      EXPECT_GT(firsts[checked], settled);
+      EXPECT_LE(firsts[checked], position);
+    }
+    settled = position;
   }
   return counters;
 }
@@ -351,17 +384,18 @@ void ExpectSlicedAsWhole(const std::string& prepared, bool lead_nil) {
   const std::optional<std::vector<std::int64_t>> whole = Found(*search, *compiled, choices);
   ASSERT_TRUE(whole) << prepared;
   std::vector<std::int64_t> accepted = Holding(*compiled, n, *whole);
-  // Reports of the walk, and points between them.
+  // Where the walk reports, as a run asks.
   std::vector<std::int64_t> positions;
-  std::int64_t end = 1;
-  for (std::size_t j = 0; j < n; ++j) end *= 10;
-  for (std::int64_t position = 1000; position < end; position = position * 3 + 1000) {
+  const ReportSchedule schedule(static_cast<int>(n));
+  for (std::int64_t position = schedule.FirstAtOrAfter(1); position < schedule.End();
+       position = schedule.FirstAtOrAfter(position + 1)) {
     positions.push_back(position);
   }
   for (const std::size_t limit : {std::size_t{0}, std::size_t{1000}, SlicedSolutions::kLimit}) {
-    SlicedSolutions solutions(Bound(*compiled, *search), n, choices, {}, limit);
+    std::vector<std::int64_t> firsts;
+    SlicedSolutions solutions(Bound(*compiled, *search, n, firsts), n, choices, {}, limit);
     const std::vector<std::int64_t> streamed =
-        Streamed(solutions, std::max<std::size_t>(limit, 720), positions);
+        Streamed(solutions, std::max<std::size_t>(limit, 720), positions, firsts);
     // Listed slices give every candidate; the verdict keeps the same.
     ASSERT_EQ(Holding(*compiled, n, streamed), accepted)
         << "'" << prepared << "', LeadNil " << lead_nil << ", limit " << limit;
@@ -411,7 +445,8 @@ TEST(SlicedSolutionsTest, StopRequestEndsTheNextSearch) {
   const std::optional<LinearSearch> search = LinearSearch::From(*compiled, 8);
   ASSERT_TRUE(search);
   std::stop_source stop;
-  SlicedSolutions solutions(Bound(*compiled, *search), 8, DigitChoices::Free(8, 0),
+  std::vector<std::int64_t> firsts;
+  SlicedSolutions solutions(Bound(*compiled, *search, 8, firsts), 8, DigitChoices::Free(8, 0),
                             stop.get_token(), 0);
   ASSERT_EQ(solutions.Start(), SlicedSolutions::Step::kNoneBelow);
   stop.request_stop();
@@ -453,7 +488,7 @@ TEST(SlicedSolutionsTest, SlicesThatTheSearchCannotListAreListedWhole) {
   std::erase_if(others, [](std::int64_t counter) { return counter / 1000000 == 3; });
   std::vector<std::int64_t> listed;
   SlicedSolutions solutions(giving_up(false), n, choices, {}, 0);
-  for (const std::int64_t counter : Streamed(solutions, 720, {})) {
+  for (const std::int64_t counter : Streamed(solutions, 720, {}, {})) {
     (counter / 1000000 == 3 ? listed : others).push_back(counter);
   }
   // Every candidate with the top letter at 3: 9 * 8 * 7 * 6 * 5 * 4.
