@@ -307,8 +307,8 @@ TEST(SolverDifferentialTest, StopAtTheFirstLineOfAManySolutionRun) {
       output.on_result = [&](const std::string&) { stop.request_stop(); };
       RunControl control;
       control.stop = stop.get_token();
-      const RunOutcome outcome = solve("abcd+efg=efg+abcd", lead_nil, EnsureSharedEvaluator(),
-                                       output, control);
+      const RunOutcome outcome =
+          solve("abcd+efg=efg+abcd", lead_nil, EnsureSharedEvaluator(), output, control);
       EXPECT_EQ(outcome.ending, RunOutcome::Ending::kStopped);
       EXPECT_GE(outcome.count, 1);
       EXPECT_LE(outcome.count, 720);
@@ -377,8 +377,8 @@ void ExpectSlicedAsLiteral(const std::string& text, bool lead_nil, int stop_at_r
     RunControl control;
     control.stop = stop.stop.get_token();
     std::int64_t count = 0;
-    const std::optional<bool> finished = SolveBySearch(*compiled, rebus.letters.size(), lead_nil,
-                                                       output, control, count, limit);
+    const std::optional<bool> finished =
+        SolveBySearch(*compiled, rebus.letters.size(), lead_nil, output, control, count, limit);
     ASSERT_TRUE(finished) << where;
     ASSERT_EQ(output.calls, WalkCalls(literal.calls)) << where << ", limit " << limit;
     EXPECT_EQ(*finished, outcome.ending == RunOutcome::Ending::kFinished) << where;
@@ -387,8 +387,8 @@ void ExpectSlicedAsLiteral(const std::string& text, bool lead_nil, int stop_at_r
 }
 
 TEST(SolverDifferentialTest, SlicedSearchesMakeTheCallsOfTheLiteralWalk) {
-  const std::vector<std::string> rebuses = {"abc+de=de+abc", "ab+cd=efa", "abcd=dcba",
-                                            "ab*c=dea",      "ab*c=d*ea", "ab/cd=e/ba",
+  const std::vector<std::string> rebuses = {"abc+de=de+abc", "ab+cd=efa",  "abcd=dcba",
+                                            "ab*c=dea",      "ab*c=d*ea",  "ab/cd=e/ba",
                                             "ab-c=d^(1/2)",  "abcde=edcba"};
   for (const std::string& text : rebuses) {
     for (const std::int64_t spacing : {SolverOutput::kEveryProgressReport, std::int64_t{2500},

@@ -28,6 +28,8 @@ class LinearSearch {
   // Adds to `found` the counter (digit j of letter j, units first) of every assignment of
   // distinct digits within `choices` that makes the difference vanish. Every search has this
   // operation, with every letter of `rebus` at 0 before and after; this one does not use it.
+  // A letter with a single choice (one that a slice fixes) counts in the constant, so that the
+  // bounds are those of the letters left.
   void Find(CompiledRebus& rebus, const DigitChoices& choices, FoundSolutions& found) const;
 
  private:
@@ -40,17 +42,25 @@ class LinearSearch {
     std::int64_t rest_min = 0;
     std::int64_t rest_max = 0;
   };
+  // The levels of one search, and what the first of them is to meet.
+  struct Plan {
+    std::array<Level, CompiledRebus::kMaxLetters> levels{};
+    std::size_t size = 0;
+    std::int64_t modulus = 0;
+    std::int64_t rest_min = 0;
+    std::int64_t rest_max = 0;
+  };
 
   LinearSearch() = default;
 
-  void Search(std::size_t level, std::int64_t difference, std::uint16_t used, std::int64_t counter,
-              const DigitChoices& choices, FoundSolutions& found) const;
+  // Sets the bounds and moduli of the plan's levels, from the last one up.
+  static void Bound(Plan& plan);
+  void Search(const Plan& plan, std::size_t level, std::int64_t difference, std::uint16_t used,
+              std::int64_t counter, const DigitChoices& choices, FoundSolutions& found) const;
 
+  // Every letter, in the order of the search.
   std::vector<Level> levels_;
   std::int64_t constant_ = 0;
-  std::int64_t first_modulus_ = 0;
-  std::int64_t first_min_ = 0;
-  std::int64_t first_max_ = 0;
 };
 
 }  // namespace tsifroslov

@@ -99,8 +99,8 @@ void LinearSideSearch::Find(CompiledRebus& rebus, const DigitChoices& choices,
 }
 
 void LinearSideSearch::Try(CompiledRebus& rebus, std::size_t index, std::uint16_t used,
-                           std::int64_t counter, std::int64_t sum_part,
-                           const DigitChoices& choices, FoundSolutions& found) const {
+                           std::int64_t counter, std::int64_t sum_part, const DigitChoices& choices,
+                           FoundSolutions& found) const {
   if (found.Done()) return;
   if (index == tried_.size()) {
     const CandidateSides sides = rebus.Sides();

@@ -125,7 +125,8 @@ void NumberSideSearch::ReadNumber(std::int64_t value, std::uint16_t used,
       if (digits[static_cast<std::size_t>(place)] != digit) return;
       continue;
     }
-    if ((used & (1u << digit)) || !(choices.allowed[static_cast<std::size_t>(place)] & (1u << digit))) {
+    if ((used & (1u << digit)) ||
+        !(choices.allowed[static_cast<std::size_t>(place)] & (1u << digit))) {
       return;
     }
     digits[static_cast<std::size_t>(place)] = digit;

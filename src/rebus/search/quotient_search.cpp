@@ -202,8 +202,8 @@ void QuotientSearch::Search(std::size_t index, const Values& values, std::uint16
     if (last) {
       found.Add(with_digit);
     } else {
-      Search(index + 1, next, static_cast<std::uint16_t>(used | (1u << digit)), with_digit,
-             choices, found);
+      Search(index + 1, next, static_cast<std::uint16_t>(used | (1u << digit)), with_digit, choices,
+             found);
     }
   }
 }

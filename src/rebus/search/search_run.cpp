@@ -25,10 +25,10 @@ namespace {
 // of it.
 std::optional<SlicedSolutions::Search> FittingSearch(CompiledRebus& rebus, std::size_t letters) {
   const auto bound = [&rebus](auto search) -> SlicedSolutions::Search {
-    return [&rebus, search = std::move(search)](const DigitChoices& choices,
-                                                FoundSolutions& found) {
-      search.Find(rebus, choices, found);
-    };
+    return
+        [&rebus, search = std::move(search)](const DigitChoices& choices, FoundSolutions& found) {
+          search.Find(rebus, choices, found);
+        };
   };
   if (auto search = LinearSearch::From(rebus, letters)) return bound(std::move(*search));
   if (auto search = NumberSideSearch::From(rebus, letters)) return bound(std::move(*search));
