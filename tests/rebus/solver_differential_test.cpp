@@ -332,6 +332,8 @@ std::vector<std::string> WalkCalls(const std::vector<std::string>& calls) {
 // Asks for a stop at report number `stop_at_report` or at line number `stop_at_line` (counted
 // from 0; -1 for none).
 struct StopAsked {
+  StopAsked(int at_report, int at_line) : stop_at_report(at_report), stop_at_line(at_line) {}
+
   int stop_at_report = -1;
   int stop_at_line = -1;
   std::stop_source stop;
@@ -359,7 +361,7 @@ void ExpectSlicedAsLiteral(const std::string& text, bool lead_nil, int stop_at_r
                             std::to_string(stop_at_line) + ", spacing " + std::to_string(spacing);
   RecordingOutput literal;
   literal.spacing = spacing;
-  StopAsked literal_stop{stop_at_report, stop_at_line};
+  StopAsked literal_stop(stop_at_report, stop_at_line);
   literal_stop.Attach(literal);
   RunControl literal_control;
   literal_control.stop = literal_stop.stop.get_token();
@@ -372,7 +374,7 @@ void ExpectSlicedAsLiteral(const std::string& text, bool lead_nil, int stop_at_r
     compiled->CompareExactly(ExactEquality(rebus.text, rebus.letters));
     RecordingOutput output;
     output.spacing = spacing;
-    StopAsked stop{stop_at_report, stop_at_line};
+    StopAsked stop(stop_at_report, stop_at_line);
     stop.Attach(output);
     RunControl control;
     control.stop = stop.stop.get_token();
