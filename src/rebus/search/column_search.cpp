@@ -77,16 +77,46 @@ std::optional<ColumnSearch> ColumnSearch::From(CompiledRebus& rebus, std::size_t
 
 void ColumnSearch::Find(CompiledRebus& rebus, const DigitChoices& choices,
                         FoundSolutions& found) const {
-  Search(rebus, 0, 0, 0, choices, found);
+  // The letters with a single choice (those a slice fixes) are set first. The check that such a
+  // letter's level makes is made after the level before it, whose columns are then complete too
+  // (or before the search, when no level comes before it).
+  Plan plan;
+  Level start;
+  std::int64_t counter = 0;
+  std::uint16_t used = 0;
+  for (const Level& level : levels_) {
+    const auto letter = static_cast<std::size_t>(level.letter);
+    const std::uint16_t allowed = choices.allowed[letter];
+    if (!std::has_single_bit(allowed)) {
+      plan.levels[plan.size++] = level;
+      continue;
+    }
+    const int digit = std::countr_zero(allowed);
+    rebus.Assign(letter, digit);
+    counter += kPowersOfTen[letter] * digit;
+    used = static_cast<std::uint16_t>(used | allowed);
+    Level& before = plan.size > 0 ? plan.levels[plan.size - 1] : start;
+    before.modulus = std::max(before.modulus, level.modulus);
+  }
+  if (plan.size == 0 || start.modulus > 1) {
+    const std::optional<std::int64_t> difference = Difference(rebus);
+    if (plan.size == 0 && difference == 0) found.Add(counter);
+    if (plan.size > 0 && difference && *difference % start.modulus == 0) {
+      Search(rebus, plan, 0, used, counter, choices, found);
+    }
+  } else {
+    Search(rebus, plan, 0, used, counter, choices, found);
+  }
+  for (const Level& level : levels_) rebus.Assign(static_cast<std::size_t>(level.letter), 0);
 }
 
-void ColumnSearch::Search(CompiledRebus& rebus, std::size_t index, std::uint16_t used,
-                          std::int64_t counter, const DigitChoices& choices,
+void ColumnSearch::Search(CompiledRebus& rebus, const Plan& plan, std::size_t index,
+                          std::uint16_t used, std::int64_t counter, const DigitChoices& choices,
                           FoundSolutions& found) const {
   if (found.Done()) return;
-  const Level& level = levels_[index];
+  const Level& level = plan.levels[index];
   const auto letter = static_cast<std::size_t>(level.letter);
-  const bool last = index + 1 == levels_.size();
+  const bool last = index + 1 == plan.size;
   const std::int64_t place = kPowersOfTen[letter];
   for (unsigned free = choices.allowed[letter] & ~used; free != 0; free &= free - 1) {
     const int digit = std::countr_zero(free);
@@ -100,7 +130,7 @@ void ColumnSearch::Search(CompiledRebus& rebus, std::size_t index, std::uint16_t
     if (last) {
       found.Add(counter + place * digit);
     } else {
-      Search(rebus, index + 1, static_cast<std::uint16_t>(used | (1u << digit)),
+      Search(rebus, plan, index + 1, static_cast<std::uint16_t>(used | (1u << digit)),
              counter + place * digit, choices, found);
     }
   }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -23,7 +24,7 @@ class ColumnSearch {
   static std::optional<ColumnSearch> From(CompiledRebus& rebus, std::size_t letters);
 
   // As `LinearSearch::Find`: the counters of the assignments of distinct digits within `choices`
-  // that make the sides equal.
+  // that make the sides equal. A letter with a single choice is set before the others.
   void Find(CompiledRebus& rebus, const DigitChoices& choices, FoundSolutions& found) const;
 
  private:
@@ -34,10 +35,16 @@ class ColumnSearch {
     std::int64_t modulus = 0;
   };
 
+  // The levels of one search.
+  struct Plan {
+    std::array<Level, CompiledRebus::kMaxLetters> levels{};
+    std::size_t size = 0;
+  };
+
   ColumnSearch() = default;
 
-  void Search(CompiledRebus& rebus, std::size_t index, std::uint16_t used, std::int64_t counter,
-              const DigitChoices& choices, FoundSolutions& found) const;
+  void Search(CompiledRebus& rebus, const Plan& plan, std::size_t index, std::uint16_t used,
+              std::int64_t counter, const DigitChoices& choices, FoundSolutions& found) const;
 
   std::size_t letters_ = 0;
   std::vector<Level> levels_;
