@@ -27,7 +27,8 @@ class QuotientSearch {
   // Nothing unless `rebus` has that shape. Leaves every letter at 0.
   static std::optional<QuotientSearch> From(CompiledRebus& rebus, std::size_t letters);
 
-  // As `LinearSearch::Find`, but a superset of the candidates that hold: those with P = 0.
+  // As `LinearSearch::Find`, but a superset of the candidates that hold: those with P = 0. A
+  // letter with a single choice counts in the numbers before the others are tried.
   void Find(CompiledRebus& rebus, const DigitChoices& choices, FoundSolutions& found) const;
 
  private:
@@ -57,11 +58,18 @@ class QuotientSearch {
   };
   using Values = std::array<std::int64_t, kMaxNumbers>;
 
+  // The levels of one search.
+  struct Plan {
+    std::array<const Level*, CompiledRebus::kMaxLetters> levels{};
+    std::array<std::int64_t, CompiledRebus::kMaxLetters> moduli{};
+    std::size_t size = 0;
+  };
+
   QuotientSearch() = default;
 
   std::int64_t Polynomial(const Values& values) const;
-  void Search(std::size_t index, const Values& values, std::uint16_t used, std::int64_t counter,
-              const DigitChoices& choices, FoundSolutions& found) const;
+  void Search(const Plan& plan, std::size_t index, const Values& values, std::uint16_t used,
+              std::int64_t counter, const DigitChoices& choices, FoundSolutions& found) const;
 
   std::vector<Number> numbers_;
   std::vector<Term> terms_;
