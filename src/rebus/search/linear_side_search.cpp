@@ -94,6 +94,13 @@ std::optional<LinearSideSearch> LinearSideSearch::From(CompiledRebus& rebus, std
 
 void LinearSideSearch::Find(CompiledRebus& rebus, const DigitChoices& choices,
                             FoundSolutions& found) const {
+  // The letters with a single choice (those a slice fixes) first, so that a slice tries the
+  // others once.
+  std::copy(tried_.begin(), tried_.end(), order_.begin());
+  std::stable_partition(
+      order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(tried_.size()), [&](int letter) {
+        return std::has_single_bit(choices.allowed[static_cast<std::size_t>(letter)]);
+      });
   Try(rebus, 0, 0, 0, constant_, choices, found);
   for (const int letter : tried_) rebus.Assign(static_cast<std::size_t>(letter), 0);
 }
@@ -125,7 +132,7 @@ void LinearSideSearch::Try(CompiledRebus& rebus, std::size_t index, std::uint16_
     }
     return;
   }
-  const int letter = tried_[index];
+  const int letter = order_[index];
   const auto j = static_cast<std::size_t>(letter);
   for (unsigned free = choices.allowed[j] & ~used; free != 0; free &= free - 1) {
     const int digit = std::countr_zero(free);

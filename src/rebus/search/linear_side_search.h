@@ -52,6 +52,8 @@ class LinearSideSearch {
   std::array<std::int64_t, 10> weights_{};
   // The other side's letters, tried in turn.
   std::vector<int> tried_;
+  // The same in the order of the search under way.
+  mutable std::array<int, CompiledRebus::kMaxLetters> order_{};
   // The sum's other letters, completed by search.
   std::vector<Level> levels_;
   std::int64_t first_modulus_ = 0;

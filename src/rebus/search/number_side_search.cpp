@@ -73,6 +73,13 @@ std::optional<NumberSideSearch> NumberSideSearch::From(CompiledRebus& rebus, std
 
 void NumberSideSearch::Find(CompiledRebus& rebus, const DigitChoices& choices,
                             FoundSolutions& found) const {
+  // The letters with a single choice (those a slice fixes) first, so that a slice tries the
+  // others once.
+  std::copy(tried_.begin(), tried_.end(), order_.begin());
+  std::stable_partition(
+      order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(tried_.size()), [&](int letter) {
+        return std::has_single_bit(choices.allowed[static_cast<std::size_t>(letter)]);
+      });
   Search(rebus, 0, 0, choices, found);
   for (const int letter : tried_) rebus.Assign(static_cast<std::size_t>(letter), 0);
 }
@@ -99,7 +106,7 @@ void NumberSideSearch::Search(CompiledRebus& rebus, std::size_t index, std::uint
     }
     return;
   }
-  const int letter = tried_[index];
+  const int letter = order_[index];
   for (unsigned free = choices.allowed[static_cast<std::size_t>(letter)] & ~used; free != 0;
        free &= free - 1) {
     const int digit = std::countr_zero(free);

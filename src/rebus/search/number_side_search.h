@@ -38,6 +38,8 @@ class NumberSideSearch {
   bool number_on_left_ = false;
   // The letters of the expression side, tried in turn.
   std::vector<int> tried_;
+  // The same in the order of the search under way.
+  mutable std::array<int, CompiledRebus::kMaxLetters> order_{};
   // The number's characters from the units up: a letter index, or -1 - digit for a written one.
   std::vector<int> places_;
   // The digits of the letters while they are tried; the others are read off.
