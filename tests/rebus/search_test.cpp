@@ -114,7 +114,8 @@ void ExpectSameSolutions(const std::string& prepared) {
     const DigitChoices choices =
         rule.refuses_all ? DigitChoices{} : DigitChoices::Free(n, rule.nonzero);
     const std::vector<std::int64_t> accepted = AcceptedByTryingAll(*compiled, n, lead_nil);
-    const auto expect_slice = [&](const DigitChoices& slice, std::vector<std::int64_t> expected,
+    const auto expect_slice = [&](const DigitChoices& slice,
+                                  const std::vector<std::int64_t>& expected,
                                   const std::string& where) {
       std::optional<std::vector<std::int64_t>> found = Found(*search, *compiled, slice);
       if (!found) return;
