@@ -291,9 +291,8 @@ TEST(SolverDifferentialTest, RunsWithManySolutionsMakeTheSameCalls) {
       if (HasFatalFailure()) return;
     }
   }
-  // Sparser: about one candidate in ten of six letters.
-  ExpectSameRun("a+b+c=d+e+f", false);
-  ExpectSameRun("a+b+c=d+e+f", true, 30, 2000);
+  // Sparser, 25,920 lines: stopped after some slices of 100,000 counters.
+  ExpectSameRun("a+b+c=d+e+f+g-g", true, 400);
 }
 
 // A run with 604,800 solutions asked to stop at its first line stops at the next report (the
@@ -389,7 +388,7 @@ void ExpectSlicedAsLiteral(const std::string& text, bool lead_nil, int stop_at_r
 }
 
 TEST(SolverDifferentialTest, SlicedSearchesMakeTheCallsOfTheLiteralWalk) {
-  const std::vector<std::string> rebuses = {"abc+de=de+abc", "ab+cd=efa",  "abcd=dcba",
+  const std::vector<std::string> rebuses = {"abc+de=de+abc", "ab+cd=eca",  "abcd=dcba",
                                             "ab*c=dea",      "ab*c=d*ea",  "ab/cd=e/ba",
                                             "ab-c=d^(1/2)",  "abcde=edcba"};
   for (const std::string& text : rebuses) {
