@@ -5,18 +5,22 @@
 // `IsExactEquality`, and its invariants hold after every change (in the sanitizer builds that
 // check them). For short rebuses the whole run of `SolveRebus` must report exactly what
 // `SolveRebusLiteral` reports, with either comparison of the sides and with every progress
-// report or a spaced subset; each search must find exactly the candidates that hold. Any
-// disagreement aborts.
+// report or a spaced subset; each search must find exactly the candidates that hold, also with
+// its top letter fixed as in a slice of the run, and a run found in slices of every size must
+// report what the run in one slice reports. Any disagreement aborts.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,11 +31,14 @@
 #include "rebus/exact/exact_equality.h"
 #include "rebus/run_control.h"
 #include "rebus/search/column_search.h"
+#include "rebus/search/digit_choices.h"
+#include "rebus/search/found_solutions.h"
 #include "rebus/search/leading_zero_letters.h"
 #include "rebus/search/linear_search.h"
 #include "rebus/search/linear_side_search.h"
 #include "rebus/search/number_side_search.h"
 #include "rebus/search/quotient_search.h"
+#include "rebus/search/search_run.h"
 #include "rebus/solver.h"
 #include "rebus/text_routines.h"
 #include "support/rebus_candidates.h"
@@ -62,58 +69,113 @@ void CheckInvariants(const CompiledRebus& compiled) {
   std::abort();
 }
 
+// What a search finds within `choices`, in increasing order; nothing when it gives up.
+template <typename Search>
+std::optional<std::vector<std::int64_t>> Found(const std::optional<Search>& search,
+                                               CompiledRebus& rebus, const DigitChoices& choices) {
+  if (!search) return std::nullopt;
+  FoundSolutions found(std::numeric_limits<std::size_t>::max());
+  search->Find(rebus, choices, found);
+  if (found.ending() == FoundSolutions::Ending::kGaveUp) return std::nullopt;
+  Check(found.ending() == FoundSolutions::Ending::kComplete);
+  std::vector<std::int64_t> counters = found.counters();
+  std::sort(counters.begin(), counters.end());
+  return counters;
+}
+
+// The counters among `found` that the rebus holds.
+std::vector<std::int64_t> Holding(CompiledRebus& rebus, std::size_t letters,
+                                  const std::vector<std::int64_t>& found) {
+  std::vector<std::int64_t> holding;
+  for (const std::int64_t counter : found) {
+    std::int64_t rest = counter;
+    for (std::size_t j = 0; j < letters; ++j, rest /= 10) {
+      rebus.Assign(j, static_cast<int>(rest % 10));
+    }
+    if (rebus.Holds()) holding.push_back(counter);
+  }
+  return holding;
+}
+
 // For a sum, a side that is one number or a sum, integer products or sums of quotients: each
 // search's solutions are (for quotients: hold) exactly the candidates that hold, with and without
-// the leading-zero rule's letters.
-void CheckSearches(CompiledRebus& rebus, std::size_t letters) {
+// the leading-zero rule's letters, over all digits or with the top letter fixed at `top_digit`.
+void CheckSearches(CompiledRebus& rebus, std::size_t letters, int top_digit) {
   const std::optional<LinearSearch> linear = LinearSearch::From(rebus, letters);
   const std::optional<NumberSideSearch> number_side = NumberSideSearch::From(rebus, letters);
   const std::optional<ColumnSearch> columns = ColumnSearch::From(rebus, letters);
   const std::optional<QuotientSearch> quotients = QuotientSearch::From(rebus, letters);
   const std::optional<LinearSideSearch> linear_side = LinearSideSearch::From(rebus, letters);
   if (!linear && !number_side && !columns && !quotients && !linear_side) return;
+  const std::size_t top = letters - 1;
+  std::int64_t top_place = 1;
+  for (std::size_t j = 0; j < top; ++j) top_place *= 10;
   for (const bool lead_nil : {false, true}) {
     const LeadingZeroLetters rule =
         lead_nil ? FindLeadingZeroLetters(rebus, letters) : LeadingZeroLetters{};
-    std::vector<std::int64_t> expected;
-    std::int64_t end = 1;
-    for (std::size_t j = 0; j < letters; ++j) end *= 10;
-    for (std::int64_t counter = 0; counter < end; ++counter) {
-      unsigned used = 0;
-      bool distinct = true;
-      std::int64_t rest = counter;
-      for (std::size_t j = 0; j < letters; ++j, rest /= 10) {
-        const int digit = static_cast<int>(rest % 10);
-        distinct = distinct && !(used & (1u << digit));
-        used |= 1u << digit;
-        rebus.Assign(j, digit);
-      }
-      if (!distinct || !rebus.Holds()) continue;
-      if (lead_nil && !NoLeadingZeros(rebus.CandidateText())) continue;
-      expected.push_back(counter);
-    }
-    if (rule.refuses_all) Check(expected.empty());
-    if (linear && !rule.refuses_all) Check(linear->Solutions(rule.nonzero) == expected);
-    if (number_side && !rule.refuses_all) {
-      Check(number_side->Solutions(rebus, rule.nonzero) == expected);
-    }
-    if (columns && !rule.refuses_all) Check(columns->Solutions(rebus, rule.nonzero) == expected);
-    if (linear_side && !rule.refuses_all) {
-      Check(linear_side->Solutions(rebus, rule.nonzero) == expected);
-    }
-    if (quotients && !rule.refuses_all) {
-      // A superset: the ones that hold among them are the expected ones.
-      std::vector<std::int64_t> holding;
-      for (const std::int64_t counter : quotients->Solutions(rule.nonzero)) {
+    const DigitChoices all =
+        rule.refuses_all ? DigitChoices{} : DigitChoices::Free(letters, rule.nonzero);
+    for (const bool slice : {false, true}) {
+      if (slice && !(all.allowed[top] & (1u << top_digit))) continue;
+      const DigitChoices choices = slice ? all.Fixed(top, top_digit) : all;
+      std::vector<std::int64_t> expected;
+      std::int64_t end = 1;
+      for (std::size_t j = 0; j < letters; ++j) end *= 10;
+      for (std::int64_t counter = 0; counter < end; ++counter) {
+        if (slice && counter / top_place != top_digit) continue;
+        unsigned used = 0;
+        bool distinct = true;
         std::int64_t rest = counter;
         for (std::size_t j = 0; j < letters; ++j, rest /= 10) {
-          rebus.Assign(j, static_cast<int>(rest % 10));
+          const int digit = static_cast<int>(rest % 10);
+          distinct = distinct && !(used & (1u << digit));
+          used |= 1u << digit;
+          rebus.Assign(j, digit);
         }
-        if (rebus.Holds()) holding.push_back(counter);
+        if (!distinct || !rebus.Holds()) continue;
+        if (lead_nil && !NoLeadingZeros(rebus.CandidateText())) continue;
+        expected.push_back(counter);
       }
-      Check(holding == expected);
+      if (rule.refuses_all) Check(expected.empty());
+      for (const auto& found :
+           {Found(linear, rebus, choices), Found(number_side, rebus, choices),
+            Found(columns, rebus, choices), Found(linear_side, rebus, choices)}) {
+        if (found) Check(*found == expected);
+      }
+      // A superset: the ones that hold among them are the expected ones.
+      if (const auto found = Found(quotients, rebus, choices)) {
+        Check(Holding(rebus, letters, *found) == expected);
+      }
     }
   }
+}
+
+// The search part of a run, in slices split down to the lowest three letters and in one slice:
+// the same calls, count and ending, also stopped at report `stop_at`.
+void CheckSlicedRun(const Rebus& rebus, bool lead_nil, std::int64_t spacing, int stop_at) {
+  std::vector<std::vector<std::string>> runs;
+  for (const std::size_t limit : {std::size_t{0}, std::numeric_limits<std::size_t>::max()}) {
+    std::optional<CompiledRebus> compiled =
+        CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
+    if (!compiled) return;
+    compiled->CompareExactly(ExactEquality(rebus.text, rebus.letters));
+    RecordingOutput output;
+    output.spacing = spacing;
+    std::stop_source stop;
+    int reports = 0;
+    output.on_progress = [&](std::int64_t) {
+      if (reports++ == stop_at) stop.request_stop();
+    };
+    RunControl control;
+    control.stop = stop.get_token();
+    std::int64_t count = 0;
+    const std::optional<bool> finished =
+        SolveBySearch(*compiled, rebus.letters.size(), lead_nil, output, control, count, limit);
+    if (!finished) return;
+    output.calls.push_back(std::to_string(*finished) + " " + std::to_string(count));
+    runs.push_back(std::move(output.calls));
+  }
+  Check(runs[0] == runs[1]);
 }
 
 }  // namespace
@@ -164,7 +226,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  if (compiled && letters.size() <= kMaxLettersSearched) CheckSearches(*compiled, letters.size());
+  if (compiled && letters.size() <= kMaxLettersSearched) {
+    CheckSearches(*compiled, letters.size(), input.ConsumeIntegralInRange<int>(0, 9));
+    CheckSlicedRun(rebus, input.ConsumeBool(),
+                   input.ConsumeBool() ? SolverOutput::kEveryProgressReport : 1500,
+                   input.ConsumeIntegralInRange<int>(-1, 3));
+  }
 
   if (letters.size() <= kMaxLettersRun) {
     const bool lead_nil = input.ConsumeBool();

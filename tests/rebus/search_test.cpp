@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <random>
 #include <stop_token>
@@ -16,12 +19,15 @@
 #include "differential_settings.h"
 #include "rebus/compiled/compiled_rebus.h"
 #include "rebus/search/column_search.h"
-#include "rebus/search/held_solutions.h"
+#include "rebus/search/digit_choices.h"
+#include "rebus/search/found_solutions.h"
 #include "rebus/search/leading_zero_letters.h"
 #include "rebus/search/linear_search.h"
 #include "rebus/search/linear_side_search.h"
 #include "rebus/search/number_side_search.h"
 #include "rebus/search/quotient_search.h"
+#include "rebus/search/report_schedule.h"
+#include "rebus/search/sliced_solutions.h"
 #include "rebus/text_routines.h"
 #include "support/rebus_candidates.h"
 
@@ -54,28 +60,19 @@ std::vector<std::int64_t> AcceptedByTryingAll(CompiledRebus& rebus, std::size_t 
   return accepted;
 }
 
-std::vector<std::int64_t> Solutions(const LinearSearch& search, CompiledRebus&,
-                                    std::uint16_t nonzero) {
-  return search.Solutions(nonzero);
-}
-std::vector<std::int64_t> Solutions(const NumberSideSearch& search, CompiledRebus& rebus,
-                                    std::uint16_t nonzero) {
-  return search.Solutions(rebus, nonzero);
-}
+constexpr std::size_t kUnlimited = std::numeric_limits<std::size_t>::max();
 
-std::vector<std::int64_t> Solutions(const ColumnSearch& search, CompiledRebus& rebus,
-                                    std::uint16_t nonzero) {
-  return search.Solutions(rebus, nonzero);
-}
-
-std::vector<std::int64_t> Solutions(const QuotientSearch& search, CompiledRebus&,
-                                    std::uint16_t nonzero) {
-  return search.Solutions(nonzero);
-}
-
-std::vector<std::int64_t> Solutions(const LinearSideSearch& search, CompiledRebus& rebus,
-                                    std::uint16_t nonzero) {
-  return search.Solutions(rebus, nonzero);
+// Everything the search finds within `choices`, in increasing order; nothing when it gives up.
+template <typename Search>
+std::optional<std::vector<std::int64_t>> Found(const Search& search, CompiledRebus& rebus,
+                                               const DigitChoices& choices) {
+  FoundSolutions found(kUnlimited);
+  search.Find(rebus, choices, found);
+  if (found.ending() == FoundSolutions::Ending::kGaveUp) return std::nullopt;
+  EXPECT_EQ(found.ending(), FoundSolutions::Ending::kComplete);
+  std::vector<std::int64_t> counters = found.counters();
+  std::sort(counters.begin(), counters.end());
+  return counters;
 }
 
 // The candidates among `counters` that the compiled rebus holds, as the run keeps them.
@@ -90,7 +87,18 @@ std::vector<std::int64_t> Holding(CompiledRebus& rebus, std::size_t letters,
   return counters;
 }
 
+// The counters whose digit of `letter` is `digit`.
+std::vector<std::int64_t> WithDigit(std::vector<std::int64_t> counters, std::size_t letter,
+                                    int digit) {
+  std::int64_t place = 1;
+  for (std::size_t j = 0; j < letter; ++j) place *= 10;
+  std::erase_if(counters, [&](std::int64_t counter) { return counter / place % 10 != digit; });
+  return counters;
+}
+
 // Exactly the accepted candidates; with `superset`, a superset that the verdict narrows to them.
+// Also within slices: the top letter, or the top two, fixed (a search that gives up lists
+// nothing to compare).
 template <typename Search, bool superset = false>
 void ExpectSameSolutions(const std::string& prepared) {
   const Rebus rebus(prepared);
@@ -103,17 +111,31 @@ void ExpectSameSolutions(const std::string& prepared) {
   for (const bool lead_nil : {false, true}) {
     const LeadingZeroLetters rule =
         lead_nil ? FindLeadingZeroLetters(*compiled, n) : LeadingZeroLetters{};
-    std::vector<std::int64_t> found = rule.refuses_all
-                                          ? std::vector<std::int64_t>{}
-                                          : Solutions(*search, *compiled, rule.nonzero);
+    const DigitChoices choices =
+        rule.refuses_all ? DigitChoices{} : DigitChoices::Free(n, rule.nonzero);
     const std::vector<std::int64_t> accepted = AcceptedByTryingAll(*compiled, n, lead_nil);
-    if (found.size() > kMaxHeldSolutions) {
-      // The search gave up, and the run walks: only right when there are that many.
-      ASSERT_GT(accepted.size(), superset ? 0 : kMaxHeldSolutions) << prepared;
-      continue;
+    const auto expect_slice = [&](const DigitChoices& slice,
+                                  const std::vector<std::int64_t>& expected,
+                                  const std::string& where) {
+      std::optional<std::vector<std::int64_t>> found = Found(*search, *compiled, slice);
+      if (!found) return;
+      if constexpr (superset) found = Holding(*compiled, n, std::move(*found));
+      ASSERT_EQ(*found, expected) << "'" << prepared << "', LeadNil " << lead_nil << where;
+    };
+    expect_slice(choices, accepted, "");
+    if (::testing::Test::HasFatalFailure() || n < 2) continue;
+    const std::size_t top = n - 1;
+    for (int digit = 0; digit <= 9; digit += 3) {
+      if (!(choices.allowed[top] & (1u << digit))) continue;
+      const DigitChoices slice = choices.Fixed(top, digit);
+      const std::vector<std::int64_t> expected = WithDigit(accepted, top, digit);
+      expect_slice(slice, expected, ", top letter " + std::to_string(digit));
+      const int second = (digit + 5) % 10;
+      if (!(slice.allowed[top - 1] & (1u << second))) continue;
+      expect_slice(slice.Fixed(top - 1, second), WithDigit(expected, top - 1, second),
+                   ", top letters " + std::to_string(digit) + std::to_string(second));
+      if (::testing::Test::HasFatalFailure()) return;
     }
-    if constexpr (superset) found = Holding(*compiled, n, std::move(found));
-    ASSERT_EQ(found, accepted) << "'" << prepared << "', LeadNil " << lead_nil;
   }
 }
 
@@ -284,9 +306,199 @@ TEST(LinearSideSearchTest, TakesASumWithLettersOfItsOwnAgainstAnySide) {
   }
 }
 
-// The searches that evaluate the rebus on every step look at the stop request on every step:
-// a search asked to stop ends at once with what it has (nothing here), while the same search
-// left alone finds its solutions.
+// The search as a run binds it.
+template <typename Search>
+SlicedSolutions::Search Bound(CompiledRebus& rebus, const Search& search) {
+  return [&rebus, search](const DigitChoices& choices, FoundSolutions& found) {
+    search.Find(rebus, choices, found);
+  };
+}
+
+// The first counter of the slice that `choices` give: the top letters with one digit each.
+std::int64_t SliceFirst(const DigitChoices& choices, std::size_t letters) {
+  std::int64_t first = 0;
+  std::int64_t place = 1;
+  for (std::size_t j = 0; j + 1 < letters; ++j) place *= 10;
+  for (std::size_t j = letters; j-- > 0 && std::has_single_bit(choices.allowed[j]); place /= 10) {
+    first += std::countr_zero(choices.allowed[j]) * place;
+  }
+  return first;
+}
+
+// The search as a run binds it; records where each slice it searches begins.
+template <typename Search>
+SlicedSolutions::Search Bound(CompiledRebus& rebus, const Search& search, std::size_t letters,
+                              std::vector<std::int64_t>& firsts) {
+  return [&rebus, search, letters, &firsts](const DigitChoices& choices, FoundSolutions& found) {
+    firsts.push_back(SliceFirst(choices, letters));
+    search.Find(rebus, choices, found);
+  };
+}
+
+// What a stream of slices hands out, asked for the counters below each of `positions` in turn
+// and then for the rest. Every counter below a position comes before the next position is asked
+// for; a slice is searched while the first position at or above its beginning is asked for (so
+// that a stop met in its search comes before the report there), and none holds more than the
+// bound.
+std::vector<std::int64_t> Streamed(SlicedSolutions& solutions, std::size_t bound,
+                                   const std::vector<std::int64_t>& positions,
+                                   const std::vector<std::int64_t>& firsts) {
+  std::vector<std::int64_t> counters;
+  EXPECT_EQ(solutions.Start(), SlicedSolutions::Step::kNoneBelow);
+  std::vector<std::int64_t> asked = positions;
+  asked.push_back(std::numeric_limits<std::int64_t>::max());
+  std::int64_t settled = -1;
+  std::size_t checked = firsts.size();
+  for (const std::int64_t position : asked) {
+    std::int64_t counter = 0;
+    SlicedSolutions::Step step;
+    while ((step = solutions.Next(position, counter)) == SlicedSolutions::Step::kFound) {
+      EXPECT_LT(counter, position);
+      counters.push_back(counter);
+      EXPECT_LE(solutions.HeldCount(), bound);
+    }
+    EXPECT_EQ(step, SlicedSolutions::Step::kNoneBelow);
+    for (; checked < firsts.size(); ++checked) {
+      EXPECT_GT(firsts[checked], settled);
+      EXPECT_LE(firsts[checked], position);
+    }
+    settled = position;
+  }
+  return counters;
+}
+
+// Slice by slice, the stream gives exactly what one search of the whole range gives, in counter
+// order, for few and for very many solutions (where it lists the candidates of dense slices),
+// holding one slice at a time: at most max(limit, 720) counters.
+template <typename Search>
+void ExpectSlicedAsWhole(const std::string& prepared, bool lead_nil) {
+  const Rebus rebus(prepared);
+  const std::size_t n = rebus.letters.size();
+  std::optional<CompiledRebus> compiled =
+      CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
+  ASSERT_TRUE(compiled) << prepared;
+  const std::optional<Search> search = Search::From(*compiled, n);
+  ASSERT_TRUE(search) << prepared;
+  const LeadingZeroLetters rule =
+      lead_nil ? FindLeadingZeroLetters(*compiled, n) : LeadingZeroLetters{};
+  const DigitChoices choices = DigitChoices::Free(n, rule.nonzero);
+  const std::optional<std::vector<std::int64_t>> whole = Found(*search, *compiled, choices);
+  ASSERT_TRUE(whole) << prepared;
+  std::vector<std::int64_t> accepted = Holding(*compiled, n, *whole);
+  // Where the walk reports, as a run asks.
+  std::vector<std::int64_t> positions;
+  const ReportSchedule schedule(static_cast<int>(n));
+  for (std::int64_t position = schedule.FirstAtOrAfter(1); position < schedule.End();
+       position = schedule.FirstAtOrAfter(position + 1)) {
+    positions.push_back(position);
+  }
+  for (const std::size_t limit : {std::size_t{0}, std::size_t{1000}, SlicedSolutions::kLimit}) {
+    std::vector<std::int64_t> firsts;
+    SlicedSolutions solutions(Bound(*compiled, *search, n, firsts), n, choices, {}, limit);
+    const std::vector<std::int64_t> streamed =
+        Streamed(solutions, std::max<std::size_t>(limit, 720), positions, firsts);
+    // Listed slices give every candidate; the verdict keeps the same.
+    ASSERT_EQ(Holding(*compiled, n, streamed), accepted)
+        << "'" << prepared << "', LeadNil " << lead_nil << ", limit " << limit;
+  }
+}
+
+TEST(SlicedSolutionsTest, GiveTheWholeSearchInCounterOrderOneBoundedSliceAtATime) {
+  ExpectSlicedAsWhole<LinearSearch>("send+more=money", false);
+  ExpectSlicedAsWhole<LinearSearch>("abcdefg=abcdefg", true);
+  ExpectSlicedAsWhole<LinearSearch>("ab+cd=ef+gh", true);
+  ExpectSlicedAsWhole<ColumnSearch>("ab*cd=cd*ab", false);
+  ExpectSlicedAsWhole<NumberSideSearch>("ab*cd=efgh", true);
+  ExpectSlicedAsWhole<QuotientSearch>("ab/cd=ef/gh", false);
+  ExpectSlicedAsWhole<LinearSideSearch>("a^b+c=defg-a", false);
+}
+
+// The first counter of a run with 3,628,800 solutions comes after at most two slices' searches,
+// not after the search of the whole range.
+TEST(SlicedSolutionsTest, FirstCounterComesLongBeforeTheSearchEnds) {
+  const Rebus rebus("abcdefghij=abcdefghij");
+  std::optional<CompiledRebus> compiled =
+      CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
+  ASSERT_TRUE(compiled);
+  const std::optional<LinearSearch> search = LinearSearch::From(*compiled, 10);
+  ASSERT_TRUE(search);
+  std::size_t found_so_far = 0;
+  SlicedSolutions solutions(
+      [&](const DigitChoices& choices, FoundSolutions& found) {
+        search->Find(*compiled, choices, found);
+        found_so_far += found.counters().size();
+      },
+      10, DigitChoices::Free(10, 0), {});
+  ASSERT_EQ(solutions.Start(), SlicedSolutions::Step::kNoneBelow);
+  std::int64_t counter = 0;
+  ASSERT_EQ(solutions.Next(std::numeric_limits<std::int64_t>::max(), counter),
+            SlicedSolutions::Step::kFound);
+  EXPECT_EQ(counter, 123456789);
+  EXPECT_LE(found_so_far, 2 * SlicedSolutions::kLimit);
+}
+
+// A stop request ends the stream at the next search, after the slice it holds.
+TEST(SlicedSolutionsTest, StopRequestEndsTheNextSearch) {
+  const Rebus rebus("abcdefgh=abcdefgh");
+  std::optional<CompiledRebus> compiled =
+      CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
+  ASSERT_TRUE(compiled);
+  const std::optional<LinearSearch> search = LinearSearch::From(*compiled, 8);
+  ASSERT_TRUE(search);
+  std::stop_source stop;
+  std::vector<std::int64_t> firsts;
+  SlicedSolutions solutions(Bound(*compiled, *search, 8, firsts), 8, DigitChoices::Free(8, 0),
+                            stop.get_token(), 0);
+  ASSERT_EQ(solutions.Start(), SlicedSolutions::Step::kNoneBelow);
+  stop.request_stop();
+  std::int64_t counter = 0;
+  std::size_t handed = 0;
+  SlicedSolutions::Step step;
+  while ((step = solutions.Next(std::numeric_limits<std::int64_t>::max(), counter)) ==
+         SlicedSolutions::Step::kFound) {
+    ++handed;
+  }
+  EXPECT_EQ(step, SlicedSolutions::Step::kStopped);
+  EXPECT_LE(handed, 720u);
+}
+
+// A search that cannot list a slice: before anything was handed out the stream says so (the run
+// walks); later, that slice's candidates are all listed, and the verdict sorts them.
+TEST(SlicedSolutionsTest, SlicesThatTheSearchCannotListAreListedWhole) {
+  const Rebus rebus("ab+cd=efg");
+  const std::size_t n = rebus.letters.size();
+  std::optional<CompiledRebus> compiled =
+      CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
+  ASSERT_TRUE(compiled);
+  const std::optional<LinearSearch> search = LinearSearch::From(*compiled, n);
+  ASSERT_TRUE(search);
+  const DigitChoices choices = DigitChoices::Free(n, 0);
+  const std::size_t top = n - 1;
+  // Gives up on the slices whose top letter is 3, or on everything.
+  const auto giving_up = [&](bool always) -> SlicedSolutions::Search {
+    return [&, always](const DigitChoices& slice, FoundSolutions& found) {
+      if (always || slice.allowed[top] == 1u << 3) return found.GiveUp();
+      search->Find(*compiled, slice, found);
+    };
+  };
+  SlicedSolutions refused(giving_up(true), n, choices, {}, 0);
+  EXPECT_EQ(refused.Start(), SlicedSolutions::Step::kGaveUp);
+
+  std::vector<std::int64_t> expected = WithDigit(AcceptedByTryingAll(*compiled, n, false), top, 3);
+  std::vector<std::int64_t> others = *Found(*search, *compiled, choices);
+  std::erase_if(others, [](std::int64_t counter) { return counter / 1000000 == 3; });
+  std::vector<std::int64_t> listed;
+  SlicedSolutions solutions(giving_up(false), n, choices, {}, 0);
+  for (const std::int64_t counter : Streamed(solutions, 720, {}, {})) {
+    (counter / 1000000 == 3 ? listed : others).push_back(counter);
+  }
+  // Every candidate with the top letter at 3: 9 * 8 * 7 * 6 * 5 * 4.
+  EXPECT_EQ(listed.size(), 60480u);
+  EXPECT_EQ(Holding(*compiled, n, listed), expected);
+}
+
+// Every search looks at the stop request on every step: a search asked to stop ends at once
+// with what it has (nothing here), while the same search left alone finds its solutions.
 template <typename Search>
 void ExpectStopsAtOnce(const std::string& prepared) {
   const Rebus rebus(prepared);
@@ -296,15 +508,23 @@ void ExpectStopsAtOnce(const std::string& prepared) {
   ASSERT_TRUE(compiled) << prepared;
   const std::optional<Search> search = Search::From(*compiled, n);
   ASSERT_TRUE(search) << prepared;
-  EXPECT_FALSE(search->Solutions(*compiled, 0).empty()) << prepared;
+  const DigitChoices choices = DigitChoices::Free(n, 0);
+  FoundSolutions alone(kUnlimited);
+  search->Find(*compiled, choices, alone);
+  EXPECT_FALSE(alone.counters().empty()) << prepared;
   std::stop_source stop;
   stop.request_stop();
-  EXPECT_TRUE(search->Solutions(*compiled, 0, stop.get_token()).empty()) << prepared;
+  FoundSolutions stopped(kUnlimited, stop.get_token());
+  search->Find(*compiled, choices, stopped);
+  EXPECT_TRUE(stopped.counters().empty()) << prepared;
+  EXPECT_EQ(stopped.ending(), FoundSolutions::Ending::kStopped) << prepared;
 }
 
-TEST(SearchStopTest, SearchesThatEvaluateEveryStepStopWhenAsked) {
+TEST(SearchStopTest, SearchesStopWhenAsked) {
+  ExpectStopsAtOnce<LinearSearch>("send+more=money");
   ExpectStopsAtOnce<NumberSideSearch>("ab^c=def");
   ExpectStopsAtOnce<ColumnSearch>("two*two=square");
+  ExpectStopsAtOnce<QuotientSearch>("a/bc+d/ef+g/hi=1");
   ExpectStopsAtOnce<LinearSideSearch>("mon-ey=evil^(1/2)");
 }
 

@@ -11,14 +11,18 @@
 #include <vector>
 
 #include "differential_settings.h"
+#include "rebus/compiled/compiled_rebus.h"
 #include "rebus/digit_walk.h"
+#include "rebus/exact/exact_equality.h"
 #include "rebus/run_control.h"
 #include "rebus/search/progress_reporter.h"
 #include "rebus/search/report_schedule.h"
+#include "rebus/search/search_run.h"
 #include "rebus/search/sparse_walk.h"
 #include "rebus/solver.h"
 #include "rebus/solver_output.h"
 #include "rebus/text_routines.h"
+#include "support/rebus_candidates.h"
 #include "support/recording_output.h"
 
 namespace tsifroslov {
@@ -274,6 +278,133 @@ TEST(SolverDifferentialTest, SparseProgressIsTheSpacedSubsetOfEveryReport) {
     expected.push_back(all.back());
     EXPECT_EQ(reports(sparse), expected) << spacing;
     EXPECT_EQ(expected[expected.size() - 2], "SetProgressPosition(100000)");
+  }
+}
+
+// Runs with many solutions, which the searches find and write a slice at a time: the same
+// calls as the literal run, also when stopped or with spaced reports.
+TEST(SolverDifferentialTest, RunsWithManySolutionsMakeTheSameCalls) {
+  for (const char* text : {"abc+de=de+abc", "abc*de=de*abc"}) {
+    for (const int stop_at : {-1, 0, 7}) {
+      ExpectSameRun(text, stop_at != 0, stop_at);
+      ExpectSameRun(text, stop_at == 0, stop_at, 4321);
+      if (HasFatalFailure()) return;
+    }
+  }
+  // Sparser, 25,920 lines: stopped after some slices of 100,000 counters.
+  ExpectSameRun("a+b+c=d+e+f+g-g", true, 400);
+}
+
+// A run with 604,800 solutions asked to stop at its first line stops at the next report (the
+// lines of that block of 1000 counters written), as the literal run does.
+TEST(SolverDifferentialTest, StopAtTheFirstLineOfAManySolutionRun) {
+  for (const bool lead_nil : {false, true}) {
+    std::vector<std::vector<std::string>> runs;
+    for (const Solve solve : {SolveRebusLiteral, SolveRebus}) {
+      RecordingOutput output;
+      std::stop_source stop;
+      output.on_result = [&](const std::string&) { stop.request_stop(); };
+      RunControl control;
+      control.stop = stop.get_token();
+      const RunOutcome outcome =
+          solve("abcd+efg=efg+abcd", lead_nil, EnsureSharedEvaluator(), output, control);
+      EXPECT_EQ(outcome.ending, RunOutcome::Ending::kStopped);
+      EXPECT_GE(outcome.count, 1);
+      EXPECT_LE(outcome.count, 720);
+      runs.push_back(output.calls);
+    }
+    EXPECT_EQ(runs[1], runs[0]) << "LeadNil " << lead_nil;
+  }
+}
+
+// The calls a run makes between setting the progress range and its end steps.
+std::vector<std::string> WalkCalls(const std::vector<std::string>& calls) {
+  const auto first = std::find_if(calls.begin(), calls.end(), [](const std::string& call) {
+    return call.starts_with("SetProgressMax(");
+  });
+  const auto last = std::find_if(first, calls.end(), [](const std::string& call) {
+    return call.starts_with("SetWindowCaption(") || call == "SetInputsEnabled(true)";
+  });
+  return {first + 1, last};
+}
+
+// Asks for a stop at report number `stop_at_report` or at line number `stop_at_line` (counted
+// from 0; -1 for none).
+struct StopAsked {
+  StopAsked(int at_report, int at_line) : stop_at_report(at_report), stop_at_line(at_line) {}
+
+  int stop_at_report = -1;
+  int stop_at_line = -1;
+  std::stop_source stop;
+  int reports = 0;
+  int lines = 0;
+
+  void Attach(RecordingOutput& output) {
+    output.on_progress = [this](std::int64_t) {
+      if (reports++ == stop_at_report) stop.request_stop();
+    };
+    output.on_result = [this](const std::string&) {
+      if (lines++ == stop_at_line) stop.request_stop();
+    };
+  }
+};
+
+// The search part of a run with slices of at most `limit` solutions (0: every slice split down
+// to its lowest three letters, so that a stop asked for at a line often ends the next slice's
+// search), against the walk of the literal run: the same calls, count and ending.
+void ExpectSlicedAsLiteral(const std::string& text, bool lead_nil, int stop_at_report,
+                           int stop_at_line, std::int64_t spacing) {
+  const Rebus rebus(text);
+  const std::string where = "rebus '" + text + "', LeadNil " + std::to_string(lead_nil) +
+                            ", stop at report " + std::to_string(stop_at_report) + ", at line " +
+                            std::to_string(stop_at_line) + ", spacing " + std::to_string(spacing);
+  RecordingOutput literal;
+  literal.spacing = spacing;
+  StopAsked literal_stop(stop_at_report, stop_at_line);
+  literal_stop.Attach(literal);
+  RunControl literal_control;
+  literal_control.stop = literal_stop.stop.get_token();
+  const RunOutcome outcome =
+      SolveRebusLiteral(text, lead_nil, EnsureSharedEvaluator(), literal, literal_control);
+  for (const std::size_t limit : {std::size_t{0}, std::size_t{50}, SlicedSolutions::kLimit}) {
+    std::optional<CompiledRebus> compiled =
+        CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
+    ASSERT_TRUE(compiled) << where;
+    compiled->CompareExactly(ExactEquality(rebus.text, rebus.letters));
+    RecordingOutput output;
+    output.spacing = spacing;
+    StopAsked stop(stop_at_report, stop_at_line);
+    stop.Attach(output);
+    RunControl control;
+    control.stop = stop.stop.get_token();
+    std::int64_t count = 0;
+    const std::optional<bool> finished =
+        SolveBySearch(*compiled, rebus.letters.size(), lead_nil, output, control, count, limit);
+    ASSERT_TRUE(finished) << where;
+    ASSERT_EQ(output.calls, WalkCalls(literal.calls)) << where << ", limit " << limit;
+    EXPECT_EQ(*finished, outcome.ending == RunOutcome::Ending::kFinished) << where;
+    EXPECT_EQ(count, outcome.count) << where;
+  }
+}
+
+TEST(SolverDifferentialTest, SlicedSearchesMakeTheCallsOfTheLiteralWalk) {
+  const std::vector<std::string> rebuses = {"abc+de=de+abc", "ab+cd=eca",  "abcd=dcba",
+                                            "ab*c=dea",      "ab*c=d*ea",  "ab/cd=e/ba",
+                                            "ab-c=d^(1/2)",  "abcde=edcba"};
+  for (const std::string& text : rebuses) {
+    for (const std::int64_t spacing : {SolverOutput::kEveryProgressReport, std::int64_t{2500},
+                                       SolverOutput::kLastProgressReportOnly}) {
+      for (const int stop_at : {-1, 0, 1, 9}) {
+        ExpectSlicedAsLiteral(text, stop_at % 2 == 0, stop_at, -1, spacing);
+        if (HasFatalFailure()) return;
+      }
+    }
+    // A stop asked for at a line is looked at on the next report, which only the run with every
+    // report makes where the literal run does.
+    for (const int line : {0, 1, 6, 30, 200}) {
+      ExpectSlicedAsLiteral(text, line % 2 == 0, -1, line, SolverOutput::kEveryProgressReport);
+      if (HasFatalFailure()) return;
+    }
   }
 }
 

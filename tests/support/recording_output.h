@@ -14,8 +14,9 @@ namespace tsifroslov {
 class RecordingOutput : public SolverOutput {
  public:
   std::vector<std::string> calls;
-  // Called after a progress position has been recorded.
+  // Called after a progress position, or a result, has been recorded.
   std::function<void(std::int64_t)> on_progress;
+  std::function<void(const std::string&)> on_result;
   // What `ProgressSpacing` answers.
   std::int64_t spacing = kEveryProgressReport;
 
@@ -29,7 +30,10 @@ class RecordingOutput : public SolverOutput {
     Record("ShowError", message + ", " + caption);
   }
   void ClearResults() override { Record("ClearResults", ""); }
-  void AddResult(const std::string& text) override { Record("AddResult", text); }
+  void AddResult(const std::string& text) override {
+    Record("AddResult", text);
+    if (on_result) on_result(text);
+  }
   void SetProgressMax(std::int64_t maximum) override {
     Record("SetProgressMax", std::to_string(maximum));
   }

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "rebus/powers_of_ten.h"
-#include "rebus/search/held_solutions.h"
 
 namespace tsifroslov {
 
@@ -75,28 +75,52 @@ std::optional<ColumnSearch> ColumnSearch::From(CompiledRebus& rebus, std::size_t
   return search;
 }
 
-std::vector<std::int64_t> ColumnSearch::Solutions(CompiledRebus& rebus,
-                                                  std::uint16_t nonzero_letters,
-                                                  std::stop_token stop) const {
-  stop_ = std::move(stop);
-  std::vector<std::int64_t> found;
-  Search(rebus, 0, 0, 0, nonzero_letters, found);
-  for (std::size_t j = 0; j < letters_; ++j) rebus.Assign(j, 0);
-  std::sort(found.begin(), found.end());
-  return found;
+void ColumnSearch::Find(CompiledRebus& rebus, const DigitChoices& choices,
+                        FoundSolutions& found) const {
+  // The letters with a single choice (those a slice fixes) are set first. The check that such a
+  // letter's level makes is made after the level before it, whose columns are then complete too
+  // (or before the search, when no level comes before it).
+  Plan plan;
+  Level start;
+  std::int64_t counter = 0;
+  std::uint16_t used = 0;
+  for (const Level& level : levels_) {
+    const auto letter = static_cast<std::size_t>(level.letter);
+    const std::uint16_t allowed = choices.allowed[letter];
+    if (!std::has_single_bit(allowed)) {
+      plan.levels[plan.size++] = level;
+      continue;
+    }
+    const int digit = std::countr_zero(allowed);
+    rebus.Assign(letter, digit);
+    counter += kPowersOfTen[letter] * digit;
+    used = static_cast<std::uint16_t>(used | allowed);
+    Level& before = plan.size > 0 ? plan.levels[plan.size - 1] : start;
+    before.modulus = std::max(before.modulus, level.modulus);
+  }
+  if (plan.size == 0 || start.modulus > 1) {
+    const std::optional<std::int64_t> difference = Difference(rebus);
+    if (plan.size == 0 && difference == 0) found.Add(counter);
+    if (plan.size > 0 && difference && *difference % start.modulus == 0) {
+      Search(rebus, plan, 0, used, counter, choices, found);
+    }
+  } else {
+    Search(rebus, plan, 0, used, counter, choices, found);
+  }
+  for (const Level& level : levels_) rebus.Assign(static_cast<std::size_t>(level.letter), 0);
 }
 
-void ColumnSearch::Search(CompiledRebus& rebus, std::size_t index, std::uint16_t used,
-                          std::int64_t counter, std::uint16_t nonzero_letters,
-                          std::vector<std::int64_t>& found) const {
-  if (stop_.stop_requested()) return;
-  const Level& level = levels_[index];
-  const bool last = index + 1 == levels_.size();
-  const std::int64_t place = kPowersOfTen[static_cast<std::size_t>(level.letter)];
-  for (int digit = (nonzero_letters >> level.letter) & 1 ? 1 : 0; digit <= 9; ++digit) {
-    if (found.size() > kMaxHeldSolutions) return;
-    if (used & (1u << digit)) continue;
-    rebus.Assign(static_cast<std::size_t>(level.letter), digit);
+void ColumnSearch::Search(CompiledRebus& rebus, const Plan& plan, std::size_t index,
+                          std::uint16_t used, std::int64_t counter, const DigitChoices& choices,
+                          FoundSolutions& found) const {
+  if (found.Done()) return;
+  const Level& level = plan.levels[index];
+  const auto letter = static_cast<std::size_t>(level.letter);
+  const bool last = index + 1 == plan.size;
+  const std::int64_t place = kPowersOfTen[letter];
+  for (unsigned free = choices.allowed[letter] & ~used; free != 0; free &= free - 1) {
+    const int digit = std::countr_zero(free);
+    rebus.Assign(letter, digit);
     if (last || level.modulus > 1) {
       // The letters not yet tried stand at 0, which leaves the finished columns as they are.
       const std::optional<std::int64_t> difference = Difference(rebus);
@@ -104,14 +128,14 @@ void ColumnSearch::Search(CompiledRebus& rebus, std::size_t index, std::uint16_t
       if (last ? *difference != 0 : *difference % level.modulus != 0) continue;
     }
     if (last) {
-      found.push_back(counter + place * digit);
+      found.Add(counter + place * digit);
     } else {
-      Search(rebus, index + 1, static_cast<std::uint16_t>(used | (1u << digit)),
-             counter + place * digit, nonzero_letters, found);
+      Search(rebus, plan, index + 1, static_cast<std::uint16_t>(used | (1u << digit)),
+             counter + place * digit, choices, found);
     }
   }
   // Later tries assume this letter back at 0.
-  rebus.Assign(static_cast<std::size_t>(level.letter), 0);
+  rebus.Assign(letter, 0);
 }
 
 }  // namespace tsifroslov

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <stop_token>
 #include <vector>
 
 #include "rebus/compiled/compiled_rebus.h"
+#include "rebus/search/digit_choices.h"
+#include "rebus/search/found_solutions.h"
 
 namespace tsifroslov {
 
@@ -21,15 +23,11 @@ class ColumnSearch {
   // Nothing unless `rebus` has that shape. Leaves every letter at 0.
   static std::optional<ColumnSearch> From(CompiledRebus& rebus, std::size_t letters);
 
-  // As `LinearSearch::Solutions`: the counters of the assignments of distinct digits that make
-  // the sides equal, no letter of `nonzero_letters` at 0, in increasing order.
-  // A stop request ends the search early with what it has found so far.
-  std::vector<std::int64_t> Solutions(CompiledRebus& rebus, std::uint16_t nonzero_letters,
-                                      std::stop_token stop = {}) const;
+  // As `LinearSearch::Find`: the counters of the assignments of distinct digits within `choices`
+  // that make the sides equal. A letter with a single choice is set before the others.
+  void Find(CompiledRebus& rebus, const DigitChoices& choices, FoundSolutions& found) const;
 
  private:
-  // The stop request of the search under way, looked at on every step.
-  mutable std::stop_token stop_;
   struct Level {
     int letter = 0;
     // When this level's letter completes the columns below some power of ten: that power, which
@@ -37,10 +35,16 @@ class ColumnSearch {
     std::int64_t modulus = 0;
   };
 
+  // The levels of one search.
+  struct Plan {
+    std::array<Level, CompiledRebus::kMaxLetters> levels{};
+    std::size_t size = 0;
+  };
+
   ColumnSearch() = default;
 
-  void Search(CompiledRebus& rebus, std::size_t index, std::uint16_t used, std::int64_t counter,
-              std::uint16_t nonzero_letters, std::vector<std::int64_t>& found) const;
+  void Search(CompiledRebus& rebus, const Plan& plan, std::size_t index, std::uint16_t used,
+              std::int64_t counter, const DigitChoices& choices, FoundSolutions& found) const;
 
   std::size_t letters_ = 0;
   std::vector<Level> levels_;

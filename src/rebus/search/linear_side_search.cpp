@@ -2,13 +2,13 @@
 #include "rebus/search/linear_side_search.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 #include <utility>
 
 #include "rebus/powers_of_ten.h"
-#include "rebus/search/held_solutions.h"
 #include "rebus/search/whole_number_limits.h"
 #include "rebus/search/whole_numbers_near.h"
 
@@ -92,21 +92,23 @@ std::optional<LinearSideSearch> LinearSideSearch::From(CompiledRebus& rebus, std
   return search;
 }
 
-std::vector<std::int64_t> LinearSideSearch::Solutions(CompiledRebus& rebus,
-                                                      std::uint16_t nonzero_letters,
-                                                      std::stop_token stop) const {
-  stop_ = std::move(stop);
-  std::vector<std::int64_t> found;
-  Try(rebus, 0, 0, 0, constant_, nonzero_letters, found);
-  for (std::size_t j = 0; j < letters_; ++j) rebus.Assign(j, 0);
-  std::sort(found.begin(), found.end());
-  return found;
+void LinearSideSearch::Find(CompiledRebus& rebus, const DigitChoices& choices,
+                            FoundSolutions& found) const {
+  // The letters with a single choice (those a slice fixes) first, so that a slice tries the
+  // others once.
+  std::copy(tried_.begin(), tried_.end(), order_.begin());
+  std::stable_partition(
+      order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(tried_.size()), [&](int letter) {
+        return std::has_single_bit(choices.allowed[static_cast<std::size_t>(letter)]);
+      });
+  Try(rebus, 0, 0, 0, constant_, choices, found);
+  for (const int letter : tried_) rebus.Assign(static_cast<std::size_t>(letter), 0);
 }
 
 void LinearSideSearch::Try(CompiledRebus& rebus, std::size_t index, std::uint16_t used,
-                           std::int64_t counter, std::int64_t sum_part,
-                           std::uint16_t nonzero_letters, std::vector<std::int64_t>& found) const {
-  if (stop_.stop_requested()) return;
+                           std::int64_t counter, std::int64_t sum_part, const DigitChoices& choices,
+                           FoundSolutions& found) const {
+  if (found.Done()) return;
   if (index == tried_.size()) {
     const CandidateSides sides = rebus.Sides();
     if (sides.failed) return;
@@ -118,8 +120,7 @@ void LinearSideSearch::Try(CompiledRebus& rebus, std::size_t index, std::uint16_
     if (!(std::fabs(value) - error < kExactWholeLimit)) return;
     const std::optional<WholeNumberRange> near = WholeNumbersNear(value, error);
     if (!near) {
-      // Too many to complete one by one: more than a search holds, so the run walks.
-      found.resize(kMaxHeldSolutions + 1);
+      found.GiveUp();
       return;
     }
     for (std::int64_t whole = near->first; whole <= near->last; ++whole) {
@@ -127,38 +128,37 @@ void LinearSideSearch::Try(CompiledRebus& rebus, std::size_t index, std::uint16_
       const std::int64_t difference = sum_part - whole;
       if (difference + first_min_ > 0 || difference + first_max_ < 0) continue;
       if (first_modulus_ > 1 && difference % first_modulus_ != 0) continue;
-      Complete(0, difference, used, counter, nonzero_letters, found);
+      Complete(0, difference, used, counter, choices, found);
     }
     return;
   }
-  const int letter = tried_[index];
+  const int letter = order_[index];
   const auto j = static_cast<std::size_t>(letter);
-  for (int digit = (nonzero_letters >> letter) & 1 ? 1 : 0; digit <= 9; ++digit) {
-    if (found.size() > kMaxHeldSolutions) return;
-    if (used & (1u << digit)) continue;
+  for (unsigned free = choices.allowed[j] & ~used; free != 0; free &= free - 1) {
+    const int digit = std::countr_zero(free);
     rebus.Assign(j, digit);
     Try(rebus, index + 1, static_cast<std::uint16_t>(used | (1u << digit)),
-        counter + kPowersOfTen[j] * digit, sum_part + weights_[j] * digit, nonzero_letters, found);
+        counter + kPowersOfTen[j] * digit, sum_part + weights_[j] * digit, choices, found);
   }
 }
 
 void LinearSideSearch::Complete(std::size_t index, std::int64_t difference, std::uint16_t used,
-                                std::int64_t counter, std::uint16_t nonzero_letters,
-                                std::vector<std::int64_t>& found) const {
+                                std::int64_t counter, const DigitChoices& choices,
+                                FoundSolutions& found) const {
   if (index == levels_.size()) {
-    if (difference == 0) found.push_back(counter);
+    if (difference == 0) found.Add(counter);
     return;
   }
+  if (found.Done()) return;
   const Level& level = levels_[index];
-  for (int digit = (nonzero_letters >> level.letter) & 1 ? 1 : 0; digit <= 9; ++digit) {
-    if (found.size() > kMaxHeldSolutions) return;
-    if (used & (1u << digit)) continue;
+  const auto letter = static_cast<std::size_t>(level.letter);
+  for (unsigned free = choices.allowed[letter] & ~used; free != 0; free &= free - 1) {
+    const int digit = std::countr_zero(free);
     const std::int64_t next = difference + level.weight * digit;
     if (next + level.rest_min > 0 || next + level.rest_max < 0) continue;
     if (level.modulus > 1 && next % level.modulus != 0) continue;
     Complete(index + 1, next, static_cast<std::uint16_t>(used | (1u << digit)),
-             counter + kPowersOfTen[static_cast<std::size_t>(level.letter)] * digit,
-             nonzero_letters, found);
+             counter + kPowersOfTen[letter] * digit, choices, found);
   }
 }
 

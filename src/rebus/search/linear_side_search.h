@@ -5,10 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <stop_token>
 #include <vector>
 
 #include "rebus/compiled/compiled_rebus.h"
+#include "rebus/search/digit_choices.h"
+#include "rebus/search/found_solutions.h"
 
 namespace tsifroslov {
 
@@ -24,14 +25,10 @@ class LinearSideSearch {
   // not. Leaves every letter at 0.
   static std::optional<LinearSideSearch> From(CompiledRebus& rebus, std::size_t letters);
 
-  // As `LinearSearch::Solutions`.
-  // A stop request ends the search early with what it has found so far.
-  std::vector<std::int64_t> Solutions(CompiledRebus& rebus, std::uint16_t nonzero_letters,
-                                      std::stop_token stop = {}) const;
+  // As `LinearSearch::Find`. Gives up where a value allows too many whole numbers.
+  void Find(CompiledRebus& rebus, const DigitChoices& choices, FoundSolutions& found) const;
 
  private:
-  // The stop request of the search under way, looked at on every step.
-  mutable std::stop_token stop_;
   struct Level {
     int letter = 0;
     std::int64_t weight = 0;
@@ -45,11 +42,9 @@ class LinearSideSearch {
   LinearSideSearch() = default;
 
   void Try(CompiledRebus& rebus, std::size_t index, std::uint16_t used, std::int64_t counter,
-           std::int64_t sum_part, std::uint16_t nonzero_letters,
-           std::vector<std::int64_t>& found) const;
+           std::int64_t sum_part, const DigitChoices& choices, FoundSolutions& found) const;
   void Complete(std::size_t index, std::int64_t difference, std::uint16_t used,
-                std::int64_t counter, std::uint16_t nonzero_letters,
-                std::vector<std::int64_t>& found) const;
+                std::int64_t counter, const DigitChoices& choices, FoundSolutions& found) const;
 
   std::size_t letters_ = 0;
   bool sum_on_left_ = true;
@@ -57,6 +52,8 @@ class LinearSideSearch {
   std::array<std::int64_t, 10> weights_{};
   // The other side's letters, tried in turn.
   std::vector<int> tried_;
+  // The same in the order of the search under way.
+  mutable std::array<int, CompiledRebus::kMaxLetters> order_{};
   // The sum's other letters, completed by search.
   std::vector<Level> levels_;
   std::int64_t first_modulus_ = 0;

@@ -2,11 +2,11 @@
 #include "rebus/search/number_side_search.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 #include <utility>
 
-#include "rebus/search/held_solutions.h"
 #include "rebus/search/whole_numbers_near.h"
 
 namespace tsifroslov {
@@ -71,21 +71,22 @@ std::optional<NumberSideSearch> NumberSideSearch::From(CompiledRebus& rebus, std
   return search;
 }
 
-std::vector<std::int64_t> NumberSideSearch::Solutions(CompiledRebus& rebus,
-                                                      std::uint16_t nonzero_letters,
-                                                      std::stop_token stop) const {
-  stop_ = std::move(stop);
-  std::vector<std::int64_t> found;
-  Search(rebus, 0, 0, nonzero_letters, found);
-  for (std::size_t j = 0; j < letters_; ++j) rebus.Assign(j, 0);
-  std::sort(found.begin(), found.end());
-  return found;
+void NumberSideSearch::Find(CompiledRebus& rebus, const DigitChoices& choices,
+                            FoundSolutions& found) const {
+  // The letters with a single choice (those a slice fixes) first, so that a slice tries the
+  // others once.
+  std::copy(tried_.begin(), tried_.end(), order_.begin());
+  std::stable_partition(
+      order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(tried_.size()), [&](int letter) {
+        return std::has_single_bit(choices.allowed[static_cast<std::size_t>(letter)]);
+      });
+  Search(rebus, 0, 0, choices, found);
+  for (const int letter : tried_) rebus.Assign(static_cast<std::size_t>(letter), 0);
 }
 
 void NumberSideSearch::Search(CompiledRebus& rebus, std::size_t index, std::uint16_t used,
-                              std::uint16_t nonzero_letters,
-                              std::vector<std::int64_t>& found) const {
-  if (stop_.stop_requested()) return;
+                              const DigitChoices& choices, FoundSolutions& found) const {
+  if (found.Done()) return;
   if (index == tried_.size()) {
     const CandidateSides sides = rebus.Sides();
     if (sides.failed) return;
@@ -96,30 +97,27 @@ void NumberSideSearch::Search(CompiledRebus& rebus, std::size_t index, std::uint
     if (!(value + error >= 0) || !(value - error < 1e15)) return;
     const std::optional<WholeNumberRange> near = WholeNumbersNear(value, error);
     if (!near) {
-      // Too many to read one by one: more than a search holds, so the run walks.
-      found.resize(kMaxHeldSolutions + 1);
+      found.GiveUp();
       return;
     }
     for (std::int64_t number = std::max<std::int64_t>(near->first, 0);
          number <= near->last && number < 1'000'000'000'000'000; ++number) {
-      ReadNumber(number, used, nonzero_letters, found);
+      ReadNumber(number, used, choices, found);
     }
     return;
   }
-  const int letter = tried_[index];
-  for (int digit = (nonzero_letters >> letter) & 1 ? 1 : 0; digit <= 9; ++digit) {
-    if (found.size() > kMaxHeldSolutions) return;
-    if (used & (1u << digit)) continue;
+  const int letter = order_[index];
+  for (unsigned free = choices.allowed[static_cast<std::size_t>(letter)] & ~used; free != 0;
+       free &= free - 1) {
+    const int digit = std::countr_zero(free);
     digits_[static_cast<std::size_t>(letter)] = digit;
     rebus.Assign(static_cast<std::size_t>(letter), digit);
-    Search(rebus, index + 1, static_cast<std::uint16_t>(used | (1u << digit)), nonzero_letters,
-           found);
+    Search(rebus, index + 1, static_cast<std::uint16_t>(used | (1u << digit)), choices, found);
   }
 }
 
 void NumberSideSearch::ReadNumber(std::int64_t value, std::uint16_t used,
-                                  std::uint16_t nonzero_letters,
-                                  std::vector<std::int64_t>& found) const {
+                                  const DigitChoices& choices, FoundSolutions& found) const {
   std::array<int, 10> digits = digits_;
   std::uint16_t read = tried_mask_;
   for (const int place : places_) {
@@ -134,7 +132,10 @@ void NumberSideSearch::ReadNumber(std::int64_t value, std::uint16_t used,
       if (digits[static_cast<std::size_t>(place)] != digit) return;
       continue;
     }
-    if ((used & (1u << digit)) || (digit == 0 && (nonzero_letters & bit))) return;
+    if ((used & (1u << digit)) ||
+        !(choices.allowed[static_cast<std::size_t>(place)] & (1u << digit))) {
+      return;
+    }
     digits[static_cast<std::size_t>(place)] = digit;
     read |= bit;
     used = static_cast<std::uint16_t>(used | (1u << digit));
@@ -143,7 +144,7 @@ void NumberSideSearch::ReadNumber(std::int64_t value, std::uint16_t used,
   if (value != 0) return;
   std::int64_t counter = 0;
   for (std::size_t j = letters_; j-- > 0;) counter = counter * 10 + digits[j];
-  found.push_back(counter);
+  found.Add(counter);
 }
 
 }  // namespace tsifroslov

@@ -5,10 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <stop_token>
 #include <vector>
 
 #include "rebus/compiled/compiled_rebus.h"
+#include "rebus/search/digit_choices.h"
+#include "rebus/search/found_solutions.h"
 
 namespace tsifroslov {
 
@@ -21,26 +22,24 @@ class NumberSideSearch {
   // Nothing unless `rebus` has that shape. Leaves every letter at 0.
   static std::optional<NumberSideSearch> From(CompiledRebus& rebus, std::size_t letters);
 
-  // As `LinearSearch::Solutions`: the counters of the assignments of distinct digits whose
-  // expression's value is the number, no letter of `nonzero_letters` at 0, in increasing order.
-  // A stop request ends the search early with what it has found so far.
-  std::vector<std::int64_t> Solutions(CompiledRebus& rebus, std::uint16_t nonzero_letters,
-                                      std::stop_token stop = {}) const;
+  // As `LinearSearch::Find`: the counters of the assignments of distinct digits within `choices`
+  // whose expression's value is the number. Gives up where a value allows too many numbers.
+  void Find(CompiledRebus& rebus, const DigitChoices& choices, FoundSolutions& found) const;
 
  private:
-  // The stop request of the search under way, looked at on every step.
-  mutable std::stop_token stop_;
   NumberSideSearch() = default;
 
   void Search(CompiledRebus& rebus, std::size_t index, std::uint16_t used,
-              std::uint16_t nonzero_letters, std::vector<std::int64_t>& found) const;
-  void ReadNumber(std::int64_t value, std::uint16_t used, std::uint16_t nonzero_letters,
-                  std::vector<std::int64_t>& found) const;
+              const DigitChoices& choices, FoundSolutions& found) const;
+  void ReadNumber(std::int64_t value, std::uint16_t used, const DigitChoices& choices,
+                  FoundSolutions& found) const;
 
   std::size_t letters_ = 0;
   bool number_on_left_ = false;
   // The letters of the expression side, tried in turn.
   std::vector<int> tried_;
+  // The same in the order of the search under way.
+  mutable std::array<int, CompiledRebus::kMaxLetters> order_{};
   // The number's characters from the units up: a letter index, or -1 - digit for a written one.
   std::vector<int> places_;
   // The digits of the letters while they are tried; the others are read off.

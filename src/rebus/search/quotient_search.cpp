@@ -2,12 +2,12 @@
 #include "rebus/search/quotient_search.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 #include <utility>
 
 #include "rebus/powers_of_ten.h"
-#include "rebus/search/held_solutions.h"
 
 namespace tsifroslov {
 
@@ -173,39 +173,66 @@ std::int64_t QuotientSearch::Polynomial(const Values& values) const {
   return sum;
 }
 
-std::vector<std::int64_t> QuotientSearch::Solutions(std::uint16_t nonzero_letters) const {
-  std::vector<std::int64_t> found;
+void QuotientSearch::Find(CompiledRebus&, const DigitChoices& choices,
+                          FoundSolutions& found) const {
   Values values{};
   for (std::size_t k = 0; k < numbers_.size(); ++k) values[k] = numbers_[k].constant;
-  Search(0, values, 0, 0, nonzero_letters, found);
-  std::sort(found.begin(), found.end());
-  return found;
+  // As in the column search: the letters with a single choice count first, and the check that
+  // such a letter's level makes is made after the level before it (or before the search).
+  Plan plan;
+  std::int64_t start = 0;
+  std::int64_t counter = 0;
+  std::uint16_t used = 0;
+  for (const Level& level : levels_) {
+    const auto letter = static_cast<std::size_t>(level.letter);
+    const std::uint16_t allowed = choices.allowed[letter];
+    if (!std::has_single_bit(allowed)) {
+      plan.levels[plan.size] = &level;
+      plan.moduli[plan.size++] = level.modulus;
+      continue;
+    }
+    const int digit = std::countr_zero(allowed);
+    for (const Place& place : level.places) {
+      values[static_cast<std::size_t>(place.number)] += place.weight * digit;
+    }
+    counter += kPowersOfTen[letter] * digit;
+    used = static_cast<std::uint16_t>(used | allowed);
+    std::int64_t& before = plan.size > 0 ? plan.moduli[plan.size - 1] : start;
+    before = std::max(before, level.modulus);
+  }
+  if (plan.size == 0) {
+    if (Polynomial(values) == 0) found.Add(counter);
+    return;
+  }
+  if (start > 1 && Polynomial(values) % start != 0) return;
+  Search(plan, 0, values, used, counter, choices, found);
 }
 
-void QuotientSearch::Search(std::size_t index, const Values& values, std::uint16_t used,
-                            std::int64_t counter, std::uint16_t nonzero_letters,
-                            std::vector<std::int64_t>& found) const {
-  const Level& level = levels_[index];
+void QuotientSearch::Search(const Plan& plan, std::size_t index, const Values& values,
+                            std::uint16_t used, std::int64_t counter, const DigitChoices& choices,
+                            FoundSolutions& found) const {
+  if (found.Done()) return;
+  const Level& level = *plan.levels[index];
+  const std::int64_t modulus = plan.moduli[index];
   const auto letter = static_cast<std::size_t>(level.letter);
-  const bool last = index + 1 == levels_.size();
-  for (int digit = (nonzero_letters >> level.letter) & 1 ? 1 : 0; digit <= 9; ++digit) {
-    if (found.size() > kMaxHeldSolutions) return;
-    if (used & (1u << digit)) continue;
+  const bool last = index + 1 == plan.size;
+  for (unsigned free = choices.allowed[letter] & ~used; free != 0; free &= free - 1) {
+    const int digit = std::countr_zero(free);
     Values next = values;
     for (const Place& place : level.places) {
       next[static_cast<std::size_t>(place.number)] += place.weight * digit;
     }
-    if (last || level.modulus > 1) {
+    if (last || modulus > 1) {
       // The letters not yet tried count as 0, which leaves the finished columns as they are.
       const std::int64_t p = Polynomial(next);
-      if (last ? p != 0 : p % level.modulus != 0) continue;
+      if (last ? p != 0 : p % modulus != 0) continue;
     }
     const std::int64_t with_digit = counter + kPowersOfTen[letter] * digit;
     if (last) {
-      found.push_back(with_digit);
+      found.Add(with_digit);
     } else {
-      Search(index + 1, next, static_cast<std::uint16_t>(used | (1u << digit)), with_digit,
-             nonzero_letters, found);
+      Search(plan, index + 1, next, static_cast<std::uint16_t>(used | (1u << digit)), with_digit,
+             choices, found);
     }
   }
 }

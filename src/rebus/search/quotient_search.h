@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "rebus/compiled/compiled_rebus.h"
+#include "rebus/search/digit_choices.h"
+#include "rebus/search/found_solutions.h"
 
 namespace tsifroslov {
 
@@ -25,8 +27,9 @@ class QuotientSearch {
   // Nothing unless `rebus` has that shape. Leaves every letter at 0.
   static std::optional<QuotientSearch> From(CompiledRebus& rebus, std::size_t letters);
 
-  // As `LinearSearch::Solutions`, but a superset of the candidates that hold: those with P = 0.
-  std::vector<std::int64_t> Solutions(std::uint16_t nonzero_letters) const;
+  // As `LinearSearch::Find`, but a superset of the candidates that hold: those with P = 0. A
+  // letter with a single choice counts in the numbers before the others are tried.
+  void Find(CompiledRebus& rebus, const DigitChoices& choices, FoundSolutions& found) const;
 
  private:
   static constexpr std::size_t kMaxNumbers = 16;
@@ -55,11 +58,18 @@ class QuotientSearch {
   };
   using Values = std::array<std::int64_t, kMaxNumbers>;
 
+  // The levels of one search.
+  struct Plan {
+    std::array<const Level*, CompiledRebus::kMaxLetters> levels{};
+    std::array<std::int64_t, CompiledRebus::kMaxLetters> moduli{};
+    std::size_t size = 0;
+  };
+
   QuotientSearch() = default;
 
   std::int64_t Polynomial(const Values& values) const;
-  void Search(std::size_t index, const Values& values, std::uint16_t used, std::int64_t counter,
-              std::uint16_t nonzero_letters, std::vector<std::int64_t>& found) const;
+  void Search(const Plan& plan, std::size_t index, const Values& values, std::uint16_t used,
+              std::int64_t counter, const DigitChoices& choices, FoundSolutions& found) const;
 
   std::vector<Number> numbers_;
   std::vector<Term> terms_;

@@ -2,12 +2,12 @@
 #include "rebus/search/search_run.h"
 
 #include <array>
+#include <limits>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "rebus/digit_walk.h"
 #include "rebus/search/column_search.h"
-#include "rebus/search/held_solutions.h"
 #include "rebus/search/leading_zero_letters.h"
 #include "rebus/search/linear_search.h"
 #include "rebus/search/linear_side_search.h"
@@ -21,48 +21,109 @@ namespace tsifroslov {
 
 namespace {
 
-// Adds the lines of the solutions found, in counter order, as the walk reaches them.
+// The first search that fits the rebus, tried in this order, as the one operation a run needs
+// of it.
+std::optional<SlicedSolutions::Search> FittingSearch(CompiledRebus& rebus, std::size_t letters) {
+  const auto bound = [&rebus](auto search) -> SlicedSolutions::Search {
+    return
+        [&rebus, search = std::move(search)](const DigitChoices& choices, FoundSolutions& found) {
+          search.Find(rebus, choices, found);
+        };
+  };
+  if (auto search = LinearSearch::From(rebus, letters)) return bound(std::move(*search));
+  if (auto search = NumberSideSearch::From(rebus, letters)) return bound(std::move(*search));
+  if (auto search = ColumnSearch::From(rebus, letters)) return bound(std::move(*search));
+  if (auto search = QuotientSearch::From(rebus, letters)) return bound(std::move(*search));
+  if (auto search = LinearSideSearch::From(rebus, letters)) return bound(std::move(*search));
+  return std::nullopt;
+}
+
+// The digits the rebus holds, assigned only where they change.
+class RebusDigits {
+ public:
+  explicit RebusDigits(CompiledRebus& rebus) : rebus_(rebus) {}
+
+  CompiledRebus& rebus() { return rebus_; }
+
+  void Set(std::int64_t counter) {
+    // Only the digits below the highest one that changes.
+    std::int64_t held = counter_;
+    counter_ = counter;
+    for (std::size_t j = 0; counter != held; ++j, counter /= 10, held /= 10) {
+      Change(j, static_cast<int>(counter % 10));
+    }
+  }
+  // As every search expects them, and leaves them.
+  void Zero() { Set(0); }
+
+ private:
+  void Change(std::size_t letter, int digit) {
+    if (digits_[letter] == digit) return;
+    rebus_.Assign(letter, digit);
+    digits_[letter] = digit;
+  }
+
+  CompiledRebus& rebus_;
+  // Every search leaves the letters at 0.
+  std::int64_t counter_ = 0;
+  std::array<int, CompiledRebus::kMaxLetters> digits_{};
+};
+
+// Adds the lines of the solutions, in counter order, as the walk's reports reach them.
 class SolutionLines {
  public:
-  SolutionLines(CompiledRebus& rebus, std::size_t letters, bool LeadNil, SolverOutput& output,
-                std::int64_t& count, std::vector<std::int64_t> counters)
-      : rebus_(rebus),
-        letters_(letters),
+  SolutionLines(RebusDigits& digits, bool LeadNil, SolverOutput& output, std::int64_t& count,
+                SlicedSolutions& solutions, const ReportSchedule& schedule)
+      : digits_(digits),
         lead_nil_(LeadNil),
         output_(output),
         count_(count),
-        counters_(std::move(counters)) {}
+        solutions_(solutions),
+        schedule_(schedule) {}
 
-  // Adds the lines of the solutions below `position`.
-  void AddBelow(std::int64_t position) {
-    for (; next_ < counters_.size() && counters_[next_] < position; ++next_) {
-      std::int64_t counter = counters_[next_];
-      for (std::size_t j = 0; j < letters_; ++j, counter /= 10) {
-        const int digit = static_cast<int>(counter % 10);
-        if (digit != digits_[j]) {
-          rebus_.Assign(j, digit);
-          digits_[j] = digit;
-        }
+  // Adds the lines below `position`, which is reported next; false when a stop request ended a
+  // search on the way.
+  bool AddBelow(std::int64_t position) {
+    std::int64_t counter = 0;
+    for (;;) {
+      switch (solutions_.Next(position, counter)) {
+        case SlicedSolutions::Step::kFound:
+          Add(counter);
+          break;
+        case SlicedSolutions::Step::kStopped:
+          return false;
+        default:
+          reported_ = position;
+          return true;
       }
-      // The rebus's own verdict and text decide; the search only says where to look.
-      if (!rebus_.Holds()) continue;
-      std::string line = rebus_.CandidateText();
-      if (lead_nil_ && !NoLeadingZeros(line)) continue;
-      output_.AddResult(line);
-      ++count_;
     }
   }
 
+  // Where the run stops once a stop request has ended a search: at the first report after the
+  // last one made. Every line below it has been added, since each slice but the first begins at
+  // a report and no candidate lies below the first report of five letters or more.
+  std::int64_t StopPosition() const { return schedule_.FirstAtOrAfter(reported_ + 1); }
+
  private:
-  CompiledRebus& rebus_;
-  const std::size_t letters_;
+  void Add(std::int64_t counter) {
+    digits_.Set(counter);
+    // The rebus's own verdict and text decide; the search only says where to look.
+    CompiledRebus& rebus = digits_.rebus();
+    if (!rebus.Holds()) return;
+    std::string line = rebus.CandidateText();
+    if (lead_nil_ && !NoLeadingZeros(line)) return;
+    output_.AddResult(line);
+    ++count_;
+  }
+
+  RebusDigits& digits_;
   const bool lead_nil_;
   SolverOutput& output_;
   std::int64_t& count_;
-  std::vector<std::int64_t> counters_;
-  std::size_t next_ = 0;
-  // The digits the rebus holds now; every search leaves them at 0.
-  std::array<int, 10> digits_{};
+  SlicedSolutions& solutions_;
+  const ReportSchedule& schedule_;
+  // The last position reported.
+  std::int64_t reported_ = 0;
 };
 
 // The walk with nothing to try: its reports, each after the lines below it.
@@ -75,7 +136,7 @@ class ReportsOnly {
   void Candidate() {}
   bool MayHold(int) const { return false; }
   bool Progress(std::int64_t counter) {
-    lines_.AddBelow(counter);
+    if (!lines_.AddBelow(counter)) return reporter_.Report(lines_.StopPosition());
     return reporter_.Report(counter);
   }
 
@@ -85,23 +146,24 @@ class ReportsOnly {
 };
 
 // The lines interleaved with the reports the output asks for; false when stopped.
-bool Replay(SolutionLines& lines, std::size_t letters, ProgressReporter& reporter) {
-  const int n = static_cast<int>(letters);
+bool Replay(SolutionLines& lines, int letters, const ReportSchedule& schedule,
+            ProgressReporter& reporter) {
   if (reporter.PassesEvery()) {
     ReportsOnly visitor(lines, reporter);
-    DigitWalk<ReportsOnly> walk(n, visitor);
+    DigitWalk<ReportsOnly> walk(letters, visitor);
     if (!walk.Run()) return false;
   } else {
     // Only the reports that are passed are looked for.
-    const ReportSchedule schedule(n);
     for (std::int64_t position = schedule.FirstAtOrAfter(reporter.NextDue()); position != 0;) {
-      lines.AddBelow(position);
+      if (!lines.AddBelow(position)) return reporter.Report(lines.StopPosition());
       if (!reporter.Report(position)) return false;
       if (position == schedule.End()) break;
       position = schedule.FirstAtOrAfter(reporter.NextDue());
     }
   }
-  lines.AddBelow(INT64_MAX);
+  // Past the last report every slice has been searched; with no reports (fewer than three
+  // letters) the searches are not stopped.
+  lines.AddBelow(std::numeric_limits<std::int64_t>::max());
   return true;
 }
 
@@ -109,45 +171,39 @@ bool Replay(SolutionLines& lines, std::size_t letters, ProgressReporter& reporte
 
 std::optional<bool> SolveBySearch(CompiledRebus& rebus, std::size_t letters, bool LeadNil,
                                   SolverOutput& output, const RunControl& control,
-                                  std::int64_t& count) {
-  const std::optional<LinearSearch> linear = LinearSearch::From(rebus, letters);
-  const std::optional<NumberSideSearch> number_side =
-      linear ? std::nullopt : NumberSideSearch::From(rebus, letters);
-  const std::optional<ColumnSearch> columns =
-      linear || number_side ? std::nullopt : ColumnSearch::From(rebus, letters);
-  const std::optional<QuotientSearch> quotients =
-      linear || number_side || columns ? std::nullopt : QuotientSearch::From(rebus, letters);
-  const std::optional<LinearSideSearch> linear_side = linear || number_side || columns || quotients
-                                                          ? std::nullopt
-                                                          : LinearSideSearch::From(rebus, letters);
-  if (!linear && !number_side && !columns && !quotients && !linear_side) return std::nullopt;
+                                  std::int64_t& count, std::size_t slice_limit) {
+  std::optional<SlicedSolutions::Search> search = FittingSearch(rebus, letters);
+  if (!search) return std::nullopt;
   // Already asked to stop: the walk stops at its first report exactly as the literal run does.
   if (control.stop.stop_requested()) return std::nullopt;
-  std::vector<std::int64_t> counters;
   const LeadingZeroLetters rule =
       LeadNil ? FindLeadingZeroLetters(rebus, letters) : LeadingZeroLetters{};
-  if (!rule.refuses_all) {
-    if (linear) {
-      counters = linear->Solutions(rule.nonzero);
-    } else if (number_side) {
-      counters = number_side->Solutions(rebus, rule.nonzero, control.stop);
-    } else if (columns) {
-      counters = columns->Solutions(rebus, rule.nonzero, control.stop);
-    } else if (quotients) {
-      counters = quotients->Solutions(rule.nonzero);
-    } else {
-      counters = linear_side->Solutions(rebus, rule.nonzero, control.stop);
-    }
+  const DigitChoices choices =
+      rule.refuses_all ? DigitChoices{} : DigitChoices::Free(letters, rule.nonzero);
+
+  RebusDigits digits(rebus);
+  // A run of four letters or fewer has lines below its first report, and its searches (of at
+  // most 5040 candidates) end at once: they are not stopped, and the run stops at a report.
+  const std::stop_token stop = letters >= 5 ? control.stop : std::stop_token{};
+  SlicedSolutions solutions(
+      [&digits, &search](const DigitChoices& slice, FoundSolutions& found) {
+        digits.Zero();
+        (*search)(slice, found);
+      },
+      letters, choices, stop, slice_limit);
+  const int n = static_cast<int>(letters);
+  const ReportSchedule schedule(n);
+  ProgressReporter reporter(output, control, n);
+  SolutionLines lines(digits, LeadNil, output, count, solutions, schedule);
+  switch (solutions.Start()) {
+    case SlicedSolutions::Step::kGaveUp:
+      // Nothing has reached the output yet.
+      return std::nullopt;
+    case SlicedSolutions::Step::kStopped:
+      return reporter.Report(lines.StopPosition());
+    default:
+      return Replay(lines, n, schedule, reporter);
   }
-
-  // A search cut short by a stop lists nothing: the replay stops at its first report, as a walk
-  // stopped there would, without lines that the search may not all have found.
-  if (control.stop.stop_requested()) counters.clear();
-  if (counters.size() > kMaxHeldSolutions) return std::nullopt;
-
-  ProgressReporter reporter(output, control, static_cast<int>(letters));
-  SolutionLines lines(rebus, letters, LeadNil, output, count, std::move(counters));
-  return Replay(lines, letters, reporter);
 }
 
 }  // namespace tsifroslov

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stop_token>
+#include <utility>
+#include <vector>
+
+namespace tsifroslov {
+
+// Where a search puts the counters it finds (digit j of letter j, units first, in any order).
+// It holds at most `limit` of them: a search that finds more, that is asked to stop, or that
+// cannot list the solutions one by one is to end at once, and `Ending` says why.
+class FoundSolutions {
+ public:
+  enum class Ending { kComplete, kTooMany, kStopped, kGaveUp };
+
+  explicit FoundSolutions(std::size_t limit, std::stop_token stop = {})
+      : limit_(limit), stop_(std::move(stop)) {}
+
+  // Whether the search is to end now; looked at on every step of a search.
+  bool Done() const { return ended_ || stop_.stop_requested(); }
+
+  void Add(std::int64_t counter) {
+    if (counters_.size() == limit_) {
+      too_many_ = ended_ = true;
+      return;
+    }
+    counters_.push_back(counter);
+  }
+
+  // The search cannot list the solutions one by one (a value allows too many numbers).
+  void GiveUp() { gave_up_ = ended_ = true; }
+
+  Ending ending() const {
+    if (gave_up_) return Ending::kGaveUp;
+    if (too_many_) return Ending::kTooMany;
+    // A stop may have cut the search short anywhere.
+    return stop_.stop_requested() ? Ending::kStopped : Ending::kComplete;
+  }
+
+  std::vector<std::int64_t>& counters() { return counters_; }
+  const std::vector<std::int64_t>& counters() const { return counters_; }
+
+  // Empty again for the next search, which may hold `limit`; the stop request is kept.
+  void Clear(std::size_t limit) {
+    limit_ = limit;
+    counters_.clear();
+    too_many_ = gave_up_ = ended_ = false;
+  }
+
+ private:
+  std::size_t limit_;
+  std::stop_token stop_;
+  std::vector<std::int64_t> counters_;
+  bool too_many_ = false;
+  bool gave_up_ = false;
+  bool ended_ = false;
+};
+
+}  // namespace tsifroslov

@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "rebus/search/sliced_solutions.h"
+
+#include <algorithm>
+#include <bit>
+#include <utility>
+
+#include "rebus/powers_of_ten.h"
+
+namespace tsifroslov {
+
+namespace {
+
+constexpr auto kPowersOfTen = PowersOfTen<std::int64_t, 11>();
+
+// The most candidates of a slice whose letters above the lowest three are fixed: 10 * 9 * 8.
+constexpr std::size_t kLowestSliceCandidates = 720;
+// The most slices listed between two searches of a dense run.
+constexpr std::size_t kMostListedInARow = 63;
+
+// At most this many assignments of distinct digits to the letters that `fixed` leaves free.
+std::size_t CandidatesAtMost(std::size_t letters, std::size_t fixed) {
+  std::size_t count = 1;
+  for (std::size_t j = fixed; j < letters; ++j) count *= 10 - j;
+  return count;
+}
+
+}  // namespace
+
+SlicedSolutions::SlicedSolutions(Search search, std::size_t letters, const DigitChoices& choices,
+                                 std::stop_token stop, std::size_t limit)
+    : search_(std::move(search)), letters_(letters), limit_(limit), found_(limit, std::move(stop)) {
+  pending_.push_back(Slice{0, 0, false, choices, 0});
+}
+
+SlicedSolutions::Step SlicedSolutions::Start() {
+  while (!pending_.empty()) {
+    const Step step = SearchNext();
+    if (step == Step::kStopped || step == Step::kGaveUp) return step;
+    if (step == Step::kFound) break;
+  }
+  started_ = true;
+  return Step::kNoneBelow;
+}
+
+SlicedSolutions::Step SlicedSolutions::Next(std::int64_t position, std::int64_t& counter) {
+  while (next_ == found_.counters().size()) {
+    if (pending_.empty() || pending_.back().first > position) return Step::kNoneBelow;
+    if (SearchNext() == Step::kStopped) return Step::kStopped;
+  }
+  const std::int64_t next = found_.counters()[next_];
+  if (next >= position) return Step::kNoneBelow;
+  counter = next;
+  ++next_;
+  return Step::kFound;
+}
+
+std::size_t SlicedSolutions::DepthBelowLimit(std::size_t fixed) const {
+  std::size_t depth = fixed + 1;
+  while (!Lowest(depth) && CandidatesAtMost(letters_, depth) > limit_) ++depth;
+  return depth;
+}
+
+SlicedSolutions::Step SlicedSolutions::SearchNext() {
+  Slice slice = pending_.back();
+  pending_.pop_back();
+  next_ = 0;
+  found_.Clear(limit_);
+  if (slice.fixed < slice.depth) {
+    Split(slice);
+    return Step::kNoneBelow;
+  }
+  const std::size_t candidates = CandidatesAtMost(letters_, slice.fixed);
+  if (slice.list || (to_list_ > 0 && candidates <= std::max(limit_, kLowestSliceCandidates))) {
+    if (!slice.list) --to_list_;
+    ListCandidates(slice);
+    return Step::kFound;
+  }
+  if (Lowest(slice.fixed)) found_.Clear(std::max(limit_, kLowestSliceCandidates));
+  search_(slice.choices, found_);
+  switch (found_.ending()) {
+    case FoundSolutions::Ending::kComplete:
+      std::sort(found_.counters().begin(), found_.counters().end());
+      if (2 * found_.counters().size() >= candidates) {
+        listing_ = std::min(2 * listing_ + 1, kMostListedInARow);
+      } else {
+        listing_ = 0;
+      }
+      to_list_ = listing_;
+      return Step::kFound;
+    case FoundSolutions::Ending::kStopped:
+      found_.Clear(limit_);
+      return Step::kStopped;
+    case FoundSolutions::Ending::kTooMany:
+      slice.depth = DepthBelowLimit(slice.fixed);
+      Split(slice);
+      return Step::kNoneBelow;
+    case FoundSolutions::Ending::kGaveUp:
+      if (!started_) {
+        found_.Clear(limit_);
+        return Step::kGaveUp;
+      }
+      slice.list = true;
+      if (Lowest(slice.fixed) || candidates <= limit_) {
+        ListCandidates(slice);
+        return Step::kFound;
+      }
+      slice.depth = DepthBelowLimit(slice.fixed);
+      Split(slice);
+      return Step::kNoneBelow;
+  }
+  return Step::kNoneBelow;
+}
+
+void SlicedSolutions::Split(const Slice& slice) {
+  found_.Clear(limit_);
+  const std::size_t letter = letters_ - 1 - slice.fixed;
+  // The parts in decreasing order, so that the first is taken next.
+  for (unsigned digits = slice.choices.allowed[letter]; digits != 0;) {
+    const int digit = 31 - std::countl_zero(digits);
+    digits &= ~(1u << digit);
+    pending_.push_back(Slice{slice.fixed + 1, slice.depth, slice.list,
+                             slice.choices.Fixed(letter, digit),
+                             slice.first + digit * kPowersOfTen[letter]});
+  }
+}
+
+void SlicedSolutions::ListCandidates(const Slice& slice) {
+  found_.Clear(limit_);
+  std::vector<std::int64_t>& counters = found_.counters();
+  const auto list = [&](auto& self, std::size_t above, unsigned used, std::int64_t counter) {
+    if (above == 0) {
+      counters.push_back(counter);
+      return;
+    }
+    const std::size_t letter = above - 1;
+    for (unsigned free = slice.choices.allowed[letter] & ~used; free != 0; free &= free - 1) {
+      const int digit = std::countr_zero(free);
+      self(self, letter, used | (1u << digit), counter + digit * kPowersOfTen[letter]);
+    }
+  };
+  list(list, letters_, 0, 0);
+}
+
+}  // namespace tsifroslov

@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <stop_token>
+#include <vector>
+
+#include "rebus/search/digit_choices.h"
+#include "rebus/search/found_solutions.h"
+
+namespace tsifroslov {
+
+// The counters that a search finds, in increasing order, found one slice of the counter range at
+// a time: the first come out long before the search has gone through the range, and only one
+// slice's are held.
+//
+// A slice is the counters whose top letters (the highest counter digits) have given distinct
+// digits, searched whole with those letters fixed. The whole range is the first slice, so a
+// rebus with few solutions is searched once, as without slices. A slice with more than `limit`
+// solutions (its search ends at the first beyond) is split, by its next letters, into the least
+// slices of at most `limit` candidates, taken in counter order; a slice whose letters above the
+// lowest three are all fixed is never split, since it holds at most 720 candidates. So every
+// slice but the first begins where the walk makes a progress report, and at most
+// max(limit, 720) counters are held. A slice that the search cannot list (it gave up) is split
+// the same way and its parts list every candidate: the rebus's verdict sorts them. Where nearly
+// every candidate holds, searching costs more than trying each: after a slice in which at least
+// half the candidates hold, the next slices list their candidates, 1, then 3, 7, ... up to 63
+// of them before a search measures again.
+class SlicedSolutions {
+ public:
+  // Adds the counters within `choices` that may hold to `found`, in any order.
+  using Search = std::function<void(const DigitChoices& choices, FoundSolutions& found)>;
+
+  // Few enough that the first slice of a run with millions of solutions is found and written in
+  // about a millisecond, many enough that a ten-letter run needs at most 720 slices.
+  static constexpr std::size_t kLimit = 16384;
+
+  enum class Step {
+    kFound,      // the next counter
+    kNoneBelow,  // no counter is left below the position
+    kStopped,    // a stop request ended a search
+    kGaveUp,     // (only from Start) the search cannot list the first slice that it met
+  };
+
+  // Over `letters` letters, each within `choices`; `stop` ends a search under way.
+  SlicedSolutions(Search search, std::size_t letters, const DigitChoices& choices,
+                  std::stop_token stop, std::size_t limit = kLimit);
+
+  // Before the first Next: searches up to the first slice whose counters it can hold. kGaveUp
+  // when a search could not list a slice before that (nothing has been handed out, so the run
+  // may still walk instead), kStopped when a stop request ended a search, kNoneBelow otherwise.
+  Step Start();
+
+  // The next counter when it lies below `position` (kFound, in `counter`). The slices that begin
+  // at or below `position` are searched first, so that a stop request that ends one of those
+  // searches is met before the walk's report at `position`.
+  Step Next(std::int64_t position, std::int64_t& counter);
+
+  // The counters held now, those of one slice: at most max(limit, 720).
+  std::size_t HeldCount() const { return found_.counters().size(); }
+
+ private:
+  struct Slice {
+    std::size_t fixed = 0;  // the top letters fixed
+    // Split down to this many fixed letters before it is searched or listed.
+    std::size_t depth = 0;
+    bool list = false;  // list every candidate instead of searching
+    DigitChoices choices;
+    std::int64_t first = 0;
+  };
+
+  // Takes the next pending slice: its counters held (kFound), or its parts pending in its place.
+  Step SearchNext();
+  // Pending in its place: its parts with one more letter fixed.
+  void Split(const Slice& slice);
+  // Every candidate of the slice, in counter order.
+  void ListCandidates(const Slice& slice);
+  bool Lowest(std::size_t fixed) const { return fixed + 3 >= letters_; }
+  // The fewest fixed letters, more than `fixed`, that leave at most `limit` candidates.
+  std::size_t DepthBelowLimit(std::size_t fixed) const;
+
+  Search search_;
+  std::size_t letters_;
+  std::size_t limit_;
+  bool started_ = false;
+  // The next slice last.
+  std::vector<Slice> pending_;
+  // The counters of the slice held, in increasing order from `next_` on.
+  FoundSolutions found_;
+  std::size_t next_ = 0;
+  // Slices still to list before the next search, and how many the last dense search allowed.
+  std::size_t to_list_ = 0;
+  std::size_t listing_ = 0;
+};
+
+}  // namespace tsifroslov
