@@ -24,32 +24,46 @@ void PageReports::Check(std::string_view operation) const {
 
 void PageReports::SetStatus(const std::string& text) {
   Check("SetStatus");
+  HandOverLines();
   const std::lock_guard lock(mutex_);
   pending_.status = text;
 }
 
 void PageReports::SetResultsHeader(const std::string& text) {
   Check("SetResultsHeader");
+  HandOverLines();
   const std::lock_guard lock(mutex_);
   pending_.header = text;
 }
 
 void PageReports::ClearResults() {
   Check("ClearResults");
+  HandOverLines();
   std::shared_ptr<const RowCodec> codec = codec_maker_ ? codec_maker_() : nullptr;
   const std::lock_guard lock(mutex_);
   pending_.clear_results = true;
-  pending_.new_results.Reset(std::move(codec));
+  pending_.codec = std::move(codec);
+  pending_.new_lines.Clear();
 }
 
 void PageReports::AddResult(const std::string& text) {
   Check("AddResult");
-  const std::lock_guard lock(mutex_);
-  pending_.new_results.Append(text);
+  run_lines_.Append(text);
+  if (run_lines_.size() >= kHandOverLines) HandOverLines();
+}
+
+void PageReports::HandOverLines() {
+  if (run_lines_.empty()) return;
+  {
+    const std::lock_guard lock(mutex_);
+    pending_.new_lines.AppendBatch(run_lines_);
+  }
+  run_lines_.Clear();
 }
 
 void PageReports::SetProgressMax(std::int64_t maximum) {
   Check("SetProgressMax");
+  HandOverLines();
   run_maximum_ = maximum;
   const std::lock_guard lock(mutex_);
   pending_.progress_maximum = maximum;
@@ -59,30 +73,35 @@ std::int64_t PageReports::ProgressSpacing() const { return run_maximum_ / 100'00
 
 void PageReports::SetProgressPosition(std::int64_t position) {
   Check("SetProgressPosition");
+  HandOverLines();
   const std::lock_guard lock(mutex_);
   pending_.progress_position = position;
 }
 
 void PageReports::SetWindowCaption(const std::string& text) {
   Check("SetWindowCaption");
+  HandOverLines();
   const std::lock_guard lock(mutex_);
   pending_.caption = text;
 }
 
 void PageReports::SetInputsEnabled(bool enabled) {
   Check("SetInputsEnabled");
+  HandOverLines();
   const std::lock_guard lock(mutex_);
   pending_.inputs_enabled = enabled;
 }
 
 void PageReports::FocusInput() {
   Check("FocusInput");
+  HandOverLines();
   const std::lock_guard lock(mutex_);
   pending_.focus_input = true;
 }
 
 void PageReports::ShowError(const std::string& message, const std::string& caption) {
   Check("ShowError");
+  HandOverLines();
   run_.CallOnWindowThread([&] {
     Show(Moment::kDuringRun);
     ShowErrorBox(controls_.window, QString::fromStdString(message),
@@ -92,6 +111,7 @@ void PageReports::ShowError(const std::string& message, const std::string& capti
 
 void PageReports::RepaintWindow() {
   Check("RepaintWindow");
+  HandOverLines();
   run_.CallOnWindowThread([&] {
     Show(Moment::kDuringRun);
     controls_.window->repaint();
@@ -100,16 +120,20 @@ void PageReports::RepaintWindow() {
 
 void PageReports::Show(Moment moment) {
   Check("Show");
+  // The run has ended: what it added after its last report is its own no more.
+  if (moment == Moment::kRunEnded) HandOverLines();
   PendingReports reports;
   {
     const std::lock_guard lock(mutex_);
     if (moment == Moment::kDuringRun && pending_.caption) return;
-    // The codec stays for the lines still to come.
-    reports.new_results.Reset(pending_.new_results.Codec());
     std::swap(reports, pending_);
+    // The run's lines go on into the buffer that the last update emptied.
+    std::swap(pending_.new_lines, shown_lines_);
   }
-  if (reports.clear_results) controls_.results->Clear(reports.new_results.Codec());
-  controls_.results->AppendBatch(reports.new_results);
+  if (reports.clear_results) controls_.results->Clear(reports.codec);
+  controls_.results->AppendLines(reports.new_lines);
+  shown_lines_ = moment == Moment::kRunEnded ? LineBatch() : std::move(reports.new_lines);
+  shown_lines_.Clear();
   if (reports.status) SetLabelText(controls_.status, QString::fromStdString(*reports.status));
   if (reports.header && controls_.header) {
     SetLabelText(controls_.header, QString::fromStdString(*reports.header));
@@ -135,7 +159,6 @@ void PageReports::UnlockAfterFailure() {
     // What is left cannot be shown (it may be what ran out of memory): it goes.
     const std::lock_guard lock(mutex_);
     PendingReports none;
-    none.new_results.Reset(pending_.new_results.Codec());
     std::swap(none, pending_);
   }
   for (QWidget* input : controls_.inputs) input->setEnabled(true);

@@ -27,7 +27,7 @@ std::size_t ComposedRowCodec::LineLength(std::uint32_t code) const {
 }
 
 std::optional<std::uint32_t> SolutionRowCodec::Encode(std::string_view line) const {
-  const std::optional<std::int64_t> counter = lines_.CounterOf(line);
+  const std::optional<std::int64_t> counter = reader_.CounterOf(line);
   if (!counter) return std::nullopt;
   if (lines_.LetterCount() < kAllDigits) return static_cast<std::uint32_t>(*counter);
   return static_cast<std::uint32_t>(*counter / 10);
@@ -79,6 +79,21 @@ void ResultRows::AppendRows(const ResultRows& other) {
       codes_.push_back((code & kTextRow) != 0 ? code + static_cast<std::uint32_t>(text_rows)
                                               : code);
     }
+  } catch (...) {
+    // Out of memory: the rows stay as they were.
+    codes_.resize(rows);
+    texts_.resize(text_offset);
+    text_ends_.resize(text_rows);
+    throw;
+  }
+}
+
+void ResultRows::AppendLines(const LineBatch& lines) {
+  const std::size_t rows = codes_.size();
+  const std::size_t text_offset = texts_.size();
+  const std::size_t text_rows = text_ends_.size();
+  try {
+    for (std::size_t line = 0; line < lines.size(); ++line) Append(lines.Line(line));
   } catch (...) {
     // Out of memory: the rows stay as they were.
     codes_.resize(rows);

@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/solution_line_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace tsifroslov {
+
+namespace {
+
+constexpr std::size_t kCounterDigits = 10;
+constexpr std::size_t kWordBytes = sizeof(std::uint64_t);
+constexpr std::uint64_t kHighNibbles = 0xF0F0'F0F0'F0F0'F0F0u;
+constexpr std::uint64_t kSixes = 0x0606'0606'0606'0606u;
+constexpr std::uint64_t kSixteens = 0x1010'1010'1010'1010u;
+
+// Where the words of a line of `length` bytes begin: every eight bytes, the last word ending
+// with the line (it may overlap the one before); one word, padded, for a shorter line.
+std::vector<std::size_t> WordOffsets(std::size_t length) {
+  std::vector<std::size_t> offsets;
+  for (std::size_t offset = 0; offset + kWordBytes <= length; offset += kWordBytes) {
+    offsets.push_back(offset);
+  }
+  if (length % kWordBytes != 0) offsets.push_back(length < kWordBytes ? 0 : length - kWordBytes);
+  return offsets;
+}
+
+// The eight bytes of `bytes` from `offset`, zero bytes past its end.
+std::uint64_t WordAt(std::string_view bytes, std::size_t offset) {
+  std::uint64_t value = 0;
+  if (offset + kWordBytes <= bytes.size()) {
+    std::memcpy(&value, bytes.data() + offset, kWordBytes);
+  } else {
+    std::memcpy(&value, bytes.data() + offset, bytes.size() - offset);
+  }
+  return value;
+}
+
+}  // namespace
+
+SolutionLineReader::SolutionLineReader(const SolutionLines& lines) {
+  const std::size_t letters = lines.LetterCount();
+  if (letters > kCounterDigits) return;
+  const std::string zero_line = lines.Line(0);
+  length_ = zero_line.size();
+  std::string digit_places(length_, '\0');
+  std::int64_t power = 1;
+  for (std::size_t letter = 0; letter < letters; ++letter, power *= 10) {
+    // The bytes where the line of 10^letter differs from the zero line are that letter's.
+    const std::string line = lines.Line(power);
+    std::optional<std::size_t> first;
+    for (std::size_t place = 0; place < line.size(); ++place) {
+      if (line[place] == zero_line[place]) continue;
+      digit_places[place] = '\xFF';
+      if (first) {
+        repeats_.emplace_back(place, *first);
+      } else {
+        first = place;
+      }
+    }
+    if (!first) return;
+    first_places_.push_back(*first);
+  }
+  for (const std::size_t offset : WordOffsets(length_)) {
+    offsets_.push_back(offset);
+    zero_words_.push_back(WordAt(zero_line, offset));
+    digit_masks_.push_back(WordAt(digit_places, offset));
+  }
+  readable_ = true;
+}
+
+std::optional<std::int64_t> SolutionLineReader::CounterOf(std::string_view line) const {
+  if (!readable_ || line.size() != length_) return std::nullopt;
+  // A byte XOR the zero line's byte is 0 where the byte is the same, and 0 to 9 exactly where
+  // it is a digit ('0' is 0x30); 0 to 15 plus 6 stays within its byte and reaches 16 from 10 on.
+  std::uint64_t wrong = 0;
+  for (std::size_t word = 0; word < offsets_.size(); ++word) {
+    const std::uint64_t difference = WordAt(line, offsets_[word]) ^ zero_words_[word];
+    const std::uint64_t digits = difference & digit_masks_[word];
+    wrong |= (difference & ~digit_masks_[word]) | (digits & kHighNibbles) |
+             ((digits + kSixes) & kSixteens);
+  }
+  if (wrong != 0) return std::nullopt;
+  for (const auto& [later, first] : repeats_) {
+    if (line[later] != line[first]) return std::nullopt;
+  }
+  std::int64_t counter = 0;
+  for (std::size_t letter = first_places_.size(); letter-- > 0;) {
+    counter = counter * 10 + (line[first_places_[letter]] - '0');
+  }
+  return counter;
+}
+
+}  // namespace tsifroslov
