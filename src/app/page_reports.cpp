@@ -69,13 +69,12 @@ void PageReports::SetProgressMax(std::int64_t maximum) {
   pending_.progress_maximum = maximum;
 }
 
-std::int64_t PageReports::ProgressSpacing() const { return run_maximum_ / 100'000; }
+std::int64_t PageReports::ProgressSpacing() const { return run_maximum_ / 10'000; }
 
 void PageReports::SetProgressPosition(std::int64_t position) {
   Check("SetProgressPosition");
   HandOverLines();
-  const std::lock_guard lock(mutex_);
-  pending_.progress_position = position;
+  progress_position_.store(position, std::memory_order_relaxed);
 }
 
 void PageReports::SetWindowCaption(const std::string& text) {
@@ -127,6 +126,11 @@ void PageReports::Show(Moment moment) {
     const std::lock_guard lock(mutex_);
     if (moment == Moment::kDuringRun && pending_.caption) return;
     std::swap(reports, pending_);
+    // Taken under the lock: a position the run reports after its caption stays for the end.
+    if (const std::int64_t position = progress_position_.exchange(kNoPosition);
+        position != kNoPosition) {
+      reports.progress_position = position;
+    }
     // The run's lines go on into the buffer that the last update emptied.
     std::swap(pending_.new_lines, shown_lines_);
   }
@@ -160,6 +164,7 @@ void PageReports::UnlockAfterFailure() {
     const std::lock_guard lock(mutex_);
     PendingReports none;
     std::swap(none, pending_);
+    progress_position_.store(kNoPosition);
   }
   for (QWidget* input : controls_.inputs) input->setEnabled(true);
   controls_.progress->setValue(0);

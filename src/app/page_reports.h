@@ -2,8 +2,10 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -84,8 +86,10 @@ class PageReports final : public SolverOutput {
   // Bring the page up to date and repaint the whole window at once.
   void RepaintWindow() override;
   // The bar shows at most a thousand steps, refreshed 25 times a second, but the run looks at a
-  // stop request only where it reports: a hundred thousand reports a run keep closing the window
-  // prompt even where every candidate is slow, at the cost of a lock each.
+  // stop request only where it reports: ten thousand reports a run keep closing the window
+  // prompt even where every candidate is slow (a ten-letter run has at most 720 candidates
+  // between two of them), while finding them costs the run under a millisecond (a hundred
+  // thousand cost a sum that a search solves in one millisecond eight more).
   std::int64_t ProgressSpacing() const override;
 
   // Window's thread only; `kRunEnded` once the run's thread has finished. While the run goes
@@ -118,6 +122,10 @@ class PageReports final : public SolverOutput {
   Probe probe_;
   std::mutex mutex_;
   PendingReports pending_;
+  // The last progress position reported and not yet shown: a run may report a hundred thousand
+  // times, and a report takes no lock.
+  static constexpr std::int64_t kNoPosition = std::numeric_limits<std::int64_t>::min();
+  std::atomic<std::int64_t> progress_position_ = kNoPosition;
 };
 
 // The error box of a refused input: modal, owned by the window, one OK button, no icon on the

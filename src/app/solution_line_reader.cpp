@@ -2,6 +2,7 @@
 #include "app/solution_line_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -14,6 +15,8 @@ constexpr std::size_t kWordBytes = sizeof(std::uint64_t);
 constexpr std::uint64_t kHighNibbles = 0xF0F0'F0F0'F0F0'F0F0u;
 constexpr std::uint64_t kSixes = 0x0606'0606'0606'0606u;
 constexpr std::uint64_t kSixteens = 0x1010'1010'1010'1010u;
+constexpr std::array<std::int64_t, kCounterDigits> kPowersOfTen = {
+    1, 10, 100, 1'000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000, 1'000'000'000};
 
 // Where the words of a line of `length` bytes begin: every eight bytes, the last word ending
 // with the line (it may overlap the one before); one word, padded, for a shorter line.
@@ -81,13 +84,15 @@ std::optional<std::int64_t> SolutionLineReader::CounterOf(std::string_view line)
     wrong |= (difference & ~digit_masks_[word]) | (digits & kHighNibbles) |
              ((digits + kSixes) & kSixteens);
   }
-  if (wrong != 0) return std::nullopt;
+  // Without branches and without a chain from digit to digit: millions of lines are read.
+  unsigned differing = 0;
   for (const auto& [later, first] : repeats_) {
-    if (line[later] != line[first]) return std::nullopt;
+    differing |= static_cast<unsigned char>(line[later] ^ line[first]);
   }
+  if ((wrong | differing) != 0) return std::nullopt;
   std::int64_t counter = 0;
-  for (std::size_t letter = first_places_.size(); letter-- > 0;) {
-    counter = counter * 10 + (line[first_places_[letter]] - '0');
+  for (std::size_t letter = 0; letter < first_places_.size(); ++letter) {
+    counter += (line[first_places_[letter]] - '0') * kPowersOfTen[letter];
   }
   return counter;
 }
