@@ -18,13 +18,15 @@ echo "| Rebus | Lines | CLI, hyperfine | CLI process | CLI engine | Window: clic
 echo "|---|---:|---:|---:|---:|---:|---:|:---:|"
 while IFS='|' read -r rebus zeros; do
   [ -n "$rebus" ] || continue
-  set -- "$rebus"
-  [ "$zeros" = z ] && set -- --allow-leading-zeros "$rebus"
-  hyperfine -N --warmup 3 --runs "$runs" --export-csv "$csv" -n cli "$cli solve $*" \
-    > /dev/null
+  zero_option=
+  [ "$zeros" = z ] && zero_option=--allow-leading-zeros
+  hyperfine -N --warmup 3 --runs "$runs" --export-csv "$csv" -n cli \
+    "$cli solve $zero_option '$rebus'" > /dev/null
   hyperfine_ms=$(awk -F, 'NR == 2 { printf "%.2f", $4 * 1000 }' "$csv")
+  # shellcheck disable=SC2086 # the option is one word or none
   summary=$(xvfb-run -a -s "-screen 0 800x600x24" env QT_QPA_PLATFORM=xcb \
-    "$probe" time "$@" --runs "$runs" --cli "$cli" 2> /dev/null | grep '^median')
+    "$probe" time "$rebus" $zero_option --runs "$runs" --cli "$cli" 2> /dev/null |
+    grep '^median')
   field() { echo "$summary" | sed -n "s/.*$1 \([0-9.]*\).*/\1/p"; }
   lines=$(field lines)
   shown=$(field shown)

@@ -40,10 +40,10 @@ void PageReports::ClearResults() {
   Check("ClearResults");
   HandOverLines();
   std::shared_ptr<const RowCodec> codec = codec_maker_ ? codec_maker_() : nullptr;
+  run_lines_.Reset(codec);
   const std::lock_guard lock(mutex_);
   pending_.clear_results = true;
-  pending_.codec = std::move(codec);
-  pending_.new_lines.Clear();
+  pending_.new_results.Reset(std::move(codec));
 }
 
 void PageReports::AddResult(const std::string& text) {
@@ -56,9 +56,9 @@ void PageReports::HandOverLines() {
   if (run_lines_.empty()) return;
   {
     const std::lock_guard lock(mutex_);
-    pending_.new_lines.AppendBatch(run_lines_);
+    pending_.new_results.AppendRows(run_lines_);
   }
-  run_lines_.Clear();
+  run_lines_.Reset(run_lines_.Codec());
 }
 
 void PageReports::SetProgressMax(std::int64_t maximum) {
@@ -125,19 +125,17 @@ void PageReports::Show(Moment moment) {
   {
     const std::lock_guard lock(mutex_);
     if (moment == Moment::kDuringRun && pending_.caption) return;
+    // The codec stays for the lines still to come.
+    reports.new_results.Reset(pending_.new_results.Codec());
     std::swap(reports, pending_);
     // Taken under the lock: a position the run reports after its caption stays for the end.
     if (const std::int64_t position = progress_position_.exchange(kNoPosition);
         position != kNoPosition) {
       reports.progress_position = position;
     }
-    // The run's lines go on into the buffer that the last update emptied.
-    std::swap(pending_.new_lines, shown_lines_);
   }
-  if (reports.clear_results) controls_.results->Clear(reports.codec);
-  controls_.results->AppendLines(reports.new_lines);
-  shown_lines_ = moment == Moment::kRunEnded ? LineBatch() : std::move(reports.new_lines);
-  shown_lines_.Clear();
+  if (reports.clear_results) controls_.results->Clear(reports.new_results.Codec());
+  controls_.results->AppendBatch(reports.new_results);
   if (reports.status) SetLabelText(controls_.status, QString::fromStdString(*reports.status));
   if (reports.header && controls_.header) {
     SetLabelText(controls_.header, QString::fromStdString(*reports.header));
@@ -163,6 +161,7 @@ void PageReports::UnlockAfterFailure() {
     // What is left cannot be shown (it may be what ran out of memory): it goes.
     const std::lock_guard lock(mutex_);
     PendingReports none;
+    none.new_results.Reset(pending_.new_results.Codec());
     std::swap(none, pending_);
     progress_position_.store(kNoPosition);
   }

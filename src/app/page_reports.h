@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "app/background_run.h"
-#include "app/line_batch.h"
 #include "app/progress_scale.h"
 #include "app/result_list_model.h"
 #include "app/result_rows.h"
@@ -48,11 +47,8 @@ struct PendingReports {
   std::optional<std::int64_t> progress_position;
   std::optional<bool> inputs_enabled;
   bool clear_results = false;
-  // The codec of the lines that follow the clearing. The run hands its lines over as text, and
-  // the window's thread codes them, so that coding costs the run nothing.
-  std::shared_ptr<const RowCodec> codec;
   bool focus_input = false;
-  LineBatch new_lines;
+  ResultRows new_results;
 };
 
 // The window's binding of both runs' outputs, once for either page: it collects one page's
@@ -104,15 +100,13 @@ class PageReports final : public SolverOutput {
  private:
   // The run's progress range, kept on the run's thread for `ProgressSpacing`.
   std::int64_t run_maximum_ = 0;
-  // The lines the run added since it last handed them over, on its own thread: they go to the
-  // pending reports with the run's next other report, every `kHandOverLines` lines, and at the
-  // run's end, so that a run of millions of lines takes the lock once for many of them.
+  // The lines the run added since it last handed them over, coded on its own thread (the
+  // window's thread only copies their codes): they go to the pending reports with the run's
+  // next other report, every `kHandOverLines` lines, and at the run's end, so that a run of
+  // millions of lines takes the lock once for many of them.
   static constexpr std::size_t kHandOverLines = 1024;
-  LineBatch run_lines_;
+  ResultRows run_lines_;
   void HandOverLines();
-  // The window thread's buffer for the lines it takes, swapped with the pending one, so that
-  // neither is allocated anew at every update; freed when the run has ended.
-  LineBatch shown_lines_;
   void Check(std::string_view operation) const;
 
   PageControls controls_;

@@ -31,14 +31,6 @@ void ResultListModel::AppendBatch(const ResultRows& batch) {
   endInsertRows();
 }
 
-void ResultListModel::AppendLines(const LineBatch& lines) {
-  if (lines.empty()) return;
-  const int first = Count();
-  rows_.AppendLines(lines);
-  beginInsertRows({}, first, Count() - 1);
-  endInsertRows();
-}
-
 QString ResultListModel::Line(int row) const {
   const std::string line = rows_.Line(static_cast<std::size_t>(row));
   return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));

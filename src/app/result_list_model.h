@@ -24,8 +24,6 @@ class ResultListModel : public QAbstractListModel {
   void Clear(std::shared_ptr<const RowCodec> codec = nullptr);
   // Adds the whole batch at once, so a view updates once per batch, not once per line.
   void AppendBatch(const ResultRows& batch);
-  // The same for lines as text, coded by the rows' codec.
-  void AppendLines(const LineBatch& lines);
 
   int Count() const { return static_cast<int>(rows_.size()); }
   QString Line(int row) const;

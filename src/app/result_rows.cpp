@@ -88,21 +88,6 @@ void ResultRows::AppendRows(const ResultRows& other) {
   }
 }
 
-void ResultRows::AppendLines(const LineBatch& lines) {
-  const std::size_t rows = codes_.size();
-  const std::size_t text_offset = texts_.size();
-  const std::size_t text_rows = text_ends_.size();
-  try {
-    for (std::size_t line = 0; line < lines.size(); ++line) Append(lines.Line(line));
-  } catch (...) {
-    // Out of memory: the rows stay as they were.
-    codes_.resize(rows);
-    texts_.resize(text_offset);
-    text_ends_.resize(text_rows);
-    throw;
-  }
-}
-
 std::string ResultRows::Line(std::size_t row) const {
   std::string line;
   AppendLine(row, line);

@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/line_batch.h"
 #include "app/solution_line_reader.h"
 #include "rebus/composed_lines.h"
 #include "rebus/solution_lines.h"
@@ -69,9 +68,6 @@ class ResultRows {
   // Appends every line of `other`, whose codec may differ; costs in proportion to `other`.
   // When memory runs out the rows stay as they were.
   void AppendRows(const ResultRows& other);
-  // Appends every line of `lines`, coded as `Append` codes it; when memory runs out the rows
-  // stay as they were.
-  void AppendLines(const LineBatch& lines);
 
   std::size_t size() const { return codes_.size(); }
   bool empty() const { return codes_.empty(); }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace tsifroslov {
@@ -47,49 +48,47 @@ SolutionLineReader::SolutionLineReader(const SolutionLines& lines) {
   if (letters > kCounterDigits) return;
   const std::string zero_line = lines.Line(0);
   length_ = zero_line.size();
+  if (length_ > std::numeric_limits<std::uint32_t>::max()) return;
   std::string digit_places(length_, '\0');
   std::int64_t power = 1;
   for (std::size_t letter = 0; letter < letters; ++letter, power *= 10) {
     // The bytes where the line of 10^letter differs from the zero line are that letter's.
     const std::string line = lines.Line(power);
-    std::optional<std::size_t> first;
+    std::optional<std::uint32_t> first;
     for (std::size_t place = 0; place < line.size(); ++place) {
       if (line[place] == zero_line[place]) continue;
       digit_places[place] = '\xFF';
       if (first) {
-        repeats_.emplace_back(place, *first);
+        repeats_.emplace_back(static_cast<std::uint32_t>(place), *first);
       } else {
-        first = place;
+        first = static_cast<std::uint32_t>(place);
       }
     }
     if (!first) return;
     first_places_.push_back(*first);
   }
   for (const std::size_t offset : WordOffsets(length_)) {
-    offsets_.push_back(offset);
-    zero_words_.push_back(WordAt(zero_line, offset));
-    digit_masks_.push_back(WordAt(digit_places, offset));
+    words_.push_back({offset, WordAt(zero_line, offset), WordAt(digit_places, offset)});
   }
   readable_ = true;
 }
 
-std::optional<std::int64_t> SolutionLineReader::CounterOf(std::string_view line) const {
-  if (!readable_ || line.size() != length_) return std::nullopt;
+std::int64_t SolutionLineReader::Read(std::string_view line) const {
+  if (!readable_ || line.size() != length_) return -1;
   // A byte XOR the zero line's byte is 0 where the byte is the same, and 0 to 9 exactly where
   // it is a digit ('0' is 0x30); 0 to 15 plus 6 stays within its byte and reaches 16 from 10 on.
   std::uint64_t wrong = 0;
-  for (std::size_t word = 0; word < offsets_.size(); ++word) {
-    const std::uint64_t difference = WordAt(line, offsets_[word]) ^ zero_words_[word];
-    const std::uint64_t digits = difference & digit_masks_[word];
-    wrong |= (difference & ~digit_masks_[word]) | (digits & kHighNibbles) |
-             ((digits + kSixes) & kSixteens);
+  for (const Word& word : words_) {
+    const std::uint64_t difference = WordAt(line, word.offset) ^ word.zeros;
+    const std::uint64_t digits = difference & word.digits;
+    wrong |=
+        (difference & ~word.digits) | (digits & kHighNibbles) | ((digits + kSixes) & kSixteens);
   }
   // Without branches and without a chain from digit to digit: millions of lines are read.
-  unsigned differing = 0;
   for (const auto& [later, first] : repeats_) {
-    differing |= static_cast<unsigned char>(line[later] ^ line[first]);
+    wrong |= static_cast<unsigned char>(line[later] ^ line[first]);
   }
-  if ((wrong | differing) != 0) return std::nullopt;
+  if (wrong != 0) return -1;
   std::int64_t counter = 0;
   for (std::size_t letter = 0; letter < first_places_.size(); ++letter) {
     counter += (line[first_places_[letter]] - '0') * kPowersOfTen[letter];

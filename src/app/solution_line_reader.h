@@ -22,22 +22,35 @@ class SolutionLineReader {
   explicit SolutionLineReader(const SolutionLines& lines);
 
   // The counter whose line is exactly `line`, if there is one.
-  std::optional<std::int64_t> CounterOf(std::string_view line) const;
+  std::optional<std::int64_t> CounterOf(std::string_view line) const {
+    const std::int64_t counter = Read(line);
+    if (counter < 0) return std::nullopt;
+    return counter;
+  }
 
  private:
+  // The counter, or -1 (returned in a register: this runs once for every line of a run).
+  std::int64_t Read(std::string_view line) const;
+
+  // Eight bytes of a line, from `offset`.
+  struct Word {
+    std::size_t offset = 0;
+    // The bytes of the line of counter 0 (every digit a '0').
+    std::uint64_t zeros = 0;
+    // 0xFF in the bytes where a digit stands, 0 elsewhere.
+    std::uint64_t digits = 0;
+  };
+
   std::size_t length_ = 0;
-  // Where the line's words of eight bytes begin: one every eight bytes, and the last one ending
-  // with the line (a shorter line is one word padded with zero bytes).
-  std::vector<std::size_t> offsets_;
-  // Those words of the line of counter 0 (every digit a '0').
-  std::vector<std::uint64_t> zero_words_;
-  // 0xFF in the bytes where a digit stands, 0 elsewhere.
-  std::vector<std::uint64_t> digit_masks_;
+  // One word every eight bytes and the last one ending with the line (it may overlap the one
+  // before); a line shorter than eight bytes is one word padded with zero bytes.
+  std::vector<Word> words_;
   // Where each letter's digit first stands.
-  std::vector<std::size_t> first_places_;
+  std::vector<std::uint32_t> first_places_;
   // Each later place of a letter with its first place: the two bytes must be the same.
-  std::vector<std::pair<std::size_t, std::size_t>> repeats_;
-  // False for a run of more letters than a counter holds: no line is read.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> repeats_;
+  // False for a run of more letters than a counter holds, or of lines too long to index: no
+  // line is read.
   bool readable_ = false;
 };
 
