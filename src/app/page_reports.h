@@ -85,7 +85,7 @@ class PageReports final : public SolverOutput {
   // stop request only where it reports: ten thousand reports a run keep closing the window
   // prompt even where every candidate is slow (a ten-letter run has at most 720 candidates
   // between two of them), while finding them costs the run under a millisecond (a hundred
-  // thousand cost a sum that a search solves in one millisecond eight more).
+  // thousand cost about eight, where the search of a ten-letter sum takes one).
   std::int64_t ProgressSpacing() const override;
 
   // Window's thread only; `kRunEnded` once the run's thread has finished. While the run goes
@@ -116,7 +116,7 @@ class PageReports final : public SolverOutput {
   Probe probe_;
   std::mutex mutex_;
   PendingReports pending_;
-  // The last progress position reported and not yet shown: a run may report a hundred thousand
+  // The last progress position reported and not yet shown: a run may report ten thousand
   // times, and a report takes no lock.
   static constexpr std::int64_t kNoPosition = std::numeric_limits<std::int64_t>::min();
   std::atomic<std::int64_t> progress_position_ = kNoPosition;
