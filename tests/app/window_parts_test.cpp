@@ -4,6 +4,7 @@
 // lines, and the binding of a run's reports.
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -62,6 +63,7 @@ class WindowPartsTest : public QObject {
   void emptyListShowsItsFocus();
   void endOfRunAppearsInOneStep();
   void backgroundRunShowsReportsWhileItLasts();
+  void linesOfARunThatReportsNothingElseShowWhileItLasts();
   void backgroundRunPassesFailureOn();
 };
 
@@ -509,6 +511,45 @@ void WindowPartsTest::backgroundRunShowsReportsWhileItLasts() {
   QVERIFY(input.isEnabled());
   QCOMPARE(bar.value(), 0);
   QCOMPARE(results.Count(), 5);
+}
+
+void WindowPartsTest::linesOfARunThatReportsNothingElseShowWhileItLasts() {
+  // The run hands its lines over in batches: a run that only adds lines shows them before it
+  // ends, and its last lines, short of a batch, at its end.
+  QWidget window;
+  QLabel status(&window);
+  QProgressBar bar(&window);
+  QLineEdit input(&window);
+  ResultListModel results;
+  BackgroundRun run(&window);
+  PageReports page(PageControls{&window, &status, nullptr, &results, &bar, {&input}, &input}, run);
+  SolverOutput& output = page;
+  constexpr int kLines = 5000;
+  int lines_during = 0;
+  QElapsedTimer waited;
+  waited.start();
+  QTimer watch;
+  connect(&watch, &QTimer::timeout, this, [&] {
+    // Lines that never arrive end the run after a while, and the test fails.
+    if (results.Count() == 0 && waited.elapsed() < 20'000) return;
+    lines_during = results.Count();
+    run.RequestStop();
+  });
+  watch.start(5);
+  run.Run(
+      [&](const RunControl& control) {
+        output.ClearResults();
+        for (int i = 0; i < kLines; ++i) output.AddResult("line " + std::to_string(i));
+        while (!control.stop.stop_requested()) std::this_thread::sleep_for(1ms);
+        output.AddResult("last");
+      },
+      [&](bool ended) {
+        page.Show(ended ? PageReports::Moment::kRunEnded : PageReports::Moment::kDuringRun);
+      });
+  QVERIFY(lines_during > 0);
+  QCOMPARE(results.Count(), kLines + 1);
+  QCOMPARE(results.Line(kLines - 1), QStringLiteral("line 4999"));
+  QCOMPARE(results.Line(kLines), QStringLiteral("last"));
 }
 
 void WindowPartsTest::backgroundRunPassesFailureOn() {
