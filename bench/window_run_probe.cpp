@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One run in the real window, measured from inside the process: the lines it lists, the
 // resident memory after it, the longest time the window's thread went without handling its
-// events meanwhile, and, with --copy, the peak memory of «Копировать все». Run it under an X
-// server (xvfb-run) on the release build:
+// events meanwhile, and, with --copy, the peak memory of «Копировать все». With `time` it
+// solves the rebus several times as a user does, each time after one run of the console
+// program on the same rebus, and reports how long each took (see window_solve_timing.h). Run it
+// under an X server (xvfb-run) on the release build:
 //   window_run_probe compose АБВГДЕЖЗИК --copy
 //   window_run_probe solve abcde+fghij=fghij+abcde --allow-leading-zeros
+//   window_run_probe time 'SEND+MORE=MONEY' --runs 9 --cli build/src/cli/tsifroslov-cli
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
@@ -20,10 +23,12 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/application_setup.h"
 #include "app/main_window.h"
+#include "window_run_probe_timing.h"
 
 namespace {
 
@@ -58,8 +63,34 @@ Control* Find(QWidget& window, const char* name) {
 int main(int argc, char* argv[]) {
   if (argc < 3) {
     std::fprintf(stderr,
-                 "usage: window_run_probe solve|compose TEXT [--allow-leading-zeros] [--copy]\n");
+                 "usage: window_run_probe solve|compose TEXT [--allow-leading-zeros] [--copy]\n"
+                 "       window_run_probe time REBUS [--allow-leading-zeros] [--runs N] "
+                 "[--cli TSIFROSLOV_CLI] [--breakdown]\n");
     return 2;
+  }
+  if (std::strcmp(argv[1], "time") == 0) {
+    tsifroslov::SolveTimingOptions options;
+    options.rebus = QString::fromUtf8(argv[2]);
+    for (int i = 3; i < argc; ++i) {
+      const bool has_value = i + 1 < argc;
+      if (std::strcmp(argv[i], "--allow-leading-zeros") == 0) {
+        options.allow_leading_zeros = true;
+      } else if (std::strcmp(argv[i], "--breakdown") == 0) {
+        options.breakdown = true;
+      } else if (std::strcmp(argv[i], "--runs") == 0 && has_value) {
+        options.runs = std::max(1, std::atoi(argv[++i]));
+      } else if (std::strcmp(argv[i], "--cli") == 0 && has_value) {
+        options.cli = QString::fromLocal8Bit(argv[++i]);
+      } else {
+        std::fprintf(stderr, "window_run_probe: unknown option %s\n", argv[i]);
+        return 2;
+      }
+    }
+    QApplication application(argc, argv);
+    tsifroslov::SetUpApplication(application);
+    tsifroslov::TfrmMain window;
+    window.show();
+    return tsifroslov::TimeSolves(application, window, options);
   }
   const bool compose = std::strcmp(argv[1], "compose") == 0;
   const QString text = QString::fromUtf8(argv[2]);

@@ -24,19 +24,23 @@ void PageReports::Check(std::string_view operation) const {
 
 void PageReports::SetStatus(const std::string& text) {
   Check("SetStatus");
+  HandOverLines();
   const std::lock_guard lock(mutex_);
   pending_.status = text;
 }
 
 void PageReports::SetResultsHeader(const std::string& text) {
   Check("SetResultsHeader");
+  HandOverLines();
   const std::lock_guard lock(mutex_);
   pending_.header = text;
 }
 
 void PageReports::ClearResults() {
   Check("ClearResults");
+  HandOverLines();
   std::shared_ptr<const RowCodec> codec = codec_maker_ ? codec_maker_() : nullptr;
+  run_lines_.Reset(codec);
   const std::lock_guard lock(mutex_);
   pending_.clear_results = true;
   pending_.new_results.Reset(std::move(codec));
@@ -44,45 +48,59 @@ void PageReports::ClearResults() {
 
 void PageReports::AddResult(const std::string& text) {
   Check("AddResult");
-  const std::lock_guard lock(mutex_);
-  pending_.new_results.Append(text);
+  run_lines_.Append(text);
+  if (run_lines_.size() >= kHandOverLines) HandOverLines();
+}
+
+void PageReports::HandOverLines() {
+  if (run_lines_.empty()) return;
+  {
+    const std::lock_guard lock(mutex_);
+    pending_.new_results.AppendRows(run_lines_);
+  }
+  run_lines_.Reset(run_lines_.Codec());
 }
 
 void PageReports::SetProgressMax(std::int64_t maximum) {
   Check("SetProgressMax");
+  HandOverLines();
   run_maximum_ = maximum;
   const std::lock_guard lock(mutex_);
   pending_.progress_maximum = maximum;
 }
 
-std::int64_t PageReports::ProgressSpacing() const { return run_maximum_ / 100'000; }
+std::int64_t PageReports::ProgressSpacing() const { return run_maximum_ / 10'000; }
 
 void PageReports::SetProgressPosition(std::int64_t position) {
   Check("SetProgressPosition");
-  const std::lock_guard lock(mutex_);
-  pending_.progress_position = position;
+  HandOverLines();
+  progress_position_.store(position, std::memory_order_relaxed);
 }
 
 void PageReports::SetWindowCaption(const std::string& text) {
   Check("SetWindowCaption");
+  HandOverLines();
   const std::lock_guard lock(mutex_);
   pending_.caption = text;
 }
 
 void PageReports::SetInputsEnabled(bool enabled) {
   Check("SetInputsEnabled");
+  HandOverLines();
   const std::lock_guard lock(mutex_);
   pending_.inputs_enabled = enabled;
 }
 
 void PageReports::FocusInput() {
   Check("FocusInput");
+  HandOverLines();
   const std::lock_guard lock(mutex_);
   pending_.focus_input = true;
 }
 
 void PageReports::ShowError(const std::string& message, const std::string& caption) {
   Check("ShowError");
+  HandOverLines();
   run_.CallOnWindowThread([&] {
     Show(Moment::kDuringRun);
     ShowErrorBox(controls_.window, QString::fromStdString(message),
@@ -92,6 +110,7 @@ void PageReports::ShowError(const std::string& message, const std::string& capti
 
 void PageReports::RepaintWindow() {
   Check("RepaintWindow");
+  HandOverLines();
   run_.CallOnWindowThread([&] {
     Show(Moment::kDuringRun);
     controls_.window->repaint();
@@ -100,6 +119,8 @@ void PageReports::RepaintWindow() {
 
 void PageReports::Show(Moment moment) {
   Check("Show");
+  // The run has ended: what it added after its last report is its own no more.
+  if (moment == Moment::kRunEnded) HandOverLines();
   PendingReports reports;
   {
     const std::lock_guard lock(mutex_);
@@ -107,6 +128,11 @@ void PageReports::Show(Moment moment) {
     // The codec stays for the lines still to come.
     reports.new_results.Reset(pending_.new_results.Codec());
     std::swap(reports, pending_);
+    // Taken under the lock: a position the run reports after its caption stays for the end.
+    if (const std::int64_t position = progress_position_.exchange(kNoPosition);
+        position != kNoPosition) {
+      reports.progress_position = position;
+    }
   }
   if (reports.clear_results) controls_.results->Clear(reports.new_results.Codec());
   controls_.results->AppendBatch(reports.new_results);
@@ -137,6 +163,7 @@ void PageReports::UnlockAfterFailure() {
     PendingReports none;
     none.new_results.Reset(pending_.new_results.Codec());
     std::swap(none, pending_);
+    progress_position_.store(kNoPosition);
   }
   for (QWidget* input : controls_.inputs) input->setEnabled(true);
   controls_.progress->setValue(0);

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -80,13 +82,15 @@ class PageReports final : public SolverOutput {
   // Bring the page up to date and repaint the whole window at once.
   void RepaintWindow() override;
   // The bar shows at most a thousand steps, refreshed 25 times a second, but the run looks at a
-  // stop request only where it reports: a hundred thousand reports a run keep closing the window
-  // prompt even where every candidate is slow, at the cost of a lock each.
+  // stop request only where it reports: ten thousand reports a run keep closing the window
+  // prompt even where every candidate is slow (a ten-letter run has at most 720 candidates
+  // between two of them), while finding them costs the run under a millisecond (a hundred
+  // thousand cost about eight, where the search of a ten-letter sum takes one).
   std::int64_t ProgressSpacing() const override;
 
-  // Window's thread only. While the run goes on, the end of a run (which begins with its
-  // caption) is held back, so that caption, status, header and the last lines appear together
-  // when the run has ended.
+  // Window's thread only; `kRunEnded` once the run's thread has finished. While the run goes
+  // on, the end of a run (which begins with its caption) is held back, so that caption, status,
+  // header and the last lines appear together when the run has ended.
   enum class Moment { kDuringRun, kRunEnded };
   void Show(Moment moment);
   // After a run that failed part-way: the page's inputs are unlocked, the progress bar is back
@@ -96,6 +100,13 @@ class PageReports final : public SolverOutput {
  private:
   // The run's progress range, kept on the run's thread for `ProgressSpacing`.
   std::int64_t run_maximum_ = 0;
+  // The lines the run added since it last handed them over, coded on its own thread (the
+  // window's thread only copies their codes): they go to the pending reports with the run's
+  // next other report, every `kHandOverLines` lines, and at the run's end, so that a run of
+  // millions of lines takes the lock once for many of them.
+  static constexpr std::size_t kHandOverLines = 1024;
+  ResultRows run_lines_;
+  void HandOverLines();
   void Check(std::string_view operation) const;
 
   PageControls controls_;
@@ -105,6 +116,10 @@ class PageReports final : public SolverOutput {
   Probe probe_;
   std::mutex mutex_;
   PendingReports pending_;
+  // The last progress position reported and not yet shown: a run may report ten thousand
+  // times, and a report takes no lock.
+  static constexpr std::int64_t kNoPosition = std::numeric_limits<std::int64_t>::min();
+  std::atomic<std::int64_t> progress_position_ = kNoPosition;
 };
 
 // The error box of a refused input: modal, owned by the window, one OK button, no icon on the

@@ -27,7 +27,7 @@ std::size_t ComposedRowCodec::LineLength(std::uint32_t code) const {
 }
 
 std::optional<std::uint32_t> SolutionRowCodec::Encode(std::string_view line) const {
-  const std::optional<std::int64_t> counter = lines_.CounterOf(line);
+  const std::optional<std::int64_t> counter = reader_.CounterOf(line);
   if (!counter) return std::nullopt;
   if (lines_.LetterCount() < kAllDigits) return static_cast<std::uint32_t>(*counter);
   return static_cast<std::uint32_t>(*counter / 10);

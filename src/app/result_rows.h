@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/solution_line_reader.h"
 #include "rebus/composed_lines.h"
 #include "rebus/solution_lines.h"
 
@@ -42,13 +43,14 @@ class ComposedRowCodec final : public RowCodec {
 // follows from the others and the counter divided by 10 (below 10^9) is kept.
 class SolutionRowCodec final : public RowCodec {
  public:
-  explicit SolutionRowCodec(const std::string& rebus) : lines_(rebus) {}
+  explicit SolutionRowCodec(const std::string& rebus) : lines_(rebus), reader_(lines_) {}
   std::optional<std::uint32_t> Encode(std::string_view line) const override;
   void AppendLine(std::uint32_t code, std::string& out) const override;
   std::size_t LineLength(std::uint32_t) const override { return lines_.LineLength(); }
 
  private:
   SolutionLines lines_;
+  SolutionLineReader reader_;
 };
 
 // The lines of a result list, each kept as a 4-byte code that its run's codec writes back, so

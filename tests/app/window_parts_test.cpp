@@ -4,6 +4,7 @@
 // lines, and the binding of a run's reports.
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -18,6 +19,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -33,6 +35,7 @@
 #include "app/result_list_model.h"
 #include "app/result_list_view.h"
 #include "app/result_rows.h"
+#include "app/solution_line_reader.h"
 #include "rebus/composer.h"
 #include "rebus/composer_output.h"
 
@@ -53,11 +56,14 @@ class WindowPartsTest : public QObject {
   void uncaughtFailureShowsErrorBoxAndLoopGoesOn();
   void rowsWriteBackTheLinesOfTheirRun();
   void rowsKeepOtherLinesAsText();
+  void solutionLineReaderAgreesWithTheRunsLines_data();
+  void solutionLineReaderAgreesWithTheRunsLines();
   void modelHoldsMillionsOfLines();
   void modelClearsAndCopiesWithCrLf();
   void emptyListShowsItsFocus();
   void endOfRunAppearsInOneStep();
   void backgroundRunShowsReportsWhileItLasts();
+  void linesOfARunThatReportsNothingElseShowWhileItLasts();
   void backgroundRunPassesFailureOn();
 };
 
@@ -265,6 +271,53 @@ void WindowPartsTest::rowsKeepOtherLinesAsText() {
   QCOMPARE(rows.Line(0), std::string("again"));
 }
 
+void WindowPartsTest::solutionLineReaderAgreesWithTheRunsLines_data() {
+  QTest::addColumn<QByteArray>("rebus");
+  QTest::newRow("sum, repeated letters") << QByteArray("SEND + MORE = MONEY");
+  QTest::newRow("ten letters") << QByteArray("abcde+fghij=fghij+abcde");
+  QTest::newRow("one letter, written digits") << QByteArray("a0=10*a");
+  QTest::newRow("Cyrillic letters") << QByteArray("кока+кола=вода");
+  QTest::newRow("a byte that is not UTF-8") << QByteArray("x\xFFy=y\xFFx");
+  QTest::newRow("decimal marks and brackets") << QByteArray("(a,b+c.d)^e=f/(g-h)");
+  QTest::newRow("digits and signs only") << QByteArray("1+2=3");
+}
+
+void WindowPartsTest::solutionLineReaderAgreesWithTheRunsLines() {
+  // The reader must answer exactly what the run's own reading answers, for the run's lines and
+  // for every line that is one byte, one length or one digit away from one of them.
+  QFETCH(QByteArray, rebus);
+  const SolutionLines lines(rebus.toStdString());
+  const SolutionLineReader reader(lines);
+  std::mt19937_64 random(12345);
+  std::uniform_int_distribution<std::int64_t> counters(0, 9'999'999'999);
+  const std::string bytes = std::string("09/:\x00\xFF\xB0\x30\x39 a=+") + rebus.toStdString();
+  std::vector<std::string> probes = {"", "0", std::string(lines.LineLength() + 8, '0')};
+  for (int i = 0; i < 200; ++i) {
+    const std::string line = lines.Line(counters(random) % 10'000'000'000);
+    probes.push_back(line);
+    probes.push_back(line + "0");
+    if (!line.empty()) probes.push_back(line.substr(0, line.size() - 1));
+    std::string changed = line;
+    for (std::size_t place = 0; place < line.size(); ++place) {
+      for (const char byte : bytes) {
+        changed[place] = byte;
+        probes.push_back(changed);
+      }
+      changed[place] = line[place];
+    }
+  }
+  int read = 0;
+  for (const std::string& probe : probes) {
+    const std::optional<std::int64_t> expected = lines.CounterOf(probe);
+    QCOMPARE(reader.CounterOf(probe), expected);
+    if (expected) {
+      QCOMPARE(lines.Line(*expected), probe);
+      ++read;
+    }
+  }
+  QVERIFY(read >= 200);
+}
+
 void WindowPartsTest::modelHoldsMillionsOfLines() {
   constexpr int kLines = 3'000'000;
   constexpr int kBatch = 50'000;
@@ -458,6 +511,45 @@ void WindowPartsTest::backgroundRunShowsReportsWhileItLasts() {
   QVERIFY(input.isEnabled());
   QCOMPARE(bar.value(), 0);
   QCOMPARE(results.Count(), 5);
+}
+
+void WindowPartsTest::linesOfARunThatReportsNothingElseShowWhileItLasts() {
+  // The run hands its lines over in batches: a run that only adds lines shows them before it
+  // ends, and its last lines, short of a batch, at its end.
+  QWidget window;
+  QLabel status(&window);
+  QProgressBar bar(&window);
+  QLineEdit input(&window);
+  ResultListModel results;
+  BackgroundRun run(&window);
+  PageReports page(PageControls{&window, &status, nullptr, &results, &bar, {&input}, &input}, run);
+  SolverOutput& output = page;
+  constexpr int kLines = 5000;
+  int lines_during = 0;
+  QElapsedTimer waited;
+  waited.start();
+  QTimer watch;
+  connect(&watch, &QTimer::timeout, this, [&] {
+    // Lines that never arrive end the run after a while, and the test fails.
+    if (results.Count() == 0 && waited.elapsed() < 20'000) return;
+    lines_during = results.Count();
+    run.RequestStop();
+  });
+  watch.start(5);
+  run.Run(
+      [&](const RunControl& control) {
+        output.ClearResults();
+        for (int i = 0; i < kLines; ++i) output.AddResult("line " + std::to_string(i));
+        while (!control.stop.stop_requested()) std::this_thread::sleep_for(1ms);
+        output.AddResult("last");
+      },
+      [&](bool ended) {
+        page.Show(ended ? PageReports::Moment::kRunEnded : PageReports::Moment::kDuringRun);
+      });
+  QVERIFY(lines_during > 0);
+  QCOMPARE(results.Count(), kLines + 1);
+  QCOMPARE(results.Line(kLines - 1), QStringLiteral("line 4999"));
+  QCOMPARE(results.Line(kLines), QStringLiteral("last"));
 }
 
 void WindowPartsTest::backgroundRunPassesFailureOn() {
