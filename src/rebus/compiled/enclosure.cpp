@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <limits>
 #include <utility>
@@ -11,33 +12,44 @@ namespace tsifroslov::compiled {
 
 namespace {
 
-constexpr long double kInfinity = std::numeric_limits<long double>::infinity();
-constexpr double kInfinityDouble = std::numeric_limits<double>::infinity();
-constexpr long double kExactLimit = 0x1p53L;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kExactLimit = 0x1p53;
 // A gap this small may have been lost to a double below the normal range.
-constexpr long double kLeastGap = 0x1p-1000L;
+constexpr double kLeastGap = 0x1p-1000;
 // The evaluator's whole powers multiply up to 2^31 - 1 times over; beyond that they go through
 // logarithms, as non-whole ones do.
-constexpr long double kLargestWholeExponent = 2147483647.0L;
+constexpr double kLargestWholeExponent = 2147483647.0;
+constexpr std::int64_t kLargestWholeExponentInteger = 2147483647;
 
-bool ExactWhole(long double value) {
-  return std::fabs(value) < kExactLimit && std::trunc(value) == value;
+bool ExactWhole(double value) {
+  return std::fabs(value) < kExactLimit &&
+         static_cast<double>(static_cast<std::int64_t>(value)) == value;
+}
+
+// The least whole number at or above x, and the greatest at or below, for |x| < 2^53.
+std::int64_t WholeAtOrAbove(double x) {
+  const auto whole = static_cast<std::int64_t>(x);
+  return static_cast<double>(whole) < x ? whole + 1 : whole;
+}
+std::int64_t WholeAtOrBelow(double x) {
+  const auto whole = static_cast<std::int64_t>(x);
+  return static_cast<double>(whole) > x ? whole - 1 : whole;
 }
 
 // A gap shrunk by the rounding of the product or power that made it, or 0 where it may have
 // underflowed.
-long double RoundedGap(long double gap) {
-  const long double shrunk = gap * (1 - kRelative);
+double RoundedGap(double gap) {
+  const double shrunk = gap * (1 - kRelative);
   return shrunk >= kLeastGap ? shrunk : 0;
 }
 
 // A product of end points, where 0 times an infinite end is 0: the values themselves are
 // finite, so a factor that is 0 makes the product 0.
-long double Product(long double a, long double b) { return a == 0 || b == 0 ? 0 : a * b; }
+double Product(double a, double b) { return a == 0 || b == 0 ? 0 : a * b; }
 
-Enclosure Hull(std::initializer_list<long double> ends) {
+Enclosure Hull(std::initializer_list<double> ends) {
   Enclosure hull{kInfinity, -kInfinity};
-  for (const long double end : ends) {
+  for (const double end : ends) {
     if (std::isnan(end)) return Enclosure::Unbounded();
     hull.lo = std::min(hull.lo, end);
     hull.hi = std::max(hull.hi, end);
@@ -46,7 +58,7 @@ Enclosure Hull(std::initializer_list<long double> ends) {
 }
 
 // x / [a, b] for a divisor range that holds no 0.
-Enclosure Quotient(const Enclosure& x, long double a, long double b) {
+Enclosure Quotient(const Enclosure& x, double a, double b) {
   return Hull({x.lo / a, x.lo / b, x.hi / a, x.hi / b});
 }
 
@@ -57,64 +69,63 @@ Enclosure Join(const Enclosure& x, const Enclosure& y) {
   return joined;
 }
 
-// How far the evaluator's power may stray from the power of its operands, relative to it: a
-// whole power of n multiplies up to 62 times, and each rounding of a running square counts
-// as often as that square goes into the result, 2n times at most; a power through logarithms
-// errs by a few units of 2^-64 of e^y for every unit of |y| (at most about 745 for a result
-// in the double range, below which kAbsolute covers the rest).
-long double PowerMargin(long double largest_exponent) {
-  const long double n = std::min(largest_exponent, kLargestWholeExponent + 1);
-  return (2 * n + 4096) * 0x1p-63L + kRelative;
+// How far a power may stray from the power of its operands, relative to it, here or in the
+// evaluator: a whole power of n multiplies up to 62 times, and each rounding (2^-53 here,
+// 2^-64 there) of a running square counts as often as that square goes into the result, 2n
+// times at most; a power through logarithms errs by a few units of 2^-64 of e^y for every
+// unit of |y| (at most about 745 for a result in the double range, below which kAbsolute
+// covers the rest), less than 2^-46 in all; the double power here errs by one unit of 2^-52.
+double PowerMargin(double largest_exponent) {
+  const double n = std::min(largest_exponent, kLargestWholeExponent + 1);
+  return (2 * n + 64) * 0x1p-52 + kRelative;
 }
 
 // The least and the greatest magnitude of x.
-std::pair<long double, long double> Magnitudes(const Enclosure& x) {
-  const long double largest = std::max(std::fabs(x.lo), std::fabs(x.hi));
+std::pair<double, double> Magnitudes(const Enclosure& x) {
+  const double largest = std::max(std::fabs(x.lo), std::fabs(x.hi));
   if (x.lo <= 0 && x.hi >= 0) return {0, largest};
   return {std::min(std::fabs(x.lo), std::fabs(x.hi)), largest};
 }
 
-// x^n for a whole n of at most 64 in magnitude, by squaring in long double: at most 12
+// Whole exponents up to this magnitude are raised by squaring here.
+constexpr std::int64_t kSmallExponent = 64;
+
+// x^n for a whole n of at most kSmallExponent in magnitude, by squaring: at most 12
 // roundings, each counted at most 2n times (see PowerMargin).
-long double SmallWholePower(long double x, long double n) {
-  auto k = static_cast<unsigned>(std::fabs(n));
-  long double result = 1;
-  for (long double running = x; k != 0; k >>= 1, running *= running) {
+double SmallWholePower(double x, std::int64_t n) {
+  auto k = static_cast<std::uint64_t>(n < 0 ? -n : n);
+  double result = 1;
+  for (double running = x; k != 0; k >>= 1, running *= running) {
     if (k & 1u) result = Product(result, running);
   }
   return n < 0 ? 1 / result : result;
 }
 
-// The end of a long double range as a double, rounded outward.
-double Outward(long double end, bool up) {
-  const auto rounded = static_cast<double>(end);
-  if (up ? rounded >= end : rounded <= end) return rounded;
-  return std::nextafter(rounded, up ? kInfinityDouble : -kInfinityDouble);
-}
-
 // The evaluator's rule for a base that is not negative: 1 for a zero exponent, 0 for a zero
 // base under a positive one (a zero base under a negative exponent fails, and gives infinity
-// here). Small whole exponents by squaring in long double; otherwise the double power (within
-// one unit of 2^-52) of base and exponent, which the caller has rounded to doubles outward.
-long double PowerOf(long double base, long double exponent) {
+// here); otherwise the double power, within one unit of 2^-52.
+double PowerOf(double base, double exponent) {
   if (exponent == 0) return 1;
   if (base == 0) return exponent > 0 ? 0 : kInfinity;
-  if (std::fabs(exponent) <= 64 && std::trunc(exponent) == exponent) {
-    return SmallWholePower(base, exponent);
-  }
-  return std::pow(static_cast<double>(base), static_cast<double>(exponent));
+  return std::pow(base, exponent);
 }
 
-// base^n for an exponent that is the whole number n in every candidate.
-Enclosure WholePower(const Enclosure& base, long double n) {
+// x^n for x >= 0 and a whole n: by squaring where n is small, else as the double power.
+double WholePowerOf(double x, std::int64_t n) {
+  if (n == 0) return 1;
+  if (x == 0) return n > 0 ? 0 : kInfinity;
+  if (n >= -kSmallExponent && n <= kSmallExponent) return SmallWholePower(x, n);
+  return std::pow(x, static_cast<double>(n));
+}
+
+// base^n for an exponent that is the whole number n (below 2^53) in every candidate.
+Enclosure WholePower(const Enclosure& base, std::int64_t n) {
   if (n == 0) return Enclosure::Point(1, true);
-  if (base.exact && n > 0 && n <= 64) {
+  if (base.exact && n > 0 && n <= kSmallExponent) {
     // Whole numbers below 2^53 multiply exactly, and so do the evaluator's running squares,
     // none of which exceeds the result.
-    long double power = 1;
-    for (int i = 0; i < static_cast<int>(n) && std::fabs(power) < kExactLimit; ++i) {
-      power *= base.lo;
-    }
+    double power = 1;
+    for (std::int64_t i = 0; i < n && std::fabs(power) < kExactLimit; ++i) power *= base.lo;
     if (std::fabs(power) < kExactLimit) return Enclosure::Point(power, true);
   }
   auto [least, largest] = Magnitudes(base);
@@ -123,19 +134,11 @@ Enclosure WholePower(const Enclosure& base, long double n) {
     least = base.Gap();
     if (least == 0) return Enclosure::Unbounded();
   }
-  long double low = 0;
-  long double high = 0;
-  if (std::fabs(n) <= 64) {
-    low = SmallWholePower(least, n);
-    high = SmallWholePower(largest, n);
-  } else {
-    // x^n is monotone in x >= 0, so widening the magnitudes' range keeps it inside.
-    low = PowerOf(Outward(least, false), n);
-    high = PowerOf(Outward(largest, true), n);
-  }
+  double low = WholePowerOf(least, n);
+  double high = WholePowerOf(largest, n);
   if (n < 0) std::swap(low, high);
   Enclosure power;
-  if (std::fmod(n, 2) == 0 || base.lo >= 0) {
+  if (n % 2 == 0 || base.lo >= 0) {
     power = Hull({low, high});
   } else if (base.hi <= 0) {
     power = Hull({-high, -low});
@@ -143,14 +146,14 @@ Enclosure WholePower(const Enclosure& base, long double n) {
     power = Hull({-high, high});
   }
   // Products of whole doubles are whole; beyond 2^31 - 1 the power takes logarithms.
-  power.whole = base.whole && n > 0 && n <= kLargestWholeExponent;
-  if (n > 0) power.gap = RoundedGap(std::pow(base.Gap(), n));
-  return Widened(power, PowerMargin(std::fabs(n)));
+  power.whole = base.whole && n > 0 && n <= kLargestWholeExponentInteger;
+  if (n > 0 && !power.whole) power.gap = RoundedGap(WholePowerOf(base.Gap(), n));
+  return Widened(power, PowerMargin(static_cast<double>(n < 0 ? -n : n)));
 }
 
 }  // namespace
 
-Enclosure Enclosure::Point(long double value, bool is_exact) {
+Enclosure Enclosure::Point(double value, bool is_exact) {
   Enclosure point{value, value};
   point.whole = is_exact;
   point.exact = is_exact;
@@ -159,9 +162,9 @@ Enclosure Enclosure::Point(long double value, bool is_exact) {
 
 Enclosure Enclosure::Unbounded() { return {-kInfinity, kInfinity}; }
 
-long double Enclosure::Gap() const {
-  long double least = gap;
-  if (whole) least = std::max(least, 1.0L);
+double Enclosure::Gap() const {
+  double least = gap;
+  if (whole) least = std::max(least, 1.0);
   if (lo > 0) least = std::max(least, lo);
   if (hi < 0) least = std::max(least, -hi);
   return least;
@@ -169,18 +172,11 @@ long double Enclosure::Gap() const {
 
 bool Enclosure::Bounded() const { return std::isfinite(lo) && std::isfinite(hi); }
 
-Enclosure Widened(Enclosure x, long double relative) {
+Enclosure Widened(Enclosure x, double relative) {
   if (x.exact) return x;
   if (std::isnan(x.lo) || std::isnan(x.hi)) return Enclosure::Unbounded();
   x.lo -= std::fabs(x.lo) * relative + kAbsolute;
   x.hi += std::fabs(x.hi) * relative + kAbsolute;
-  if (x.whole) {
-    // Whole values lie between the whole numbers inside; one alone is the exact value and
-    // the double alike.
-    x.lo = std::ceil(x.lo);
-    x.hi = std::floor(x.hi);
-    x.exact = x.lo == x.hi && std::fabs(x.lo) < kExactLimit;
-  }
   return x;
 }
 
@@ -194,7 +190,7 @@ Enclosure Negate(const Enclosure& x) {
 Enclosure Add(const Enclosure& x, const Enclosure& y) {
   Enclosure sum{x.lo + y.lo, x.hi + y.hi};
   sum.whole = x.whole && y.whole;
-  // Whole numbers below 2^53 add exactly, in long double and in double.
+  // Whole numbers below 2^53 add exactly, in double and in double.
   sum.exact = x.exact && y.exact && ExactWhole(sum.lo);
   return Widened(sum, kRelative);
 }
@@ -214,7 +210,7 @@ Enclosure Divide(const Enclosure& x, const Enclosure& y) {
   if (x.lo == 0 && x.hi == 0) return x;
   if (y.lo > 0 || y.hi < 0) return Widened(Quotient(x, y.lo, y.hi), kRelative);
   // The divisor may be 0, where the dividend stays; otherwise it is at least its gap away.
-  const long double gap = y.Gap();
+  const double gap = y.Gap();
   if (gap == 0) return Enclosure::Unbounded();
   Enclosure quotient = x;
   quotient.exact = false;
@@ -226,7 +222,7 @@ Enclosure Divide(const Enclosure& x, const Enclosure& y) {
 }
 
 Enclosure Power(const Enclosure& base, const Enclosure& exponent) {
-  if (exponent.exact) return WholePower(base, exponent.lo);
+  if (exponent.exact) return WholePower(base, static_cast<std::int64_t>(exponent.lo));
   // b^e for b > 0 is monotone in b and in e, so its range over a box is that of its corners.
   // A negative base counts only under whole exponents, as plus or minus the power of its
   // magnitude.
@@ -236,23 +232,23 @@ Enclosure Power(const Enclosure& base, const Enclosure& exponent) {
     least = base.Gap();
     if (least == 0) return base.lo < 0 ? Enclosure::Unbounded() : Enclosure{0, kInfinity};
   }
-  long double base_lo = least;
-  long double base_hi = largest;
-  long double exponent_lo = exponent.lo;
-  long double exponent_hi = exponent.hi;
-  if (!exponent.whole || std::max(std::fabs(exponent_lo), std::fabs(exponent_hi)) > 64) {
-    // The box rounded outward to doubles holds the box, so its corners bound the range.
-    base_lo = Outward(least, false);
-    base_hi = Outward(largest, true);
-    exponent_lo = Outward(exponent.lo, false);
-    exponent_hi = Outward(exponent.hi, true);
+  Enclosure power;
+  if (exponent.whole && std::fabs(exponent.lo) < kExactLimit &&
+      std::fabs(exponent.hi) < kExactLimit) {
+    // Whole exponents lie between the whole numbers inside their range.
+    const std::int64_t lo = WholeAtOrAbove(exponent.lo);
+    const std::int64_t hi = WholeAtOrBelow(exponent.hi);
+    if (lo == hi) return WholePower(base, lo);
+    power = Hull({WholePowerOf(least, lo), WholePowerOf(least, hi), WholePowerOf(largest, lo),
+                  WholePowerOf(largest, hi)});
+  } else {
+    power = Hull({PowerOf(least, exponent.lo), PowerOf(least, exponent.hi),
+                  PowerOf(largest, exponent.lo), PowerOf(largest, exponent.hi)});
   }
-  Enclosure power = Hull({PowerOf(base_lo, exponent_lo), PowerOf(base_lo, exponent_hi),
-                          PowerOf(base_hi, exponent_lo), PowerOf(base_hi, exponent_hi)});
   // A zero base gives 0 under a positive exponent and 1 under 0, which the corners hold.
-  if (zero_base) power.lo = std::min(power.lo, 0.0L);
+  if (zero_base) power.lo = std::min(power.lo, 0.0);
   if (base.lo < 0) power.lo = -power.hi;
-  const long double largest_exponent = std::max(std::fabs(exponent.lo), std::fabs(exponent.hi));
+  const double largest_exponent = std::max(std::fabs(exponent.lo), std::fabs(exponent.hi));
   return Widened(power, PowerMargin(largest_exponent));
 }
 

@@ -6,28 +6,29 @@ namespace tsifroslov::compiled {
 // An interval that holds, for every candidate of a block that does not fail, both the exact
 // value of a piece of a side and the double that the evaluator computes for it.
 //
-// Every operation is carried out on the end points in long double and then widened outward by
-// kRelative of each end point plus kAbsolute. That covers three roundings at once: the end
-// points' own (at most 2^-64 relative), the evaluator's extended operation and its store as
-// double (at most 2^-64 + 2^-53 relative, or 2^-1075 absolute below the normal range); powers
-// widen further by what their repeated products or logarithms may add. A piece whose `exact`
-// is set is one whole number below 2^53 computed without any rounding, so it is not widened.
+// Every operation is carried out on the end points in doubles and then widened outward by
+// kRelative of each end point plus kAbsolute. That covers the roundings of both: the end
+// points' own (at most 2^-53 relative) and the evaluator's extended operation with its store
+// as double (at most 2^-64 + 2^-53), or 2^-1075 absolute each below the normal range; powers
+// widen further by what their repeated products or logarithms may add. An end beyond the
+// double range becomes infinite, which only widens the enclosure. A piece whose `exact` is
+// set is one whole number below 2^53 computed without any rounding, so it is not widened.
 struct Enclosure {
-  long double lo = 0;
-  long double hi = 0;
+  double lo = 0;
+  double hi = 0;
   // Every value is 0 or at least `gap` in magnitude (0: nothing known), for the exact values
   // and the doubles alike. The evaluator leaves the dividend when a divisor is 0, so only a
   // gap around 0 bounds a quotient by a divisor that may be 0.
-  long double gap = 0;
+  double gap = 0;
   // Every value is a whole number, exactly and as a double (so 0 or at least 1 in magnitude).
   bool whole = false;
   // lo == hi, a whole number below 2^53 that is exact and the evaluator's double alike.
   bool exact = false;
 
-  static Enclosure Point(long double value, bool is_exact);
+  static Enclosure Point(double value, bool is_exact);
   static Enclosure Unbounded();
   // The least magnitude that a value other than 0 can have.
-  long double Gap() const;
+  double Gap() const;
   bool Bounded() const;
 };
 
@@ -42,9 +43,9 @@ Enclosure Divide(const Enclosure& x, const Enclosure& y);
 Enclosure Power(const Enclosure& base, const Enclosure& exponent);
 
 // [lo, hi] widened outward by `relative` of each end point and kAbsolute, unless `exact`.
-Enclosure Widened(Enclosure x, long double relative);
+Enclosure Widened(Enclosure x, double relative);
 
-inline constexpr long double kRelative = 0x1p-50L;
-inline constexpr long double kAbsolute = 0x1p-1060L;
+inline constexpr double kRelative = 0x1p-50;
+inline constexpr double kAbsolute = 0x1p-1020;  // a normal double: no slow subnormal steps
 
 }  // namespace tsifroslov::compiled

@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #include "rebus/powers_of_ten.h"
 
 namespace tsifroslov::compiled {
 
 namespace {
-
-constexpr auto kPowersOfTen = PowersOfTen<long double, kMantissaDigits + 1>();
+constexpr auto kPowersOfTen = PowersOfTen<double, kMantissaDigits + 1>();
 constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
 constexpr unsigned kAllDigits = (1u << 10) - 1;
 
@@ -21,9 +21,10 @@ constexpr int kLeastCheckedBlock = 4;
 
 // A number of `f` fraction digits other than 0 is at least 10^-f, as a double too unless that
 // lies below the normal range.
-long double FractionGap(int fraction_digits) {
-  const long double least = std::pow(10.0L, -fraction_digits);
-  return least >= 0x1p-1000L ? least * (1 - kRelative) : 0;
+double FractionGap(int fraction_digits) {
+  const double least = fraction_digits <= kMantissaDigits ? 1 / At(kPowersOfTen, fraction_digits)
+                                                          : std::pow(10.0, -fraction_digits);
+  return least >= 0x1p-1000 ? least * (1 - kRelative) : 0;
 }
 
 // The enclosure of the shape's pieces over one block.
@@ -58,7 +59,7 @@ class BlockEnclosure {
       lo += weight * ((weight > 0 ? least_digit_ : greatest_digit_) - digit);
       hi += weight * ((weight > 0 ? greatest_digit_ : least_digit_) - digit);
     }
-    Enclosure linear{static_cast<long double>(lo), static_cast<long double>(hi)};
+    Enclosure linear{static_cast<double>(lo), static_cast<double>(hi)};
     linear.whole = true;
     linear.exact = lo == hi;
     return linear;
@@ -114,24 +115,24 @@ class BlockEnclosure {
       lo += place.weight * static_cast<std::uint64_t>(std::int64_t{least_digit_ - digit});
       hi += place.weight * static_cast<std::uint64_t>(std::int64_t{greatest_digit_ - digit});
     }
-    Enclosure value{static_cast<long double>(lo), static_cast<long double>(hi)};
+    Enclosure value{static_cast<double>(lo), static_cast<double>(hi)};
     if (number.fraction_digits == 0) {
       value.whole = true;
       value.exact = lo == hi && hi < kExactLimit;
       // Below 2^53 every value is its own double; above, rounding keeps the order.
       return hi < kExactLimit ? value : Widened(value, kRelative);
     }
-    const long double scale = At(kPowersOfTen, number.fraction_digits);
+    const double scale = At(kPowersOfTen, number.fraction_digits);
     value.lo /= scale;
     value.hi /= scale;
     value.gap = FractionGap(number.fraction_digits);
     return Widened(value, kRelative);
   }
 
-  // More than 19 digits, from the text; every step of the long double reading rounds once.
+  // More than 19 digits, from the text; every step of the double reading rounds once.
   Enclosure LongNumber(const Number& number) const {
-    long double lo = 0;
-    long double hi = 0;
+    double lo = 0;
+    double hi = 0;
     for (const char c : number.text) {
       if (c == ',') continue;
       int least = c - '0';
@@ -144,12 +145,15 @@ class BlockEnclosure {
       lo = lo * 10 + least;
       hi = hi * 10 + greatest;
     }
-    const long double scale = std::pow(10.0L, number.fraction_digits);
+    const double scale = std::pow(10.0, number.fraction_digits);
+    // Beyond the double range the quotient says nothing here.
+    if (!std::isfinite(hi) || !std::isfinite(scale))
+      return {0, std::numeric_limits<double>::infinity()};
     Enclosure value{lo / scale, hi / scale};
     value.whole = number.fraction_digits == 0;
     value.gap = value.whole ? 1 : FractionGap(number.fraction_digits);
-    const long double steps = 2.0L * number.digit_count + 8;
-    return Widened(value, steps * 0x1p-64L + kRelative);
+    const double steps = 2.0 * number.digit_count + 8;
+    return Widened(value, steps * 0x1p-53 + kRelative);
   }
 
   const RebusPlan& plan_;
