@@ -43,6 +43,13 @@ class ValueRebusGenerator {
     return choices[std::uniform_int_distribution<std::size_t>(0, choices.size() - 1)(random_)];
   }
 
+  static std::string Grouped(const std::string& inner) {
+    std::string text = "(";
+    text += inner;
+    text += ')';
+    return text;
+  }
+
   std::string Sum(int depth) {
     std::string text = Term(depth);
     for (int terms = std::uniform_int_distribution<int>(0, 2)(random_); terms > 0; --terms) {
@@ -55,24 +62,25 @@ class ValueRebusGenerator {
   std::string Term(int depth) {
     std::string text = Factor(depth);
     for (int factors = std::uniform_int_distribution<int>(0, 2)(random_); factors > 0; --factors) {
-      if (Percent() < 45) {
-        text += '*' + Factor(depth);
-      } else {
-        text += '/' + Divisor(depth);
-      }
+      const bool product = Percent() < 45;
+      text += product ? '*' : '/';
+      text += product ? Factor(depth) : Divisor(depth);
     }
     return text;
   }
 
   std::string Factor(int depth) {
     std::string text = Primary(depth);
-    if (Percent() < 40) text += '^' + Exponent(depth);
+    if (Percent() < 40) {
+      text += '^';
+      text += Exponent(depth);
+    }
     return text;
   }
 
   std::string Primary(int depth) {
     const int kind = Percent();
-    if (kind < 15 && depth < 2) return "(" + Sum(depth + 1) + ")";
+    if (kind < 15 && depth < 2) return Grouped(Sum(depth + 1));
     if (kind < 22) return "(0-" + Number() + ")";
     return Number();
   }
@@ -93,7 +101,7 @@ class ValueRebusGenerator {
     if (kind < 30) return Pick<std::string>({"30", "999", "308", "2147483648", "0,5", "(0-3)"});
     if (kind < 38) return std::string("(") + Letter() + "-" + Letter() + ")";
     if (kind < 45) return std::string("(") + Letter() + "/" + Letter() + ")";
-    if (kind < 50 && depth < 2) return "(" + Sum(depth + 1) + ")";
+    if (kind < 50 && depth < 2) return Grouped(Sum(depth + 1));
     return Number();
   }
 
