@@ -15,10 +15,6 @@ constexpr auto kPowersOfTen = PowersOfTen<double, kMantissaDigits + 1>();
 constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
 constexpr unsigned kAllDigits = (1u << 10) - 1;
 
-// The check costs about as much as two to four candidates of the extended arithmetic; blocks
-// with fewer candidates than this are cheaper to try.
-constexpr int kLeastCheckedBlock = 4;
-
 // A number of `f` fraction digits other than 0 is at least 10^-f, as a double too unless that
 // lies below the normal range.
 double FractionGap(int fraction_digits) {
@@ -179,7 +175,8 @@ SideIntervals::SideIntervals(const RebusPlan& plan, std::size_t letter_count)
     const std::size_t free = 10 - (letter_count - count);
     long candidates = 1;
     for (std::size_t i = 0; i < count; ++i) candidates *= static_cast<long>(free - i);
-    worth_checking_[count] = candidates >= kLeastCheckedBlock;
+    block_candidates_[count] = candidates;
+    worth_checking_[count] = candidates > kCheckCost;
   }
 }
 
