@@ -175,9 +175,34 @@ SideIntervals::SideIntervals(const RebusPlan& plan, std::size_t letter_count)
     const std::size_t free = 10 - (letter_count - count);
     long candidates = 1;
     for (std::size_t i = 0; i < count; ++i) candidates *= static_cast<long>(free - i);
-    block_candidates_[count] = candidates;
     worth_checking_[count] = candidates > kCheckCost;
   }
+}
+
+bool SideIntervals::MayHold(const RebusPlan& plan, std::size_t count,
+                            const std::array<int, kMaxLetters>& digits,
+                            const std::uint64_t* mantissas) const {
+  const auto index = static_cast<int>(count);
+  if (!At(worth_checking_, index)) return true;
+  Trial& trial = At(trials_, index);
+  if (trial.blocks == 0) trial.start = std::chrono::steady_clock::now();
+  const bool may_hold = !trial.checking || SidesMayMeet(plan, count, digits, mantissas);
+  if (++trial.blocks == Trial::kWindow) trial.EndWindow();
+  return may_hold;
+}
+
+void SideIntervals::Trial::EndWindow() {
+  At(cost, checking ? 1 : 0) = (std::chrono::steady_clock::now() - start).count();
+  blocks = 0;
+  ++windows;
+  // The first window checks, the second does not, then the faster way, with a probe of the
+  // other now and then.
+  if (cost[0] < 0) {
+    checking = false;
+    return;
+  }
+  const bool checking_is_faster = cost[1] <= cost[0];
+  checking = windows % kProbeEvery == 0 ? !checking_is_faster : checking_is_faster;
 }
 
 SideIntervals::Sides SideIntervals::Enclose(const RebusPlan& plan, std::size_t count,

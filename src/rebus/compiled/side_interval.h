@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -23,26 +24,11 @@ class SideIntervals {
   // `letter_count` is the length of the walk's letter list.
   SideIntervals(const RebusPlan& plan, std::size_t letter_count);
 
-  // False when no candidate of the block can hold. The check costs about what two candidates
-  // cost, so it is made only where it pays: never for blocks of fewer candidates than that,
-  // and for only one block in kSparseStride while the last kWindow checks of that size passed
-  // over too few candidates to pay for themselves (a check that is not made lets the block
-  // through, which is always sound).
+  // False when no candidate of the block can hold; true also where the check is not made.
+  // It costs about what two candidates cost, so it is never made for blocks of fewer; for the
+  // others it is made or not by the walk's own measure of which runs faster (see `Trial`).
   bool MayHold(const RebusPlan& plan, std::size_t count, const std::array<int, kMaxLetters>& digits,
-               const std::uint64_t* mantissas) const {
-    const auto index = static_cast<int>(count);
-    if (!At(worth_checking_, index)) return true;
-    Yield& yield = At(yields_, index);
-    if (yield.sparse && ++yield.skipped % kSparseStride != 0) return true;
-    const bool may_hold = SidesMayMeet(plan, count, digits, mantissas);
-    if (!may_hold) yield.passed_over += At(block_candidates_, index);
-    if (++yield.checks == kWindow) {
-      yield.sparse = yield.passed_over < kCheckCost * kWindow;
-      yield.checks = 0;
-      yield.passed_over = 0;
-    }
-    return may_hold;
-  }
+               const std::uint64_t* mantissas) const;
 
   // The check itself, for blocks of any size.
   bool SidesMayMeet(const RebusPlan& plan, std::size_t count,
@@ -68,23 +54,31 @@ class SideIntervals {
   // By number, ordered by letter: where the letters stand in the numbers with mantissas.
   std::vector<std::vector<Place>> places_;
   static constexpr long kCheckCost = 2;  // in candidates
-  static constexpr long kWindow = 64;
-  static constexpr long kSparseStride = 16;
 
-  // What the last checks of one block size gained.
-  struct Yield {
-    long checks = 0;
-    long passed_over = 0;  // candidates in the blocks ruled out
-    bool sparse = false;
-    long skipped = 0;
+  // Whether checking the blocks of one size pays, found by timing: even where it rules out many
+  // blocks the candidates that are left may cost more each (the evaluator's extended powers run
+  // slower once they no longer follow the walk's regular order), so the walk times windows of
+  // kWindow blocks with the check and without, keeps the faster way and tries the other again
+  // every kProbeEvery windows. Only the speed depends on it: a block let through unchecked is
+  // still tried candidate by candidate.
+  struct Trial {
+    static constexpr int kWindow = 128;
+    static constexpr int kProbeEvery = 64;
+
+    bool checking = true;
+    int blocks = 0;  // in the current window
+    long windows = 0;
+    std::chrono::steady_clock::time_point start;
+    // The last window's time without the check and with it; negative until timed.
+    std::array<std::chrono::steady_clock::duration::rep, 2> cost{-1, -1};
+
+    void EndWindow();
   };
 
-  // By count of low letters: how many candidates their blocks hold, and whether that is enough
-  // to pay for the check.
-  std::array<long, kMaxLetters + 1> block_candidates_{};
+  // By count of low letters: whether their blocks hold enough candidates to pay for the check.
   std::array<bool, kMaxLetters + 1> worth_checking_{};
-  // Changed by the checks: the walk's own bookkeeping of what they gain, not part of the plan.
-  mutable std::array<Yield, kMaxLetters + 1> yields_{};
+  // Changed by the checks: the walk's own timing, not part of the plan.
+  mutable std::array<Trial, kMaxLetters + 1> trials_{};
 };
 
 }  // namespace tsifroslov::compiled
