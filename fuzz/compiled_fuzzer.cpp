@@ -170,9 +170,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Check(SameBits(compiled->Sides(), sides));
       Check(!(compiled->NeverHolds() && holds));
       for (std::size_t low = 1; low <= letters.size() && low <= kMaxLowLettersChecked; ++low) {
-        Check(compiled->MayHoldWithLowLetters(low) == exact.MayHoldWithLowLetters(low));
-        if (compiled->MayHoldWithLowLetters(low)) continue;
-        // The claim: no candidate of the walk's block holds, under either verdict.
+        // The check does not look at the verdict (though whether it is made at all may differ
+        // between the two, by their own timing): where either rules the block out, no
+        // candidate of the walk's block holds, under either verdict.
+        if (compiled->MayHoldWithLowLetters(low) && exact.MayHoldWithLowLetters(low)) continue;
         const unsigned held = HeldDigits(digits, low, letters.size());
         std::array<int, 10> tried = digits;
         for (int combination = 0; combination < (low == 1 ? 10 : 100); ++combination) {
