@@ -170,8 +170,6 @@ double Enclosure::Gap() const {
   return least;
 }
 
-bool Enclosure::Bounded() const { return std::isfinite(lo) && std::isfinite(hi); }
-
 Enclosure Widened(Enclosure x, double relative) {
   if (x.exact) return x;
   if (std::isnan(x.lo) || std::isnan(x.hi)) return Enclosure::Unbounded();

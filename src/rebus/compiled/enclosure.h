@@ -29,7 +29,6 @@ struct Enclosure {
   static Enclosure Unbounded();
   // The least magnitude that a value other than 0 can have.
   double Gap() const;
-  bool Bounded() const;
 };
 
 Enclosure Negate(const Enclosure& x);

@@ -30,10 +30,6 @@ class SideIntervals {
   bool MayHold(const RebusPlan& plan, std::size_t count, const std::array<int, kMaxLetters>& digits,
                const std::uint64_t* mantissas) const;
 
-  // The check itself, for blocks of any size.
-  bool SidesMayMeet(const RebusPlan& plan, std::size_t count,
-                    const std::array<int, kMaxLetters>& digits,
-                    const std::uint64_t* mantissas) const;
 
   // The enclosures of the two sides over the block.
   struct Sides {
@@ -50,6 +46,11 @@ class SideIntervals {
   };
 
  private:
+  // The check itself, for blocks of any size.
+  bool SidesMayMeet(const RebusPlan& plan, std::size_t count,
+                    const std::array<int, kMaxLetters>& digits,
+                    const std::uint64_t* mantissas) const;
+
   std::size_t letter_count_ = 0;
   // By number, ordered by letter: where the letters stand in the numbers with mantissas.
   std::vector<std::vector<Place>> places_;
