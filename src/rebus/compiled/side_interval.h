@@ -30,7 +30,6 @@ class SideIntervals {
   bool MayHold(const RebusPlan& plan, std::size_t count, const std::array<int, kMaxLetters>& digits,
                const std::uint64_t* mantissas) const;
 
-
   // The enclosures of the two sides over the block.
   struct Sides {
     Enclosure left;
