@@ -147,8 +147,12 @@ Enclosure WholePower(const Enclosure& base, std::int64_t n) {
   }
   // Products of whole doubles are whole; beyond 2^31 - 1 the power takes logarithms.
   power.whole = base.whole && n > 0 && n <= kLargestWholeExponentInteger;
-  if (n > 0 && !power.whole) power.gap = RoundedGap(WholePowerOf(base.Gap(), n));
-  return Widened(power, PowerMargin(static_cast<double>(n < 0 ? -n : n)));
+  const double margin = PowerMargin(static_cast<double>(n < 0 ? -n : n));
+  // The gap's own power errs as the power does, here and in the evaluator.
+  if (n > 0 && !power.whole) {
+    power.gap = RoundedGap(WholePowerOf(base.Gap(), n) * (1 - 2 * margin));
+  }
+  return Widened(power, margin);
 }
 
 }  // namespace
