@@ -52,13 +52,37 @@ constexpr std::size_t kMaxTextBytes = 160;
 constexpr int kMaxSteps = 64;
 // Whole runs of both paths are compared up to this many letters.
 constexpr std::size_t kMaxLettersRun = 3;
-// The pruning claim is checked over all digits of up to this many low letters.
+// The pruning claim is checked over the whole block of up to this many low letters.
 constexpr std::size_t kMaxLowLettersChecked = 2;
+// The enclosures of sides computed by values are checked for blocks of up to this many.
+constexpr std::size_t kMaxLowLettersEnclosed = 3;
 // The search for sums is checked against every candidate up to this many letters.
 constexpr std::size_t kMaxLettersSearched = 4;
 
 void Check(bool condition) {
   if (!condition) std::abort();
+}
+
+// The digits that letters `low` ... `letters` - 1 hold: the low letters of a block of the walk
+// take distinct digits outside them.
+unsigned HeldDigits(const std::array<int, 10>& digits, std::size_t low, std::size_t letters) {
+  unsigned held = 0;
+  for (std::size_t j = low; j < letters; ++j) held |= 1u << digits[j];
+  return held;
+}
+
+bool InBlock(const std::array<int, 10>& digits, std::size_t low, unsigned held) {
+  for (std::size_t j = 0; j < low; ++j) {
+    if (held & (1u << digits[j])) return false;
+    held |= 1u << digits[j];
+  }
+  return true;
+}
+
+// The sides are computed by values (the enclosures exist only then).
+bool ByValues(const CompiledRebus& compiled) {
+  return !compiled.NeverHolds() && (compiled.LeftMethod() == CompiledRebus::Method::kExtended ||
+                                    compiled.RightMethod() == CompiledRebus::Method::kExtended);
 }
 
 // Names the broken invariant before aborting, since it says where to look.
@@ -204,16 +228,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const bool holds = IsEquality(candidate);
       Check(compiled->Holds() == holds);
       Check(exact.Holds() == IsExactEquality(candidate, EnsureSharedEvaluator()));
-      Check(SameBits(compiled->Sides(), LiteralSides(candidate, evaluator)));
+      const CandidateSides sides = LiteralSides(candidate, evaluator);
+      Check(SameBits(compiled->Sides(), sides));
       Check(!(compiled->NeverHolds() && holds));
       for (std::size_t low = 1; low <= letters.size() && low <= kMaxLowLettersChecked; ++low) {
-        if (compiled->MayHoldWithLowLetters(low)) continue;
-        // The claim: no digits of the low letters make this candidate hold.
+        // The check does not look at the verdict (though whether it is made at all may differ
+        // between the two, by their own timing): where either rules the block out, no
+        // candidate of the walk's block holds, under either verdict.
+        if (compiled->MayHoldWithLowLetters(low) && exact.MayHoldWithLowLetters(low)) continue;
+        const unsigned held = HeldDigits(digits, low, letters.size());
         std::array<int, 10> tried = digits;
         for (int combination = 0; combination < (low == 1 ? 10 : 100); ++combination) {
           tried[0] = combination % 10;
           if (low == 2) tried[1] = combination / 10;
-          Check(!IsEquality(LiteralCandidate(rebus, tried)));
+          if (!InBlock(tried, low, held)) continue;
+          const std::string other = LiteralCandidate(rebus, tried);
+          Check(!IsEquality(other));
+          Check(!IsExactEquality(other, evaluator));
+        }
+      }
+      if (ByValues(*compiled) && !sides.failed) {
+        // The sides' doubles lie inside the enclosures of every block that holds the candidate.
+        for (std::size_t low = 1; low <= letters.size() && low <= kMaxLowLettersEnclosed; ++low) {
+          if (!InBlock(digits, low, HeldDigits(digits, low, letters.size()))) continue;
+          const compiled::SideIntervals::Sides enclosed = compiled->EncloseSidesWithLowLetters(low);
+          Check(enclosed.left.lo <= sides.left && sides.left <= enclosed.left.hi);
+          Check(enclosed.right.lo <= sides.right && sides.right <= enclosed.right.hi);
         }
       }
       if (input.remaining_bytes() < 2) break;

@@ -272,7 +272,8 @@ TEST(CompiledRebusTest, RandomRebusesMatchTheLiteralPathBitForBit) {
 }
 
 // The walk skips the low letters' candidates when the check says none can hold: it must never
-// say so for a block that has one, whichever letters are free.
+// say so for a block that has one, whichever letters are free and whatever digits (repeated or
+// not) the others hold.
 TEST(CompiledRebusTest, LowLetterCheckNeverRulesOutAHoldingCandidate) {
   const std::vector<std::string> rebuses = {
       "send+more=money", "ab+ba=cc",  "a-b=c-d",  "abc=cba",    "a*b=c",
@@ -292,7 +293,17 @@ TEST(CompiledRebusTest, LowLetterCheckNeverRulesOutAHoldingCandidate) {
         for (std::size_t j = free; j < n; ++j) compiled->Assign(j, fixed[j]);
         ASSERT_EQ(compiled->CheckInvariants(), "");
         bool any_holds = false;
+        // The walk's block: the low letters on distinct digits that the others do not hold.
+        unsigned held = 0;
+        for (std::size_t j = free; j < n; ++j) held |= 1u << fixed[j];
         for (const std::array<int, 10>& digits : EveryAssignment(free)) {
+          unsigned taken = held;
+          bool in_block = true;
+          for (std::size_t j = 0; j < free; ++j) {
+            in_block = in_block && !(taken & (1u << digits[j]));
+            taken |= 1u << digits[j];
+          }
+          if (!in_block) continue;
           for (std::size_t j = 0; j < free; ++j) compiled->Assign(j, digits[j]);
           ASSERT_EQ(compiled->CheckInvariants(), "");
           any_holds = any_holds || compiled->Holds();

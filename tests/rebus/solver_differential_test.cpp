@@ -24,6 +24,7 @@
 #include "rebus/text_routines.h"
 #include "support/rebus_candidates.h"
 #include "support/recording_output.h"
+#include "support/value_rebuses.h"
 
 namespace tsifroslov {
 namespace {
@@ -222,6 +223,29 @@ TEST(SolverDifferentialTest, RandomSumsMakeTheSameCalls) {
   const int runs = DifferentialIterations(60);
   for (int i = 0; i < runs; ++i) {
     ExpectSameRun(RandomLinearRebus(random, i % 3 == 0 ? "abcde" : "abcd"), i % 2 == 0);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Sides computed by values, where the walk passes over the blocks whose sides' enclosures do
+// not meet: quotients, powers, roots, decimals, negative values and divisors that may be 0,
+// with every report and with the spaced ones of the sparse walk.
+TEST(SolverDifferentialTest, ValueSidesWithBlocksPassedOverMakeTheSameCalls) {
+  const std::vector<std::string> rebuses = {"a/b+c^d=e/f",   "a^b+c^d=e^a",     "ab/cd=e/a+b^c",
+                                            "a,b^c=d.e",     "(0-a)^b=c^d-e",   "a^(1/b)=c^(1/d)+e",
+                                            "a/(b-c)=d/e+a", "-a^b/c=d-e^(1/2)"};
+  for (std::size_t i = 0; i < rebuses.size(); ++i) {
+    ExpectSameRun(
+        rebuses[i], i % 2 == 0, -1,
+        i % 3 == 0 ? SolverOutput::kLastProgressReportOnly : SolverOutput::kEveryProgressReport);
+    if (HasFatalFailure()) return;
+  }
+  std::mt19937 random(DifferentialRandomStart());
+  ValueRebusGenerator generator(random, "abcd");
+  const int runs = DifferentialIterations(40);
+  for (int i = 0; i < runs; ++i) {
+    ExpectSameRun(generator.Rebus(), i % 2 == 0, i % 5 == 0 ? 3 : -1,
+                  i % 3 == 0 ? std::int64_t{777} : SolverOutput::kEveryProgressReport);
     if (HasFatalFailure()) return;
   }
 }

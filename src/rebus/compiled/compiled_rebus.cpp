@@ -12,11 +12,13 @@ std::optional<CompiledRebus> CompiledRebus::Compile(std::string_view prepared,
                                                     const TEvaluator& evaluator) {
   std::optional<compiled::RebusPlan> plan = compiled::PlanRebus(prepared, letters, evaluator);
   if (!plan) return std::nullopt;
-  return CompiledRebus(std::move(*plan));
+  return CompiledRebus(std::move(*plan), letters.size());
 }
 
-CompiledRebus::CompiledRebus(compiled::RebusPlan plan)
+CompiledRebus::CompiledRebus(compiled::RebusPlan plan, std::size_t letter_count)
     : plan_(std::move(plan)), difference_(plan_.difference.linear.constant) {
+  if (plan_.strategy == Strategy::kByValues)
+    intervals_ = compiled::SideIntervals(plan_, letter_count);
   mantissas_.reserve(plan_.shape.numbers.size());
   for (const compiled::Number& number : plan_.shape.numbers) {
     mantissas_.push_back(number.written_mantissa);

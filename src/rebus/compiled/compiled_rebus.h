@@ -15,6 +15,7 @@
 #include "rebus/candidate_sides.h"
 #include "rebus/compiled/candidate_evaluation.h"
 #include "rebus/compiled/rebus_plan.h"
+#include "rebus/compiled/side_interval.h"
 #include "rebus/exact/exact_equality.h"
 
 namespace tsifroslov {
@@ -82,7 +83,8 @@ class CompiledRebus {
   CandidateSides Sides() const;
 
   // False when no assignment of the low letters 0 ... count - 1 can make the current candidate
-  // hold, whatever digits they take; true when it cannot tell.
+  // hold, whatever distinct digits they take among those that the letters from `count` on do
+  // not hold (the walk's block); true when it cannot tell.
   bool MayHoldWithLowLetters(std::size_t count) const {
     switch (plan_.strategy) {
       case Strategy::kLinearDifference:
@@ -94,7 +96,13 @@ class CompiledRebus {
       case Strategy::kByValues:
         break;
     }
-    return true;
+    return intervals_.MayHold(plan_, count, digits_, mantissas_.data());
+  }
+
+  // Both sides' enclosures over the block of `count` low letters (see `MayHoldWithLowLetters`),
+  // for a rebus whose sides are computed by values; for tests.
+  compiled::SideIntervals::Sides EncloseSidesWithLowLetters(std::size_t count) const {
+    return intervals_.Enclose(plan_, count, digits_, mantissas_.data());
   }
 
   // True when one of the sides fails for every candidate, so no candidate can ever hold.
@@ -115,7 +123,7 @@ class CompiledRebus {
  private:
   using Strategy = compiled::Strategy;
 
-  explicit CompiledRebus(compiled::RebusPlan plan);
+  CompiledRebus(compiled::RebusPlan plan, std::size_t letter_count);
 
   // Whether two sides' values make the equation hold: exactly, or as `IsEquality` compares them.
   bool SideValuesHold(double left, double right) const {
@@ -148,6 +156,8 @@ class CompiledRebus {
   std::vector<std::uint64_t> mantissas_;  // by number: its digits as one whole number
   std::int64_t difference_ = 0;           // the plan's linear difference at `digits_`
   std::optional<ExactEquality> exact_;
+  // For kByValues: the block check by enclosures of the sides.
+  compiled::SideIntervals intervals_;
 };
 
 }  // namespace tsifroslov

@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "rebus/compiled/enclosure.h"
+#include "rebus/compiled/rebus_plan.h"
+
+namespace tsifroslov::compiled {
+
+// Tells, for a rebus whose sides are computed by values, when no candidate of a block of the
+// walk can hold: the letters from `count` on keep their digits, and the low letters take
+// distinct digits that those do not hold. Each low letter then lies between the least and the
+// greatest free digit, each side's value in an enclosure computed over its shape (enclosure.h),
+// and sides whose enclosures do not meet are unequal for every candidate that does not fail:
+// as doubles, and exactly, since each enclosure holds both.
+class SideIntervals {
+ public:
+  SideIntervals() = default;
+  // `letter_count` is the length of the walk's letter list.
+  SideIntervals(const RebusPlan& plan, std::size_t letter_count);
+
+  // False when no candidate of the block can hold; true also where the check is not made.
+  // It costs about what two candidates cost, so it is never made for blocks of fewer; for the
+  // others it is made or not by the walk's own measure of which runs faster (see `Trial`).
+  bool MayHold(const RebusPlan& plan, std::size_t count, const std::array<int, kMaxLetters>& digits,
+               const std::uint64_t* mantissas) const;
+
+  // The enclosures of the two sides over the block.
+  struct Sides {
+    Enclosure left;
+    Enclosure right;
+  };
+  Sides Enclose(const RebusPlan& plan, std::size_t count,
+                const std::array<int, kMaxLetters>& digits, const std::uint64_t* mantissas) const;
+
+  // A letter's place in a tracked number.
+  struct Place {
+    int letter = 0;
+    std::uint64_t weight = 0;
+  };
+
+ private:
+  // The check itself, for blocks of any size.
+  bool SidesMayMeet(const RebusPlan& plan, std::size_t count,
+                    const std::array<int, kMaxLetters>& digits,
+                    const std::uint64_t* mantissas) const;
+
+  std::size_t letter_count_ = 0;
+  // By number, ordered by letter: where the letters stand in the numbers with mantissas.
+  std::vector<std::vector<Place>> places_;
+  static constexpr long kCheckCost = 2;  // in candidates
+
+  // Whether checking the blocks of one size pays, found by timing: even where it rules out many
+  // blocks the candidates that are left may cost more each (the evaluator's extended powers run
+  // slower once they no longer follow the walk's regular order), so the walk times windows of
+  // kWindow blocks with the check and without, keeps the faster way and tries the other again
+  // every kProbeEvery windows. Only the speed depends on it: a block let through unchecked is
+  // still tried candidate by candidate.
+  struct Trial {
+    static constexpr int kWindow = 128;
+    static constexpr int kProbeEvery = 64;
+
+    bool checking = true;
+    int blocks = 0;  // in the current window
+    long windows = 0;
+    std::chrono::steady_clock::time_point start;
+    // The last window's time without the check and with it; negative until timed.
+    std::array<std::chrono::steady_clock::duration::rep, 2> cost{-1, -1};
+
+    void EndWindow();
+  };
+
+  // By count of low letters: whether their blocks hold enough candidates to pay for the check.
+  std::array<bool, kMaxLetters + 1> worth_checking_{};
+  // Changed by the checks: the walk's own timing, not part of the plan.
+  mutable std::array<Trial, kMaxLetters + 1> trials_{};
+};
+
+}  // namespace tsifroslov::compiled
