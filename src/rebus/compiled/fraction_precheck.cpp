@@ -1,0 +1,223 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "rebus/compiled/fraction_precheck.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "rebus/compiled/checked_power.h"
+#include "rebus/powers_of_ten.h"
+
+namespace tsifroslov::compiled {
+
+namespace {
+
+// Deeper programs are left to the checked path; rebuses nest far less.
+constexpr int kStackDepth = 16;
+
+constexpr auto kPowersOfTen = PowersOfTen<std::int64_t, 19>();
+
+}  // namespace
+
+// Lays the programs out from the shape, refusing what the pre-check does not cover.
+class FractionPrecheck::Compiler {
+ public:
+  Compiler(const RebusPlan& plan, FractionPrecheck& check) : plan_(plan), check_(check) {}
+
+  bool CompileSide(const SidePlan& plan, Side& side) {
+    side.first_term = static_cast<int>(check_.terms_.size());
+    if (plan.method == Method::kLinear) {
+      // The walk does not keep the mantissas of a linear side; its form gives the value.
+      side.linear = true;
+      side.form = plan.linear;
+    } else {
+      const Range sum = At(shape().sums, plan.root);
+      for (int t = 0; t < sum.count; ++t) {
+        Term term;
+        term.first_op = static_cast<int>(check_.ops_.size());
+        letters_ = 0;
+        if (!EmitTerm(shape().TermOf(sum, t))) return false;
+        term.end_op = static_cast<int>(check_.ops_.size());
+        term.letters = letters_;
+        check_.terms_.push_back(term);
+      }
+    }
+    side.end_term = static_cast<int>(check_.terms_.size());
+    return true;
+  }
+
+ private:
+  const Shape& shape() const { return plan_.shape; }
+
+  // Whether the evaluator's double of the piece is 0 exactly when its exact value is.
+  bool ZeroFaithful(Primary primary) const {
+    if (!primary.is_group) return true;
+    if (At(plan_.integer_sums, primary.index)) return true;  // an exact integer double
+    const Range sum = At(shape().sums, primary.index);
+    return sum.count == 1 && ZeroFaithful(shape().TermOf(sum, 0));
+  }
+  bool ZeroFaithful(Range term) const {
+    for (int f = 0; f < term.count; ++f) {
+      const Factor& factor = At(shape().factors, term.first + f);
+      // A sum within the term may cancel in doubles; a product or quotient cannot reach 0.
+      if ((factor.op == '+') != (f == 0) || !ZeroFaithful(factor)) return false;
+    }
+    return true;
+  }
+  bool ZeroFaithful(const Factor& factor) const {
+    return ZeroFaithful(factor.base) && (!factor.has_exponent || ZeroFaithful(factor.exponent));
+  }
+
+  void Push(Op op) {
+    check_.ops_.push_back(op);
+    max_depth_ = std::max(max_depth_, ++depth_);
+  }
+  void Combine(Op::Kind kind) {
+    check_.ops_.push_back({kind});
+    --depth_;
+  }
+
+  bool EmitSum(int sum_index) {
+    const Range sum = At(shape().sums, sum_index);
+    if (sum.count == 0) Push({Op::Kind::kZero});
+    for (int t = 0; t < sum.count; ++t) {
+      if (!EmitTerm(shape().TermOf(sum, t))) return false;
+      if (t > 0) Combine(Op::Kind::kAdd);
+    }
+    return max_depth_ <= kStackDepth;
+  }
+
+  bool EmitTerm(Range term) {
+    for (int f = 0; f < term.count; ++f) {
+      const Factor& factor = At(shape().factors, term.first + f);
+      // The evaluator's accumulator starts at 0; a first "+" factor simply replaces it.
+      const bool first_replaces = f == 0 && factor.op == '+';
+      if (f == 0 && !first_replaces) Push({Op::Kind::kZero});
+      if (factor.op == '/' && !ZeroFaithful(factor)) return false;
+      if (!EmitFactor(factor)) return false;
+      if (first_replaces) continue;
+      Combine(factor.op == '+'   ? Op::Kind::kAdd
+              : factor.op == '*' ? Op::Kind::kMultiply
+                                 : Op::Kind::kDivide);
+    }
+    if (term.count == 0) Push({Op::Kind::kZero});
+    return max_depth_ <= kStackDepth;
+  }
+
+  bool EmitFactor(const Factor& factor) {
+    if (!EmitPrimary(factor.base)) return false;
+    if (factor.has_exponent) {
+      if (!ZeroFaithful(factor.base) || !ZeroFaithful(factor.exponent)) return false;
+      if (!EmitPrimary(factor.exponent)) return false;
+      Combine(Op::Kind::kPower);
+    }
+    if (factor.negative) check_.ops_.push_back({Op::Kind::kNegate});
+    return true;
+  }
+
+  bool EmitPrimary(Primary primary) {
+    if (primary.is_group) return EmitSum(primary.index);
+    const Number& number = At(shape().numbers, primary.index);
+    // The walk keeps mantissas only up to 19 digits; 10^19 is beyond 64 signed bits.
+    if (!number.fits_mantissa || number.fraction_digits >= 19) return false;
+    for (const char c : number.text) {
+      if (IsLetterByte(c)) letters_ |= std::uint32_t{1} << LetterOfByte(c);
+    }
+    Push({Op::Kind::kNumber, primary.index, At(kPowersOfTen, number.fraction_digits)});
+    return true;
+  }
+
+  const RebusPlan& plan_;
+  FractionPrecheck& check_;
+  std::uint32_t letters_ = 0;
+  int depth_ = 0;
+  int max_depth_ = 0;
+};
+
+std::optional<FractionPrecheck> FractionPrecheck::Compile(const RebusPlan& plan) {
+  if (plan.strategy != Strategy::kByValues) return std::nullopt;
+  FractionPrecheck check;
+  Compiler compiler(plan, check);
+  if (!compiler.CompileSide(plan.left, check.sides_[0]) ||
+      !compiler.CompileSide(plan.right, check.sides_[1])) {
+    return std::nullopt;
+  }
+  return check;
+}
+
+bool FractionPrecheck::Run(int first, int end, const std::uint64_t* mantissas,
+                           CheckedFraction& value) const {
+  std::array<CheckedFraction, kStackDepth> stack;
+  int top = -1;
+  for (int i = first; i < end; ++i) {
+    const Op& op = At(ops_, i);
+    switch (op.kind) {
+      case Op::Kind::kNumber: {
+        const std::uint64_t mantissa = mantissas[op.number];
+        if (mantissa > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+          return false;
+        }
+        At(stack, ++top) = {static_cast<std::int64_t>(mantissa), op.denominator};
+        break;
+      }
+      case Op::Kind::kZero:
+        At(stack, ++top) = {0, 1};
+        break;
+      case Op::Kind::kAdd:
+        --top;
+        if (!Add(At(stack, top), At(stack, top + 1))) return false;
+        break;
+      case Op::Kind::kMultiply:
+        --top;
+        if (!Multiply(At(stack, top), At(stack, top + 1))) return false;
+        break;
+      case Op::Kind::kDivide:
+        // The evaluator leaves the dividend for a zero divisor; the verdict may follow the
+        // doubles there.
+        --top;
+        if (At(stack, top + 1).IsZero() || !Divide(At(stack, top), At(stack, top + 1))) {
+          return false;
+        }
+        break;
+      case Op::Kind::kPower:
+        --top;
+        if (!Power(At(stack, top), At(stack, top + 1))) return false;
+        break;
+      case Op::Kind::kNegate:
+        if (!Negate(At(stack, top))) return false;
+        break;
+    }
+  }
+  value = At(stack, 0);
+  return true;
+}
+
+bool FractionPrecheck::SideValue(const Side& side, const std::array<int, kMaxLetters>& digits,
+                                 CheckedFraction& value) const {
+  if (side.linear) {
+    value = {side.form.ValueAt(digits), 1};
+    return true;
+  }
+  value = {0, 1};
+  for (int t = side.first_term; t < side.end_term; ++t) {
+    const Term& term = At(terms_, t);
+    if (!term.known || !Add(value, term.value)) return false;
+  }
+  return true;
+}
+
+bool FractionPrecheck::SidesDiffer(const std::uint64_t* mantissas,
+                                   const std::array<int, kMaxLetters>& digits,
+                                   std::uint32_t changed) {
+  for (Term& term : terms_) {
+    if (!term.computed || (term.letters & changed) != 0) {
+      term.known = Run(term.first_op, term.end_op, mantissas, term.value);
+      term.computed = true;
+    }
+  }
+  CheckedFraction left;
+  CheckedFraction right;
+  return SideValue(sides_[0], digits, left) && SideValue(sides_[1], digits, right) &&
+         !Equal(left, right);
+}
+
+}  // namespace tsifroslov::compiled
