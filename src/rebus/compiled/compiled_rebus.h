@@ -109,6 +109,8 @@ class CompiledRebus {
   // How each side is computed, for tests and benchmarks.
   Method LeftMethod() const { return plan_.left.method; }
   Method RightMethod() const { return plan_.right.method; }
+  // Whether `Holds` compares the exact sides as fractions before the evaluator's arithmetic.
+  bool ComparesFractionsFirst() const { return precheck_.has_value(); }
 
   // The first of the plan's and the current candidate's invariants that does not hold, empty
   // when all hold. Checked only in builds with TSIFROSLOV_CHECK_INVARIANTS (debug and sanitizer
