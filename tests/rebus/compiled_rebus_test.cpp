@@ -338,7 +338,9 @@ TEST(CompiledRebusTest, FractionPrecheckKeepsTheExactVerdictOnEveryCandidate) {
       "0/a=b-c",
       "a/(b/c)=d",
       "a/(b-c)^d=a",
-      "a/(b/c-d)=a",  // a divisor whose double may be 0 alone: no pre-check
+      "a/(b/c-d)=a",                   // a divisor whose double may be 0 alone: no pre-check
+      "a/(1,00000000000000000b-1)=a",  // 10^-18 exactly, 0 as a double
+      "(1,00000000000000000a-1)^b=c",
       "a/(b+c/d)=a",
       "(a/b)^c=d/a",
       "a^b=c/d",
@@ -349,7 +351,10 @@ TEST(CompiledRebusTest, FractionPrecheckKeepsTheExactVerdictOnEveryCandidate) {
       "a^(1/3)=b",
       "(a/b)^(1/c)=a/d",
       "a^(1/2)+b^(1/2)=c",
-      "(0-a)^(1/b)=c",  // negative bases
+      "a^(1/2)*b=c^(1/2)",             // irrational roots whose doubles agree: 2^(1/2)*2=8^(1/2)
+      "(0-a)^(1/b)=c",                 // negative bases
+      "(a-b)^2,000000000000000001=c",  // the double of the exponent is whole
+      "a^1,0000000000000000b1=a",
       "(0-a)^b=c-d",
       "(a-b)^(c/2)=d",
       "a^(0-b)=1/c",  // negative exponents and zero bases
@@ -359,6 +364,12 @@ TEST(CompiledRebusTest, FractionPrecheckKeepsTheExactVerdictOnEveryCandidate) {
       "9^ab=c",  // powers beyond 64 bits
       "a^99/b^98=c",
       "ab^cd=ab",
+      // Values beyond 64 bits on the way to equal sides.
+      "ab*ab*ab*ab*ab*ab*ab*ab*ab*ab/ab=ab*ab*ab*ab*ab*ab*ab*ab*ab",
+      "ab^10/ab=ab^9",
+      "(ab^9*9+ab^9*9)/2=ab^9*9",
+      "a,b^19/a,b^18=a,b",
+      "1/ab^10*ab=1/ab^9",
       "1^abc=a/b",  // a unit base under a huge exponent
       "(0-1)^abc=a-b",
       "a,bc^2=d,e",

@@ -8,6 +8,8 @@ namespace tsifroslov::compiled {
 
 namespace {
 
+constexpr std::uint64_t kMaxRootOrder = std::uint64_t{1} << 31;
+
 bool WholePower(std::int64_t& x, std::uint64_t n) {
   std::int64_t result = 1;
   std::int64_t running = x;
@@ -51,6 +53,8 @@ bool Power(CheckedFraction& base, CheckedFraction exponent) {
     if (base.numerator < 0) return false;
     Reduce(base);
     const auto q = static_cast<std::uint64_t>(exponent.denominator);
+    // The verdict leaves roots of a higher order to the doubles, even that of 1.
+    if (q > kMaxRootOrder) return false;
     if (!WholeRoot(base.numerator, q) || !WholeRoot(base.denominator, q)) return false;
   }
   if (p < 0) {
