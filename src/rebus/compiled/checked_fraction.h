@@ -9,10 +9,11 @@ namespace tsifroslov::compiled {
 
 // An exact rational as a numerator over a positive denominator, both 64-bit, not necessarily in
 // lowest terms. Every operation reports false when a result does not fit; the value is then
-// unknown and the caller gives up on the candidate.
+// unknown and the caller gives up on the candidate. No default values: a program's stack is not
+// cleared for each candidate.
 struct CheckedFraction {
-  std::int64_t numerator = 0;
-  std::int64_t denominator = 1;
+  std::int64_t numerator;
+  std::int64_t denominator;
 
   bool IsZero() const { return numerator == 0; }
   bool IsWhole() const { return numerator % denominator == 0; }

@@ -47,7 +47,7 @@ bool Power(CheckedFraction& base, CheckedFraction exponent) {
     return true;
   }
   if (base.IsZero()) return exponent.numerator > 0;
-  Reduce(exponent);
+  if (exponent.denominator != 1) Reduce(exponent);
   std::int64_t p = exponent.numerator;
   if (exponent.denominator != 1) {
     if (base.numerator < 0) return false;

@@ -35,7 +35,9 @@ class FractionPrecheck::Compiler {
         Term term;
         term.first_op = static_cast<int>(check_.ops_.size());
         letters_ = 0;
-        if (!EmitTerm(shape().TermOf(sum, t))) return false;
+        const Range range = shape().TermOf(sum, t);
+        term.product = IsProductOfNumbers(range);
+        if (!(term.product ? EmitProduct(range) : EmitTerm(range))) return false;
         term.end_op = static_cast<int>(check_.ops_.size());
         term.letters = letters_;
         check_.terms_.push_back(term);
@@ -65,6 +67,27 @@ class FractionPrecheck::Compiler {
   }
   bool ZeroFaithful(const Factor& factor) const {
     return ZeroFaithful(factor.base) && (!factor.has_exponent || ZeroFaithful(factor.exponent));
+  }
+
+  bool IsProductOfNumbers(Range term) const {
+    for (int f = 0; f < term.count; ++f) {
+      const Factor& factor = At(shape().factors, term.first + f);
+      if ((factor.op == '+') != (f == 0) || factor.base.is_group || factor.has_exponent) {
+        return false;
+      }
+    }
+    return term.count > 0;
+  }
+
+  // A zero divisor leaves the dividend here too, and a zero-valued number is zero-faithful.
+  bool EmitProduct(Range term) {
+    for (int f = 0; f < term.count; ++f) {
+      const Factor& factor = At(shape().factors, term.first + f);
+      if (!EmitPrimary(factor.base)) return false;
+      check_.ops_.back().divides = factor.op == '/';
+      check_.ops_.back().negative = factor.negative;
+    }
+    return true;
   }
 
   void Push(Op op) {
@@ -146,7 +169,7 @@ std::optional<FractionPrecheck> FractionPrecheck::Compile(const RebusPlan& plan)
 
 bool FractionPrecheck::Run(int first, int end, const std::uint64_t* mantissas,
                            CheckedFraction& value) const {
-  std::array<CheckedFraction, kStackDepth> stack;
+  std::array<CheckedFraction, kStackDepth> stack;  // not initialised: written before read
   int top = -1;
   for (int i = first; i < end; ++i) {
     const Op& op = At(ops_, i);
@@ -171,10 +194,10 @@ bool FractionPrecheck::Run(int first, int end, const std::uint64_t* mantissas,
         if (!Multiply(At(stack, top), At(stack, top + 1))) return false;
         break;
       case Op::Kind::kDivide:
-        // The evaluator leaves the dividend for a zero divisor; the verdict may follow the
-        // doubles there.
+        // A zero divisor leaves the dividend, in the evaluator and in the verdict alike: its
+        // double is 0 too.
         --top;
-        if (At(stack, top + 1).IsZero() || !Divide(At(stack, top), At(stack, top + 1))) {
+        if (!At(stack, top + 1).IsZero() && !Divide(At(stack, top), At(stack, top + 1))) {
           return false;
         }
         break;
@@ -191,14 +214,51 @@ bool FractionPrecheck::Run(int first, int end, const std::uint64_t* mantissas,
   return true;
 }
 
+bool FractionPrecheck::Product(int first, int end, const std::uint64_t* mantissas,
+                               CheckedFraction& value) const {
+  std::int64_t numerator = 1;
+  std::int64_t denominator = 1;
+  bool negative = false;
+  for (int i = first; i < end; ++i) {
+    const Op& op = At(ops_, i);
+    const std::uint64_t mantissa = mantissas[op.number];
+    if (mantissa > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+      return false;
+    }
+    const auto whole = static_cast<std::int64_t>(mantissa);
+    negative = negative != op.negative;
+    if (!op.divides) {
+      if (__builtin_mul_overflow(numerator, whole, &numerator) ||
+          __builtin_mul_overflow(denominator, op.denominator, &denominator)) {
+        return false;
+      }
+    } else if (whole != 0) {
+      // A zero divisor leaves the dividend.
+      if (__builtin_mul_overflow(numerator, op.denominator, &numerator) ||
+          __builtin_mul_overflow(denominator, whole, &denominator)) {
+        return false;
+      }
+    }
+  }
+  value = {negative ? -numerator : numerator, denominator};
+  return true;
+}
+
 bool FractionPrecheck::SideValue(const Side& side, const std::array<int, kMaxLetters>& digits,
                                  CheckedFraction& value) const {
   if (side.linear) {
     value = {side.form.ValueAt(digits), 1};
     return true;
   }
-  value = {0, 1};
-  for (int t = side.first_term; t < side.end_term; ++t) {
+  // 0 plus the first term is the first term.
+  if (side.first_term == side.end_term) {
+    value = {0, 1};
+    return true;
+  }
+  const Term& first = At(terms_, side.first_term);
+  if (!first.known) return false;
+  value = first.value;
+  for (int t = side.first_term + 1; t < side.end_term; ++t) {
     const Term& term = At(terms_, t);
     if (!term.known || !Add(value, term.value)) return false;
   }
@@ -210,12 +270,13 @@ bool FractionPrecheck::SidesDiffer(const std::uint64_t* mantissas,
                                    std::uint32_t changed) {
   for (Term& term : terms_) {
     if (!term.computed || (term.letters & changed) != 0) {
-      term.known = Run(term.first_op, term.end_op, mantissas, term.value);
+      term.known = term.product ? Product(term.first_op, term.end_op, mantissas, term.value)
+                                : Run(term.first_op, term.end_op, mantissas, term.value);
       term.computed = true;
     }
   }
-  CheckedFraction left;
-  CheckedFraction right;
+  CheckedFraction left{0, 1};
+  CheckedFraction right{0, 1};
   return SideValue(sides_[0], digits, left) && SideValue(sides_[1], digits, right) &&
          !Equal(left, right);
 }

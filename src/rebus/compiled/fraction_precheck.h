@@ -16,8 +16,8 @@ namespace tsifroslov::compiled {
 // arithmetic under the exact verdict. When both are known and unequal the candidate cannot hold:
 // if a side fails it does not hold, and otherwise the verdict compares these very rationals.
 // Anything else is "undecided" and the candidate takes the checked path: a value beyond 64 bits,
-// a zero divisor, a zero base under a negative exponent, a root that is not rational, a negative
-// base under an exponent that is not whole.
+// a zero base under a negative exponent, a root that is not rational, a negative base under an
+// exponent that is not whole. A zero divisor leaves the dividend, as the evaluator's rule does.
 //
 // The verdict falls back to the evaluator's doubles where a double and the exact value disagree
 // about a zero that changes a branch, or where a double is not finite. So every divisor, power
@@ -47,14 +47,20 @@ class FractionPrecheck {
     Kind kind = Kind::kZero;
     int number = 0;                // kNumber: which
     std::int64_t denominator = 1;  // kNumber: 10^(fraction digits)
+    // In a product term: the number divides, and it carries a minus sign.
+    bool divides = false;
+    bool negative = false;
   };
   struct Term {
     int first_op = 0;
     int end_op = 0;
+    // Its ops are the numbers of a product of numbers (no groups, no powers), multiplied out
+    // without the stack machine: the case of most terms.
+    bool product = false;
     std::uint32_t letters = 0;  // bit j: letter j is in one of its numbers
     bool computed = false;      // `known` and `value` are those of the current candidate
     bool known = false;         // `value` is the term's exact value
-    CheckedFraction value;
+    CheckedFraction value{0, 1};
   };
   struct Side {
     bool linear = false;  // the value is `form` at the digits, else the sum of its terms
@@ -66,6 +72,7 @@ class FractionPrecheck {
 
   // Runs ops [first, end): false when the value is unknown.
   bool Run(int first, int end, const std::uint64_t* mantissas, CheckedFraction& value) const;
+  bool Product(int first, int end, const std::uint64_t* mantissas, CheckedFraction& value) const;
   bool SideValue(const Side& side, const std::array<int, kMaxLetters>& digits,
                  CheckedFraction& value) const;
 
