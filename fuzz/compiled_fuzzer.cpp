@@ -5,8 +5,9 @@
 // `IsExactEquality`, and its invariants hold after every change (in the sanitizer builds that
 // check them). For short rebuses the whole run of `SolveRebus` must report exactly what
 // `SolveRebusLiteral` reports, with either comparison of the sides and with every progress
-// report or a spaced subset; each search must find exactly the candidates that hold. Any
-// disagreement aborts.
+// report or a spaced subset; each search must find exactly the candidates that hold. The exact
+// form steps letter by letter, so the fraction pre-check's kept term values are checked along
+// the way. Any disagreement aborts.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
