@@ -100,13 +100,14 @@ void BM_CandidateCompiled(benchmark::State& state, const std::string& text) {
 // The walk's visitor for one rebus: every candidate judged, nothing skipped, no reports kept.
 struct JudgingVisitor {
   CompiledRebus& rebus;
+  bool judge = true;  // false: only the walk and the letters' updates, the floor of a candidate
   std::int64_t candidates = 0;
   std::int64_t holding = 0;
 
   void Assign(int position, int digit) { rebus.Assign(static_cast<std::size_t>(position), digit); }
   void Candidate() {
     ++candidates;
-    holding += rebus.Holds() ? 1 : 0;
+    if (judge) holding += rebus.Holds() ? 1 : 0;
   }
   bool Progress(std::int64_t) { return true; }
   bool MayHold(int) const { return true; }
@@ -115,8 +116,8 @@ struct JudgingVisitor {
 // Every candidate of a rebus judged by values, in the walk's order (only the letters that change
 // are assigned), with the exact verdict or the doubles': the cost per candidate where no search
 // and no block skipping apply. `ns_per_candidate` is the figure; under the exact verdict the
-// fraction pre-check decides most candidates.
-void BM_Walk(benchmark::State& state, const std::string& text, Equality equality) {
+// fraction pre-check decides most candidates. Without `equality` nothing is judged.
+void BM_Walk(benchmark::State& state, const std::string& text, std::optional<Equality> equality) {
   const Rebus rebus(text);
   std::optional<CompiledRebus> compiled =
       CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
@@ -130,7 +131,7 @@ void BM_Walk(benchmark::State& state, const std::string& text, Equality equality
   std::int64_t holding = 0;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    JudgingVisitor visitor{*compiled};
+    JudgingVisitor visitor{*compiled, equality.has_value()};
     DigitWalk<JudgingVisitor>(static_cast<int>(rebus.letters.size()), visitor).Run();
     candidates = visitor.candidates;
     holding = visitor.holding;
@@ -181,11 +182,13 @@ void RegisterAll() {
   for (const std::string text :
        {"a/b+c^d=e/f+g^h", "a,b^c/d+e=f/gh-i^(1/2)+j", "a/bc+d/ef+g/hi=1", "north/south=east/west",
         "ab^c+d^e=fgh", "mon-ey=evil^(1/2)", "a^b/c-d=e^f/g+h"}) {
-    for (const Equality equality : {Equality::kDouble, Equality::kExact}) {
-      benchmark::RegisterBenchmark(
-          ("BM_Walk/" + std::string(equality == Equality::kExact ? "exact/" : "double/") + text)
-              .c_str(),
-          BM_Walk, text, equality)
+    for (const std::optional<Equality> equality :
+         {std::optional<Equality>(), std::optional(Equality::kDouble),
+          std::optional(Equality::kExact)}) {
+      const std::string mode = !equality                       ? "walk-only/"
+                               : *equality == Equality::kExact ? "exact/"
+                                                               : "double/";
+      benchmark::RegisterBenchmark(("BM_Walk/" + mode + text).c_str(), BM_Walk, text, equality)
           ->Unit(benchmark::kMillisecond);
     }
   }
