@@ -11,6 +11,9 @@ namespace tsifroslov::compiled {
 
 namespace {
 
+// What a term's program gives when its value is not known: no fraction has this denominator.
+constexpr CheckedFraction kUnknown{0, 0};
+
 // Deeper programs are left to the checked path; rebuses nest far less.
 constexpr int kStackDepth = 16;
 
@@ -167,8 +170,7 @@ std::optional<FractionPrecheck> FractionPrecheck::Compile(const RebusPlan& plan)
   return check;
 }
 
-bool FractionPrecheck::Run(int first, int end, const std::uint64_t* mantissas,
-                           CheckedFraction& value) const {
+CheckedFraction FractionPrecheck::Run(int first, int end, const std::uint64_t* mantissas) const {
   std::array<CheckedFraction, kStackDepth> stack;  // not initialised: written before read
   int top = -1;
   for (int i = first; i < end; ++i) {
@@ -177,7 +179,7 @@ bool FractionPrecheck::Run(int first, int end, const std::uint64_t* mantissas,
       case Op::Kind::kNumber: {
         const std::uint64_t mantissa = mantissas[op.number];
         if (mantissa > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-          return false;
+          return kUnknown;
         }
         At(stack, ++top) = {static_cast<std::int64_t>(mantissa), op.denominator};
         break;
@@ -187,35 +189,34 @@ bool FractionPrecheck::Run(int first, int end, const std::uint64_t* mantissas,
         break;
       case Op::Kind::kAdd:
         --top;
-        if (!Add(At(stack, top), At(stack, top + 1))) return false;
+        if (!Add(At(stack, top), At(stack, top + 1))) return kUnknown;
         break;
       case Op::Kind::kMultiply:
         --top;
-        if (!Multiply(At(stack, top), At(stack, top + 1))) return false;
+        if (!Multiply(At(stack, top), At(stack, top + 1))) return kUnknown;
         break;
       case Op::Kind::kDivide:
         // A zero divisor leaves the dividend, in the evaluator and in the verdict alike: its
         // double is 0 too.
         --top;
         if (!At(stack, top + 1).IsZero() && !Divide(At(stack, top), At(stack, top + 1))) {
-          return false;
+          return kUnknown;
         }
         break;
       case Op::Kind::kPower:
         --top;
-        if (!Power(At(stack, top), At(stack, top + 1))) return false;
+        if (!Power(At(stack, top), At(stack, top + 1))) return kUnknown;
         break;
       case Op::Kind::kNegate:
-        if (!Negate(At(stack, top))) return false;
+        if (!Negate(At(stack, top))) return kUnknown;
         break;
     }
   }
-  value = At(stack, 0);
-  return true;
+  return At(stack, 0);
 }
 
-bool FractionPrecheck::Product(int first, int end, const std::uint64_t* mantissas,
-                               CheckedFraction& value) const {
+[[gnu::always_inline]] inline CheckedFraction FractionPrecheck::Product(
+    int first, int end, const std::uint64_t* mantissas) const {
   std::int64_t numerator = 1;
   std::int64_t denominator = 1;
   bool negative = false;
@@ -223,62 +224,65 @@ bool FractionPrecheck::Product(int first, int end, const std::uint64_t* mantissa
     const Op& op = At(ops_, i);
     const std::uint64_t mantissa = mantissas[op.number];
     if (mantissa > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-      return false;
+      return kUnknown;
     }
     const auto whole = static_cast<std::int64_t>(mantissa);
     negative = negative != op.negative;
     if (!op.divides) {
       if (__builtin_mul_overflow(numerator, whole, &numerator) ||
           __builtin_mul_overflow(denominator, op.denominator, &denominator)) {
-        return false;
+        return kUnknown;
       }
     } else if (whole != 0) {
       // A zero divisor leaves the dividend.
       if (__builtin_mul_overflow(numerator, op.denominator, &numerator) ||
           __builtin_mul_overflow(denominator, whole, &denominator)) {
-        return false;
+        return kUnknown;
       }
     }
   }
-  value = {negative ? -numerator : numerator, denominator};
-  return true;
+  return {negative ? -numerator : numerator, denominator};
 }
 
-bool FractionPrecheck::SideValue(const Side& side, const std::array<int, kMaxLetters>& digits,
-                                 CheckedFraction& value) const {
+bool FractionPrecheck::SideValue(const Side& side, const std::uint64_t* mantissas,
+                                 const std::array<int, kMaxLetters>& digits, std::uint32_t changed,
+                                 CheckedFraction& value) {
   if (side.linear) {
     value = {side.form.ValueAt(digits), 1};
     return true;
   }
-  // 0 plus the first term is the first term.
-  if (side.first_term == side.end_term) {
-    value = {0, 1};
-    return true;
+  // Every term whose letters changed is brought up to date, even past one that is unknown, so
+  // that the kept values stay those of the current candidate. A fresh value is summed from the
+  // registers it was returned in.
+  bool known = true;
+  value = {0, 1};
+  for (int t = side.first_term; t < side.end_term; ++t) {
+    Term& term = At(terms_, t);
+    CheckedFraction term_value = term.value;
+    if (!term.computed || (term.letters & changed) != 0) {
+      term_value = term.product ? Product(term.first_op, term.end_op, mantissas)
+                                : Run(term.first_op, term.end_op, mantissas);
+      term.value = term_value;
+      term.computed = true;
+    }
+    if (term_value.denominator == 0) {
+      known = false;
+    } else if (known) {
+      // 0 plus the first term is the first term.
+      known = t == side.first_term ? (value = term_value, true) : Add(value, term_value);
+    }
   }
-  const Term& first = At(terms_, side.first_term);
-  if (!first.known) return false;
-  value = first.value;
-  for (int t = side.first_term + 1; t < side.end_term; ++t) {
-    const Term& term = At(terms_, t);
-    if (!term.known || !Add(value, term.value)) return false;
-  }
-  return true;
+  return known;
 }
 
 bool FractionPrecheck::SidesDiffer(const std::uint64_t* mantissas,
                                    const std::array<int, kMaxLetters>& digits,
                                    std::uint32_t changed) {
-  for (Term& term : terms_) {
-    if (!term.computed || (term.letters & changed) != 0) {
-      term.known = term.product ? Product(term.first_op, term.end_op, mantissas, term.value)
-                                : Run(term.first_op, term.end_op, mantissas, term.value);
-      term.computed = true;
-    }
-  }
   CheckedFraction left{0, 1};
   CheckedFraction right{0, 1};
-  return SideValue(sides_[0], digits, left) && SideValue(sides_[1], digits, right) &&
-         !Equal(left, right);
+  const bool left_known = SideValue(sides_[0], mantissas, digits, changed, left);
+  const bool right_known = SideValue(sides_[1], mantissas, digits, changed, right);
+  return left_known && right_known && !Equal(left, right);
 }
 
 }  // namespace tsifroslov::compiled

@@ -57,10 +57,9 @@ class FractionPrecheck {
     // Its ops are the numbers of a product of numbers (no groups, no powers), multiplied out
     // without the stack machine: the case of most terms.
     bool product = false;
-    std::uint32_t letters = 0;  // bit j: letter j is in one of its numbers
-    bool computed = false;      // `known` and `value` are those of the current candidate
-    bool known = false;         // `value` is the term's exact value
-    CheckedFraction value{0, 1};
+    std::uint32_t letters = 0;    // bit j: letter j is in one of its numbers
+    bool computed = false;        // `value` is that of the current candidate
+    CheckedFraction value{0, 0};  // the exact value, or denominator 0 when it is unknown
   };
   struct Side {
     bool linear = false;  // the value is `form` at the digits, else the sum of its terms
@@ -70,11 +69,13 @@ class FractionPrecheck {
   };
   class Compiler;
 
-  // Runs ops [first, end): false when the value is unknown.
-  bool Run(int first, int end, const std::uint64_t* mantissas, CheckedFraction& value) const;
-  bool Product(int first, int end, const std::uint64_t* mantissas, CheckedFraction& value) const;
-  bool SideValue(const Side& side, const std::array<int, kMaxLetters>& digits,
-                 CheckedFraction& value) const;
+  // The value of ops [first, end), returned in registers; denominator 0 when it is unknown.
+  CheckedFraction Run(int first, int end, const std::uint64_t* mantissas) const;
+  CheckedFraction Product(int first, int end, const std::uint64_t* mantissas) const;
+  // Brings the side's terms up to date and sums them: false when the value is unknown.
+  bool SideValue(const Side& side, const std::uint64_t* mantissas,
+                 const std::array<int, kMaxLetters>& digits, std::uint32_t changed,
+                 CheckedFraction& value);
 
   std::vector<Op> ops_;
   std::vector<Term> terms_;
