@@ -399,6 +399,18 @@ TEST(CompiledRebusTest, FractionPrecheckKeepsTheExactVerdictOnEveryCandidate) {
   EXPECT_GT(coverage.compared_first, static_cast<int>(shapes.size()) * 3 / 4);
   EXPECT_GT(coverage.without, 0);
   EXPECT_GT(coverage.holding, 100);
+
+  // Many terms, each a program of its own: none is refused for the others' depth.
+  std::string many = "(a+b)^c/d";
+  for (int t = 0; t < 20; ++t) many += "+(a-b)^2/c";
+  const Rebus long_rebus(many + "=d/a");
+  std::optional<CompiledRebus> compiled =
+      CompiledRebus::Compile(long_rebus.text, long_rebus.letters, EnsureSharedEvaluator());
+  ASSERT_TRUE(compiled);
+  compiled->CompareExactly(ExactEquality(long_rebus.text, long_rebus.letters));
+  EXPECT_TRUE(compiled->ComparesFractionsFirst());
+  ExpectExactVerdictAlong(long_rebus, WalkLikeSequence(random, long_rebus.letters.size(), 500),
+                          coverage);
 }
 
 // A random side of quotients, products and powers of numbers, groups, roots and negative bases.

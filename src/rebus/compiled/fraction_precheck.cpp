@@ -37,7 +37,10 @@ class FractionPrecheck::Compiler {
       for (int t = 0; t < sum.count; ++t) {
         Term term;
         term.first_op = static_cast<int>(check_.ops_.size());
+        // Each term is a program of its own, run on an empty stack.
         letters_ = 0;
+        depth_ = 0;
+        max_depth_ = 0;
         const Range range = shape().TermOf(sum, t);
         term.product = IsProductOfNumbers(range);
         if (!(term.product ? EmitProduct(range) : EmitTerm(range))) return false;
