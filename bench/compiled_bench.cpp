@@ -17,6 +17,9 @@
 #include <vector>
 
 #include "rebus/compiled/compiled_rebus.h"
+#include "rebus/digit_walk.h"
+#include "rebus/exact/equality.h"
+#include "rebus/exact/exact_equality.h"
 #include "rebus/solver.h"
 #include "rebus/text_routines.h"
 #include "support/counting_solver_output.h"
@@ -94,6 +97,53 @@ void BM_CandidateCompiled(benchmark::State& state, const std::string& text) {
   }
 }
 
+// The walk's visitor for one rebus: every candidate judged, nothing skipped, no reports kept.
+struct JudgingVisitor {
+  CompiledRebus& rebus;
+  bool judge = true;  // false: only the walk and the letters' updates, the floor of a candidate
+  std::int64_t candidates = 0;
+  std::int64_t holding = 0;
+
+  void Assign(int position, int digit) { rebus.Assign(static_cast<std::size_t>(position), digit); }
+  void Candidate() {
+    ++candidates;
+    if (judge) holding += rebus.Holds() ? 1 : 0;
+  }
+  bool Progress(std::int64_t) { return true; }
+  bool MayHold(int) const { return true; }
+};
+
+// Every candidate of a rebus judged by values, in the walk's order (only the letters that change
+// are assigned), with the exact verdict or the doubles': the cost per candidate where no search
+// and no block skipping apply. `ns_per_candidate` is the figure; under the exact verdict the
+// fraction pre-check decides most candidates. Without `equality` nothing is judged.
+void BM_Walk(benchmark::State& state, const std::string& text, std::optional<Equality> equality) {
+  const Rebus rebus(text);
+  std::optional<CompiledRebus> compiled =
+      CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
+  if (!compiled) {
+    state.SkipWithError("not compiled");
+    return;
+  }
+  if (equality == Equality::kExact)
+    compiled->CompareExactly(ExactEquality(rebus.text, rebus.letters));
+  std::int64_t candidates = 0;
+  std::int64_t holding = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    JudgingVisitor visitor{*compiled, equality.has_value()};
+    DigitWalk<JudgingVisitor>(static_cast<int>(rebus.letters.size()), visitor).Run();
+    candidates = visitor.candidates;
+    holding = visitor.holding;
+  }
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  state.counters["candidates"] = static_cast<double>(candidates);
+  state.counters["holding"] = static_cast<double>(holding);
+  state.counters["ns_per_candidate"] =
+      elapsed.count() * 1e9 / static_cast<double>(state.iterations() * candidates);
+  state.counters["fractions_first"] = compiled->ComparesFractionsFirst() ? 1 : 0;
+}
+
 using SolveFunction = RunOutcome (*)(const std::string&, bool, TEvaluator&, SolverOutput&,
                                      const RunControl&);
 
@@ -128,6 +178,19 @@ void RegisterAll() {
     benchmark::RegisterBenchmark(("BM_Candidate/compiled/" + text).c_str(), BM_CandidateCompiled,
                                  text)
         ->Unit(benchmark::kMicrosecond);
+  }
+  for (const std::string text :
+       {"a/b+c^d=e/f+g^h", "a,b^c/d+e=f/gh-i^(1/2)+j", "a/bc+d/ef+g/hi=1", "north/south=east/west",
+        "ab^c+d^e=fgh", "mon-ey=evil^(1/2)", "a^b/c-d=e^f/g+h"}) {
+    for (const std::optional<Equality> equality :
+         {std::optional<Equality>(), std::optional(Equality::kDouble),
+          std::optional(Equality::kExact)}) {
+      const std::string mode = !equality                       ? "walk-only/"
+                               : *equality == Equality::kExact ? "exact/"
+                                                               : "double/";
+      benchmark::RegisterBenchmark(("BM_Walk/" + mode + text).c_str(), BM_Walk, text, equality)
+          ->Unit(benchmark::kMillisecond);
+    }
   }
   // Whole runs: the literal SEND + MORE = MONEY takes seconds, so it runs once.
   for (const auto& [text, literal_iterations] :

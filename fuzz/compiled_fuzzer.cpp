@@ -7,7 +7,8 @@
 // `SolveRebusLiteral` reports, with either comparison of the sides and with every progress
 // report or a spaced subset; each search must find exactly the candidates that hold, also with
 // its top letter fixed as in a slice of the run, and a run found in slices of every size must
-// report what the run in one slice reports. Any disagreement aborts.
+// report what the run in one slice reports. The exact form steps letter by letter, so the
+// fraction pre-check's kept term values are checked along the way. Any disagreement aborts.
 
 #include <fuzzer/FuzzedDataProvider.h>
 

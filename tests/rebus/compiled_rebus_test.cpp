@@ -271,6 +271,213 @@ TEST(CompiledRebusTest, RandomRebusesMatchTheLiteralPathBitForBit) {
   }
 }
 
+// What the fraction cases covered: rebuses with the pre-check, candidates that hold exactly.
+struct FractionCoverage {
+  int compared_first = 0;
+  int without = 0;
+  int candidates = 0;
+  int holding = 0;
+};
+
+// The exact verdict of the compiled form against the literal path along a sequence of
+// candidates, each reached from the one before by assigning only the letters that changed, as
+// the walk does: the kept term values must follow.
+void ExpectExactVerdictAlong(const Rebus& rebus, const std::vector<std::array<int, 10>>& sequence,
+                             FractionCoverage& coverage) {
+  std::optional<CompiledRebus> compiled =
+      CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
+  ASSERT_TRUE(compiled);
+  compiled->CompareExactly(ExactEquality(rebus.text, rebus.letters));
+  ++(compiled->ComparesFractionsFirst() ? coverage.compared_first : coverage.without);
+  std::array<int, 10> current{};
+  for (const std::array<int, 10>& digits : sequence) {
+    for (std::size_t j = 0; j < rebus.letters.size(); ++j) {
+      if (digits[j] == current[j]) continue;
+      compiled->Assign(j, digits[j]);
+      current[j] = digits[j];
+    }
+    const std::string candidate = LiteralCandidate(rebus, digits);
+    const bool holds = IsExactEquality(candidate, EnsureSharedEvaluator());
+    ASSERT_EQ(compiled->Holds(), holds)
+        << "rebus '" << rebus.text << "', candidate '" << candidate << "'";
+    ++coverage.candidates;
+    if (holds && compiled->ComparesFractionsFirst()) ++coverage.holding;
+  }
+}
+
+// Candidates in the walk's manner: mostly the lowest letters change, now and then higher ones.
+std::vector<std::array<int, 10>> WalkLikeSequence(std::mt19937& random, std::size_t letters,
+                                                  int count) {
+  std::uniform_int_distribution<int> digit(0, 9);
+  std::geometric_distribution<std::size_t> reach(0.5);
+  std::vector<std::array<int, 10>> sequence;
+  std::array<int, 10> digits{};
+  for (int i = 0; i < count; ++i) {
+    const std::size_t changed = std::min(letters, 1 + reach(random));
+    for (std::size_t j = 0; j < changed; ++j) digits[j] = digit(random);
+    sequence.push_back(digits);
+  }
+  return sequence;
+}
+
+// Quotients, powers, roots and decimals, where the pre-check decides most candidates and must
+// stand aside wherever the verdict does not compare exact rationals.
+TEST(CompiledRebusTest, FractionPrecheckKeepsTheExactVerdictOnEveryCandidate) {
+  const std::vector<std::string> shapes = {
+      "a/b=c/d",
+      "a/b+c/d=1",
+      "ab/cd=0,5",
+      "a,b/c=d.e",  // both decimal marks
+      "a.b*c,d=e",
+      "a/b=0,c",
+      "-a/b=-c/d",
+      "a/b/c=d/a",
+      "a/(b-c)=d",  // divisors that are 0 for some digits
+      "a/(b-b)=a",
+      "a/0=a-b",
+      "0/a=b-c",
+      "a/(b/c)=d",
+      "a/(b-c)^d=a",
+      "a/(b/c-d)=a",                   // a divisor whose double may be 0 alone: no pre-check
+      "a/(1,00000000000000000b-1)=a",  // 10^-18 exactly, 0 as a double
+      "(1,00000000000000000a-1)^b=c",
+      "a/(b+c/d)=a",
+      "(a/b)^c=d/a",
+      "a^b=c/d",
+      "a^b^c=d",
+      "a^(1/b)=c",  // roots, exact only for perfect powers
+      "a^(b/c)=d",
+      "ab^(1/2)=c",
+      "a^(1/3)=b",
+      "(a/b)^(1/c)=a/d",
+      "a^(1/2)+b^(1/2)=c",
+      "a^(1/2)*b=c^(1/2)",             // irrational roots whose doubles agree: 2^(1/2)*2=8^(1/2)
+      "(0-a)^(1/b)=c",                 // negative bases
+      "(a-b)^2,000000000000000001=c",  // the double of the exponent is whole
+      "a^1,0000000000000000b1=a",
+      "(0-a)^b=c-d",
+      "(a-b)^(c/2)=d",
+      "a^(0-b)=1/c",  // negative exponents and zero bases
+      "0^(a-b)=c",
+      "(a-b)^(c-d)=1",
+      "0,a^(0-b)=c",
+      "9^ab=c",  // powers beyond 64 bits
+      "a^99/b^98=c",
+      "ab^cd=ab",
+      // Values beyond 64 bits on the way to equal sides.
+      "ab*ab*ab*ab*ab*ab*ab*ab*ab*ab/ab=ab*ab*ab*ab*ab*ab*ab*ab*ab",
+      "ab^10/ab=ab^9",
+      "(ab^9*9+ab^9*9)/2=ab^9*9",
+      "a,b^19/a,b^18=a,b",
+      "1/ab^10*ab=1/ab^9",
+      "1^abc=a/b",  // a unit base under a huge exponent
+      "(0-1)^abc=a-b",
+      "a,bc^2=d,e",
+      "a.b^c.d=e",
+      "2^(a-b)=c/4",
+      "a/3=b,c",
+      "a,000000000000000001b=c",  // 18 and 19 decimals
+      "a,0000000000000000001=b",
+      "922337203685477580a/b=c",  // mantissas near and beyond 2^63
+      "1844674407370955161a/b=c",
+      "a/b*c=c*a/b",
+  };
+  FractionCoverage coverage;
+  std::mt19937 random(DifferentialRandomStart());
+  for (const std::string& shape : shapes) {
+    SCOPED_TRACE(shape);
+    const Rebus rebus(shape);
+    ASSERT_GT(rebus.letters.size(), 0u);
+    // Up to four letters every assignment in counter order, else a walk of random changes.
+    ExpectExactVerdictAlong(rebus,
+                            rebus.letters.size() <= 4
+                                ? EveryAssignment(rebus.letters.size())
+                                : WalkLikeSequence(random, rebus.letters.size(), 3000),
+                            coverage);
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_GT(coverage.compared_first, static_cast<int>(shapes.size()) * 3 / 4);
+  EXPECT_GT(coverage.without, 0);
+  EXPECT_GT(coverage.holding, 100);
+
+  // Many terms, each a program of its own: none is refused for the others' depth.
+  std::string many = "(a+b)^c/d";
+  for (int t = 0; t < 20; ++t) many += "+(a-b)^2/c";
+  const Rebus long_rebus(many + "=d/a");
+  std::optional<CompiledRebus> compiled =
+      CompiledRebus::Compile(long_rebus.text, long_rebus.letters, EnsureSharedEvaluator());
+  ASSERT_TRUE(compiled);
+  compiled->CompareExactly(ExactEquality(long_rebus.text, long_rebus.letters));
+  EXPECT_TRUE(compiled->ComparesFractionsFirst());
+  ExpectExactVerdictAlong(long_rebus, WalkLikeSequence(random, long_rebus.letters.size(), 500),
+                          coverage);
+}
+
+// A random side of quotients, products and powers of numbers, groups, roots and negative bases.
+std::string RandomFractionSide(std::mt19937& random, const std::string& letters) {
+  std::uniform_int_distribution<int> pick(0, 99);
+  std::uniform_int_distribution<std::size_t> letter_of(0, letters.size() - 1);
+  const auto letter = [&] { return std::string(1, letters[letter_of(random)]); };
+  const auto number = [&] {
+    std::string text;
+    for (int d = 1 + pick(random) % 3; d > 0; --d) {
+      text +=
+          pick(random) < 75 ? letter() : std::string(1, static_cast<char>('0' + pick(random) % 10));
+    }
+    if (pick(random) < 15)
+      text.insert(static_cast<std::size_t>(pick(random)) % (text.size() + 1),
+                  pick(random) < 50 ? "," : ".");
+    return text;
+  };
+  const auto base = [&] {
+    const int kind = pick(random);
+    if (kind < 70) return number();
+    if (kind < 80) return "(0-" + letter() + ")";
+    if (kind < 90) return "(" + letter() + "-" + letter() + ")";
+    return "(" + letter() + "/" + number() + ")";
+  };
+  const auto exponent = [&] {
+    const int kind = pick(random);
+    if (kind < 40) return letter();
+    if (kind < 55) return std::string(1, static_cast<char>('0' + pick(random) % 4));
+    if (kind < 70) return "(1/" + letter() + ")";
+    if (kind < 78) return "(" + letter() + "/2)";
+    if (kind < 86) return "(0-" + letter() + ")";
+    if (kind < 93) return "(" + letter() + "-" + letter() + ")";
+    return "99" + letter();
+  };
+  std::string side;
+  for (int t = 1 + pick(random) % 3; t > 0; --t) {
+    if (!side.empty()) side += pick(random) < 60 ? '+' : '-';
+    for (int f = 1 + pick(random) % 3; f > 0; --f) {
+      side += base();
+      if (pick(random) < 30) {
+        side += '^';
+        side += exponent();
+      }
+      if (f > 1) side += pick(random) < 65 ? '/' : '*';
+    }
+  }
+  return side;
+}
+
+TEST(CompiledRebusTest, RandomFractionRebusesKeepTheExactVerdict) {
+  std::mt19937 random(DifferentialRandomStart());
+  const int rebuses = DifferentialIterations(400);
+  FractionCoverage coverage;
+  for (int i = 0; i < rebuses; ++i) {
+    const std::string letters = i % 2 == 0 ? "abcd" : "abcdefg";
+    const Rebus rebus(RandomFractionSide(random, letters) + "=" +
+                      RandomFractionSide(random, letters));
+    SCOPED_TRACE(rebus.text);
+    ExpectExactVerdictAlong(rebus, WalkLikeSequence(random, rebus.letters.size(), 400), coverage);
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_GT(coverage.compared_first, rebuses / 2);
+  EXPECT_GT(coverage.without, 0);
+  EXPECT_GT(coverage.holding, 0);
+}
+
 // The walk skips the low letters' candidates when the check says none can hold: it must never
 // say so for a block that has one, whichever letters are free and whatever digits (repeated or
 // not) the others hold.

@@ -33,7 +33,18 @@ void CompiledRebus::AssignInNumbers(std::size_t letter, int delta) {
   }
 }
 
+void CompiledRebus::CompareExactly(ExactEquality exact) {
+  // The verdict compares exact values only where it reads both sides.
+  if (exact.ReadsBothSides()) precheck_ = compiled::FractionPrecheck::Compile(plan_);
+  changed_letters_ = ~std::uint32_t{0};
+  exact_ = std::move(exact);
+}
+
 bool CompiledRebus::HoldsByValues() const {
+  if (precheck_ &&
+      precheck_->SidesDiffer(mantissas_.data(), digits_, std::exchange(changed_letters_, 0))) {
+    return false;
+  }
   const std::optional<double> left = SideValue(plan_.left);
   if (!left) return false;
   const std::optional<double> right = SideValue(plan_.right);

@@ -14,6 +14,7 @@
 #include "evaluator/evaluator.h"
 #include "rebus/candidate_sides.h"
 #include "rebus/compiled/candidate_evaluation.h"
+#include "rebus/compiled/fraction_precheck.h"
 #include "rebus/compiled/rebus_plan.h"
 #include "rebus/compiled/side_interval.h"
 #include "rebus/exact/exact_equality.h"
@@ -48,12 +49,14 @@ class CompiledRebus {
   void Assign(std::size_t letter, int digit) {
     const int delta = digit - digits_[letter];
     digits_[letter] = digit;
+    changed_letters_ |= std::uint32_t{1} << letter;
     difference_ += plan_.difference.linear.weights[letter] * delta;
     if (!plan_.occurrences[letter].empty()) AssignInNumbers(letter, delta);
   }
 
   // From now on `Holds` gives the exact verdict (IsExactEquality) instead of `IsEquality`'s.
-  void CompareExactly(ExactEquality exact) { exact_ = std::move(exact); }
+  // Rebuses judged by values then first compare their exact values as fractions where they can.
+  void CompareExactly(ExactEquality exact);
 
   // How far the current double of one side may lie from the value the verdict compares: 0 when
   // the doubles are compared, else see `ExactEquality::ErrorBound`.
@@ -114,6 +117,8 @@ class CompiledRebus {
   // How each side is computed, for tests and benchmarks.
   Method LeftMethod() const { return plan_.left.method; }
   Method RightMethod() const { return plan_.right.method; }
+  // Whether `Holds` compares the exact sides as fractions before the evaluator's arithmetic.
+  bool ComparesFractionsFirst() const { return precheck_.has_value(); }
 
   // The first of the plan's and the current candidate's invariants that does not hold, empty
   // when all hold. Checked only in builds with TSIFROSLOV_CHECK_INVARIANTS (debug and sanitizer
@@ -158,6 +163,11 @@ class CompiledRebus {
   std::optional<ExactEquality> exact_;
   // For kByValues: the block check by enclosures of the sides.
   compiled::SideIntervals intervals_;
+  // Under the exact verdict, where it covers the rebus. It keeps the exact values of the terms
+  // of the current candidate, a cache that `Holds` brings up to date.
+  mutable std::optional<compiled::FractionPrecheck> precheck_;
+  // Bit j: letter j changed since the pre-check last looked.
+  mutable std::uint32_t changed_letters_ = ~std::uint32_t{0};
 };
 
 }  // namespace tsifroslov

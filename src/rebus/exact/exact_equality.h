@@ -56,6 +56,8 @@ class ExactEquality {
   // infinite where nothing bounds it. Lets a search that reads a value off one side's double
   // find every exact match.
   double ErrorBound(bool right, double value, const std::array<int, 10>& digits) const;
+  // Whether both sides were read; without them the doubles decide every candidate.
+  bool ReadsBothSides() const { return sides_.left && sides_.right; }
 
  private:
   ExactSides sides_;

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "rebus/compiled/checked_power.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace tsifroslov::compiled {
+
+namespace {
+
+constexpr std::uint64_t kMaxRootOrder = std::uint64_t{1} << 31;
+
+bool WholePower(std::int64_t& x, std::uint64_t n) {
+  std::int64_t result = 1;
+  std::int64_t running = x;
+  for (; n != 0; n >>= 1) {
+    if ((n & 1) != 0 && __builtin_mul_overflow(result, running, &result)) return false;
+    if (n > 1 && __builtin_mul_overflow(running, running, &running)) return false;
+  }
+  x = result;
+  return true;
+}
+
+// The whole q-th root of x >= 0, when x is a q-th power.
+bool WholeRoot(std::int64_t& x, std::uint64_t q) {
+  if (x <= 1) return true;
+  // Any root of a number from 2 up is at least 2, and 2^63 is beyond 64 signed bits.
+  if (q >= 63) return false;
+  const auto estimate = static_cast<std::int64_t>(
+      std::llround(std::pow(static_cast<long double>(x), 1.0L / static_cast<long double>(q))));
+  for (std::int64_t root = estimate > 1 ? estimate - 1 : 1; root <= estimate + 1; ++root) {
+    std::int64_t power = root;
+    if (!WholePower(power, q)) return false;
+    if (power == x) {
+      x = root;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool Power(CheckedFraction& base, CheckedFraction exponent) {
+  if (exponent.IsZero()) {
+    base = {1, 1};
+    return true;
+  }
+  if (base.IsZero()) return exponent.numerator > 0;
+  if (exponent.denominator != 1) Reduce(exponent);
+  std::int64_t p = exponent.numerator;
+  if (exponent.denominator != 1) {
+    if (base.numerator < 0) return false;
+    Reduce(base);
+    const auto q = static_cast<std::uint64_t>(exponent.denominator);
+    // The verdict leaves roots of a higher order to the doubles, even that of 1.
+    if (q > kMaxRootOrder) return false;
+    if (!WholeRoot(base.numerator, q) || !WholeRoot(base.denominator, q)) return false;
+  }
+  if (p < 0) {
+    // The reciprocal, its denominator kept positive.
+    if (p == INT64_MIN || base.numerator == INT64_MIN) return false;
+    p = -p;
+    base = base.numerator < 0 ? CheckedFraction{-base.denominator, -base.numerator}
+                              : CheckedFraction{base.denominator, base.numerator};
+  }
+  const auto n = static_cast<std::uint64_t>(p);
+  if (base.numerator == base.denominator || base.numerator == -base.denominator) {
+    // A unit: only the parity of the exponent counts.
+    base = {(base.numerator < 0 && (n & 1) != 0) ? -1 : 1, 1};
+    return true;
+  }
+  return WholePower(base.numerator, n) && WholePower(base.denominator, n);
+}
+
+}  // namespace tsifroslov::compiled

@@ -1,0 +1,291 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "rebus/compiled/fraction_precheck.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "rebus/compiled/checked_power.h"
+#include "rebus/powers_of_ten.h"
+
+namespace tsifroslov::compiled {
+
+namespace {
+
+// What a term's program gives when its value is not known: no fraction has this denominator.
+constexpr CheckedFraction kUnknown{0, 0};
+
+// Deeper programs are left to the checked path; rebuses nest far less.
+constexpr int kStackDepth = 16;
+
+constexpr auto kPowersOfTen = PowersOfTen<std::int64_t, 19>();
+
+}  // namespace
+
+// Lays the programs out from the shape, refusing what the pre-check does not cover.
+class FractionPrecheck::Compiler {
+ public:
+  Compiler(const RebusPlan& plan, FractionPrecheck& check) : plan_(plan), check_(check) {}
+
+  bool CompileSide(const SidePlan& plan, Side& side) {
+    side.first_term = static_cast<int>(check_.terms_.size());
+    if (plan.method == Method::kLinear) {
+      // The walk does not keep the mantissas of a linear side; its form gives the value.
+      side.linear = true;
+      side.form = plan.linear;
+    } else {
+      const Range sum = At(shape().sums, plan.root);
+      for (int t = 0; t < sum.count; ++t) {
+        Term term;
+        term.first_op = static_cast<int>(check_.ops_.size());
+        // Each term is a program of its own, run on an empty stack.
+        letters_ = 0;
+        depth_ = 0;
+        max_depth_ = 0;
+        const Range range = shape().TermOf(sum, t);
+        term.product = IsProductOfNumbers(range);
+        if (!(term.product ? EmitProduct(range) : EmitTerm(range))) return false;
+        term.end_op = static_cast<int>(check_.ops_.size());
+        term.letters = letters_;
+        check_.terms_.push_back(term);
+      }
+    }
+    side.end_term = static_cast<int>(check_.terms_.size());
+    return true;
+  }
+
+ private:
+  const Shape& shape() const { return plan_.shape; }
+
+  // Whether the evaluator's double of the piece is 0 exactly when its exact value is.
+  bool ZeroFaithful(Primary primary) const {
+    if (!primary.is_group) return true;
+    if (At(plan_.integer_sums, primary.index)) return true;  // an exact integer double
+    const Range sum = At(shape().sums, primary.index);
+    return sum.count == 1 && ZeroFaithful(shape().TermOf(sum, 0));
+  }
+  bool ZeroFaithful(Range term) const {
+    for (int f = 0; f < term.count; ++f) {
+      const Factor& factor = At(shape().factors, term.first + f);
+      // A sum within the term may cancel in doubles; a product or quotient cannot reach 0.
+      if ((factor.op == '+') != (f == 0) || !ZeroFaithful(factor)) return false;
+    }
+    return true;
+  }
+  bool ZeroFaithful(const Factor& factor) const {
+    return ZeroFaithful(factor.base) && (!factor.has_exponent || ZeroFaithful(factor.exponent));
+  }
+
+  bool IsProductOfNumbers(Range term) const {
+    for (int f = 0; f < term.count; ++f) {
+      const Factor& factor = At(shape().factors, term.first + f);
+      if ((factor.op == '+') != (f == 0) || factor.base.is_group || factor.has_exponent) {
+        return false;
+      }
+    }
+    return term.count > 0;
+  }
+
+  // A zero divisor leaves the dividend here too, and a zero-valued number is zero-faithful.
+  bool EmitProduct(Range term) {
+    for (int f = 0; f < term.count; ++f) {
+      const Factor& factor = At(shape().factors, term.first + f);
+      if (!EmitPrimary(factor.base)) return false;
+      check_.ops_.back().divides = factor.op == '/';
+      check_.ops_.back().negative = factor.negative;
+    }
+    return true;
+  }
+
+  void Push(Op op) {
+    check_.ops_.push_back(op);
+    max_depth_ = std::max(max_depth_, ++depth_);
+  }
+  void Combine(Op::Kind kind) {
+    check_.ops_.push_back({kind});
+    --depth_;
+  }
+
+  bool EmitSum(int sum_index) {
+    const Range sum = At(shape().sums, sum_index);
+    if (sum.count == 0) Push({Op::Kind::kZero});
+    for (int t = 0; t < sum.count; ++t) {
+      if (!EmitTerm(shape().TermOf(sum, t))) return false;
+      if (t > 0) Combine(Op::Kind::kAdd);
+    }
+    return max_depth_ <= kStackDepth;
+  }
+
+  bool EmitTerm(Range term) {
+    for (int f = 0; f < term.count; ++f) {
+      const Factor& factor = At(shape().factors, term.first + f);
+      // The evaluator's accumulator starts at 0; a first "+" factor simply replaces it.
+      const bool first_replaces = f == 0 && factor.op == '+';
+      if (f == 0 && !first_replaces) Push({Op::Kind::kZero});
+      if (factor.op == '/' && !ZeroFaithful(factor)) return false;
+      if (!EmitFactor(factor)) return false;
+      if (first_replaces) continue;
+      Combine(factor.op == '+'   ? Op::Kind::kAdd
+              : factor.op == '*' ? Op::Kind::kMultiply
+                                 : Op::Kind::kDivide);
+    }
+    if (term.count == 0) Push({Op::Kind::kZero});
+    return max_depth_ <= kStackDepth;
+  }
+
+  bool EmitFactor(const Factor& factor) {
+    if (!EmitPrimary(factor.base)) return false;
+    if (factor.has_exponent) {
+      if (!ZeroFaithful(factor.base) || !ZeroFaithful(factor.exponent)) return false;
+      if (!EmitPrimary(factor.exponent)) return false;
+      Combine(Op::Kind::kPower);
+    }
+    if (factor.negative) check_.ops_.push_back({Op::Kind::kNegate});
+    return true;
+  }
+
+  bool EmitPrimary(Primary primary) {
+    if (primary.is_group) return EmitSum(primary.index);
+    const Number& number = At(shape().numbers, primary.index);
+    // The walk keeps mantissas only up to 19 digits; 10^19 is beyond 64 signed bits.
+    if (!number.fits_mantissa || number.fraction_digits >= 19) return false;
+    for (const char c : number.text) {
+      if (IsLetterByte(c)) letters_ |= std::uint32_t{1} << LetterOfByte(c);
+    }
+    Push({Op::Kind::kNumber, primary.index, At(kPowersOfTen, number.fraction_digits)});
+    return true;
+  }
+
+  const RebusPlan& plan_;
+  FractionPrecheck& check_;
+  std::uint32_t letters_ = 0;
+  int depth_ = 0;
+  int max_depth_ = 0;
+};
+
+std::optional<FractionPrecheck> FractionPrecheck::Compile(const RebusPlan& plan) {
+  if (plan.strategy != Strategy::kByValues) return std::nullopt;
+  FractionPrecheck check;
+  Compiler compiler(plan, check);
+  if (!compiler.CompileSide(plan.left, check.sides_[0]) ||
+      !compiler.CompileSide(plan.right, check.sides_[1])) {
+    return std::nullopt;
+  }
+  return check;
+}
+
+CheckedFraction FractionPrecheck::Run(int first, int end, const std::uint64_t* mantissas) const {
+  std::array<CheckedFraction, kStackDepth> stack;  // not initialised: written before read
+  int top = -1;
+  for (int i = first; i < end; ++i) {
+    const Op& op = At(ops_, i);
+    switch (op.kind) {
+      case Op::Kind::kNumber: {
+        const std::uint64_t mantissa = mantissas[op.number];
+        if (mantissa > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+          return kUnknown;
+        }
+        At(stack, ++top) = {static_cast<std::int64_t>(mantissa), op.denominator};
+        break;
+      }
+      case Op::Kind::kZero:
+        At(stack, ++top) = {0, 1};
+        break;
+      case Op::Kind::kAdd:
+        --top;
+        if (!Add(At(stack, top), At(stack, top + 1))) return kUnknown;
+        break;
+      case Op::Kind::kMultiply:
+        --top;
+        if (!Multiply(At(stack, top), At(stack, top + 1))) return kUnknown;
+        break;
+      case Op::Kind::kDivide:
+        // A zero divisor leaves the dividend, in the evaluator and in the verdict alike: its
+        // double is 0 too.
+        --top;
+        if (!At(stack, top + 1).IsZero() && !Divide(At(stack, top), At(stack, top + 1))) {
+          return kUnknown;
+        }
+        break;
+      case Op::Kind::kPower:
+        --top;
+        if (!Power(At(stack, top), At(stack, top + 1))) return kUnknown;
+        break;
+      case Op::Kind::kNegate:
+        if (!Negate(At(stack, top))) return kUnknown;
+        break;
+    }
+  }
+  return At(stack, 0);
+}
+
+[[gnu::always_inline]] inline CheckedFraction FractionPrecheck::Product(
+    int first, int end, const std::uint64_t* mantissas) const {
+  std::int64_t numerator = 1;
+  std::int64_t denominator = 1;
+  bool negative = false;
+  for (int i = first; i < end; ++i) {
+    const Op& op = At(ops_, i);
+    const std::uint64_t mantissa = mantissas[op.number];
+    if (mantissa > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+      return kUnknown;
+    }
+    const auto whole = static_cast<std::int64_t>(mantissa);
+    negative = negative != op.negative;
+    if (!op.divides) {
+      if (__builtin_mul_overflow(numerator, whole, &numerator) ||
+          __builtin_mul_overflow(denominator, op.denominator, &denominator)) {
+        return kUnknown;
+      }
+    } else if (whole != 0) {
+      // A zero divisor leaves the dividend.
+      if (__builtin_mul_overflow(numerator, op.denominator, &numerator) ||
+          __builtin_mul_overflow(denominator, whole, &denominator)) {
+        return kUnknown;
+      }
+    }
+  }
+  return {negative ? -numerator : numerator, denominator};
+}
+
+bool FractionPrecheck::SideValue(const Side& side, const std::uint64_t* mantissas,
+                                 const std::array<int, kMaxLetters>& digits, std::uint32_t changed,
+                                 CheckedFraction& value) {
+  if (side.linear) {
+    value = {side.form.ValueAt(digits), 1};
+    return true;
+  }
+  // Every term whose letters changed is brought up to date, even past one that is unknown, so
+  // that the kept values stay those of the current candidate. A fresh value is summed from the
+  // registers it was returned in.
+  bool known = true;
+  value = {0, 1};
+  for (int t = side.first_term; t < side.end_term; ++t) {
+    Term& term = At(terms_, t);
+    CheckedFraction term_value = term.value;
+    if (!term.computed || (term.letters & changed) != 0) {
+      term_value = term.product ? Product(term.first_op, term.end_op, mantissas)
+                                : Run(term.first_op, term.end_op, mantissas);
+      term.value = term_value;
+      term.computed = true;
+    }
+    if (term_value.denominator == 0) {
+      known = false;
+    } else if (known) {
+      // 0 plus the first term is the first term.
+      known = t == side.first_term ? (value = term_value, true) : Add(value, term_value);
+    }
+  }
+  return known;
+}
+
+bool FractionPrecheck::SidesDiffer(const std::uint64_t* mantissas,
+                                   const std::array<int, kMaxLetters>& digits,
+                                   std::uint32_t changed) {
+  CheckedFraction left{0, 1};
+  CheckedFraction right{0, 1};
+  const bool left_known = SideValue(sides_[0], mantissas, digits, changed, left);
+  const bool right_known = SideValue(sides_[1], mantissas, digits, changed, right);
+  return left_known && right_known && !Equal(left, right);
+}
+
+}  // namespace tsifroslov::compiled
