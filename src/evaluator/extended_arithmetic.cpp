@@ -10,8 +10,12 @@ namespace tsifroslov::extended {
 Extended Power(Extended base, Extended exponent) {
   if (exponent == 0) return 1;
   if (base == 0 && exponent > 0) return 0;
-  if (std::trunc(exponent) == exponent && std::fabs(exponent) <= 2147483647.0L) {
-    auto n = static_cast<std::uint32_t>(std::fabs(exponent));
+  // Whole exponents by squaring. Wholeness is tested by rounding through 2^63 and the count is
+  // taken through double: truncating a long double directly switches the x87 rounding mode
+  // twice, which cost more than the squarings.
+  const Extended magnitude = std::fabs(exponent);
+  if (magnitude <= 2147483647.0L && (magnitude + 0x1p63L) - 0x1p63L == magnitude) {
+    auto n = static_cast<std::uint32_t>(static_cast<double>(magnitude));
     Extended result = 1;
     Extended running = base;
     for (;;) {
