@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QUrl>
 #include <QWindow>
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -227,11 +228,15 @@ void TfrmMain::showEvent(QShowEvent* event) {
   FitOuterHeight();
   if (centred_frame_height_ >= 0) return;
   CentreOnScreen();
-  // A window manager may report the frame some time after the last event it sends the window.
-  frame_checks_left_ = 30;
+  // A window manager may report the frame some time after the last event it sends the window,
+  // and on a busy machine seconds later: the frame is looked for for up to 30 s, and once it is
+  // known, for one more second in case it still changes.
+  frame_checks_left_ = 300;
   const auto check = [this](const auto& again) -> void {
     FitOuterHeight();
     CentreAgainIfFramed();
+    const QMargins margins = FrameMargins();
+    if (margins.top() + margins.bottom() > 0) frame_checks_left_ = std::min(frame_checks_left_, 10);
     if (--frame_checks_left_ > 0) QTimer::singleShot(100, this, [again] { again(again); });
   };
   QTimer::singleShot(100, this, [check] { check(check); });
