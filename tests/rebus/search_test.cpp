@@ -15,12 +15,14 @@
 
 #include "differential_settings.h"
 #include "rebus/compiled/compiled_rebus.h"
+#include "rebus/exact/exact_equality.h"
 #include "rebus/search/column_search.h"
 #include "rebus/search/held_solutions.h"
 #include "rebus/search/leading_zero_letters.h"
 #include "rebus/search/linear_search.h"
 #include "rebus/search/linear_side_search.h"
 #include "rebus/search/number_side_search.h"
+#include "rebus/search/power_column_search.h"
 #include "rebus/search/quotient_search.h"
 #include "rebus/text_routines.h"
 #include "support/rebus_candidates.h"
@@ -78,6 +80,11 @@ std::vector<std::int64_t> Solutions(const LinearSideSearch& search, CompiledRebu
   return search.Solutions(rebus, nonzero);
 }
 
+std::vector<std::int64_t> Solutions(const PowerColumnSearch& search, CompiledRebus&,
+                                    std::uint16_t nonzero) {
+  return search.Solutions(nonzero);
+}
+
 // The candidates among `counters` that the compiled rebus holds, as the run keeps them.
 std::vector<std::int64_t> Holding(CompiledRebus& rebus, std::size_t letters,
                                   std::vector<std::int64_t> counters) {
@@ -91,13 +98,15 @@ std::vector<std::int64_t> Holding(CompiledRebus& rebus, std::size_t letters,
 }
 
 // Exactly the accepted candidates; with `superset`, a superset that the verdict narrows to them.
-template <typename Search, bool superset = false>
+// With `exact`, the rebus is judged by the exact verdict.
+template <typename Search, bool superset = false, bool exact = false>
 void ExpectSameSolutions(const std::string& prepared) {
   const Rebus rebus(prepared);
   const std::size_t n = rebus.letters.size();
   std::optional<CompiledRebus> compiled =
       CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
   ASSERT_TRUE(compiled) << prepared;
+  if constexpr (exact) compiled->CompareExactly(ExactEquality(rebus.text, rebus.letters));
   std::optional<Search> search = Search::From(*compiled, n);
   ASSERT_TRUE(search) << prepared;
   for (const bool lead_nil : {false, true}) {
@@ -282,6 +291,89 @@ TEST(LinearSideSearchTest, TakesASumWithLettersOfItsOwnAgainstAnySide) {
     ASSERT_TRUE(compiled) << text;
     EXPECT_FALSE(LinearSideSearch::From(*compiled, rebus.letters.size())) << "'" << text << "'";
   }
+}
+
+TEST(PowerColumnSearchTest, FindsEveryAcceptedCandidate) {
+  for (const char* text : {
+           "a^b=cde*f",
+           "ab^c=defg",
+           "a*b=cd^ef",
+           "a^bc=d*e+f",
+           "a^b-c^d=ef",
+           "ab^c=de^f",
+           "0^a+b^0=c",
+           "a^0b=c0^d-e",
+           "-a^b+c=d*e",
+           "(a+b)^c=de*f",
+           "2^abcde=a",
+           "1^abcdef+a^0=2",
+           "ab*cd^2=efg",
+           "abc=abc",
+           "=a^bc-d",
+       }) {
+    ExpectSameSolutions<PowerColumnSearch, true, true>(text);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Random sides of letters and written digits joined by + - * ^, as composed lines are, with
+// zeros and long exponents.
+TEST(PowerColumnSearchTest, FindsEveryAcceptedCandidateOfRandomPowers) {
+  std::mt19937 random(DifferentialRandomStart());
+  const std::string letters = "abcdef";
+  std::uniform_int_distribution<int> factors(1, 4);
+  std::uniform_int_distribution<int> length(1, 3);
+  std::uniform_int_distribution<int> pick(0, 99);
+  std::uniform_int_distribution<std::size_t> letter(0, letters.size() - 1);
+  const int runs = DifferentialIterations(30);
+  for (int i = 0; i < runs; ++i) {
+    std::string text;
+    for (const char* side : {"=", ""}) {
+      for (int f = factors(random); f > 0; --f) {
+        const int joint = pick(random);
+        if (f > 0 && !text.empty() && text.back() != '=') {
+          text += joint < 40 ? '*' : joint < 70 ? '^' : joint < 85 ? '+' : '-';
+        }
+        for (int d = length(random); d > 0; --d) {
+          text += pick(random) < 80 ? letters[letter(random)]
+                                    : static_cast<char>('0' + pick(random) % 10);
+        }
+      }
+      text += side;
+    }
+    if (LetterList(text).empty()) continue;
+    const Rebus rebus(text);
+    std::optional<CompiledRebus> compiled =
+        CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
+    if (!compiled || !PowerColumnSearch::From(*compiled, rebus.letters.size())) continue;
+    ExpectSameSolutions<PowerColumnSearch, true, true>(text);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST(PowerColumnSearchTest, TakesOnlyWholeSumsProductsAndPowers) {
+  for (const char* text :
+       {"a^b=c/d", "a,b^c=d", "a^(b-c)=d", "a^b", "a^b=c^d=e", "a/0=b^c", "a^b^c=d"}) {
+    const Rebus rebus(text);
+    std::optional<CompiledRebus> compiled =
+        CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
+    if (!compiled) continue;
+    EXPECT_FALSE(PowerColumnSearch::From(*compiled, rebus.letters.size())) << "'" << text << "'";
+  }
+}
+
+TEST(PowerColumnSearchTest, StopsWhenAsked) {
+  const Rebus rebus("a^b=cde*f");
+  std::optional<CompiledRebus> compiled =
+      CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
+  ASSERT_TRUE(compiled);
+  const std::optional<PowerColumnSearch> search =
+      PowerColumnSearch::From(*compiled, rebus.letters.size());
+  ASSERT_TRUE(search);
+  EXPECT_FALSE(search->Solutions(0).empty());
+  std::stop_source stop;
+  stop.request_stop();
+  EXPECT_TRUE(search->Solutions(0, stop.get_token()).empty());
 }
 
 // The searches that evaluate the rebus on every step look at the stop request on every step:

@@ -12,6 +12,7 @@
 #include "rebus/search/linear_search.h"
 #include "rebus/search/linear_side_search.h"
 #include "rebus/search/number_side_search.h"
+#include "rebus/search/power_column_search.h"
 #include "rebus/search/progress_reporter.h"
 #include "rebus/search/quotient_search.h"
 #include "rebus/search/report_schedule.h"
@@ -120,7 +121,15 @@ std::optional<bool> SolveBySearch(CompiledRebus& rebus, std::size_t letters, boo
   const std::optional<LinearSideSearch> linear_side = linear || number_side || columns || quotients
                                                           ? std::nullopt
                                                           : LinearSideSearch::From(rebus, letters);
-  if (!linear && !number_side && !columns && !quotients && !linear_side) return std::nullopt;
+  // Powers need the exact verdict: under the comparison of doubles, unequal whole numbers
+  // beyond 2^53 may hold.
+  const std::optional<PowerColumnSearch> powers = linear || number_side || columns || quotients ||
+                                                          linear_side ||
+                                                          control.equality != Equality::kExact
+                                                      ? std::nullopt
+                                                      : PowerColumnSearch::From(rebus, letters);
+  if (!linear && !number_side && !columns && !quotients && !linear_side && !powers)
+    return std::nullopt;
   // Already asked to stop: the walk stops at its first report exactly as the literal run does.
   if (control.stop.stop_requested()) return std::nullopt;
   std::vector<std::int64_t> counters;
@@ -135,8 +144,10 @@ std::optional<bool> SolveBySearch(CompiledRebus& rebus, std::size_t letters, boo
       counters = columns->Solutions(rebus, rule.nonzero, control.stop);
     } else if (quotients) {
       counters = quotients->Solutions(rule.nonzero);
-    } else {
+    } else if (linear_side) {
       counters = linear_side->Solutions(rebus, rule.nonzero, control.stop);
+    } else {
+      counters = powers->Solutions(rule.nonzero, control.stop);
     }
   }
 

@@ -1,0 +1,221 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "rebus/search/power_column_search.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "rebus/powers_of_ten.h"
+#include "rebus/search/held_solutions.h"
+
+namespace tsifroslov {
+
+namespace {
+
+constexpr auto kPowersOfTen = PowersOfTen<std::uint64_t, 10>();
+
+// The largest modulus of a column check, and the last check's power of ten: residues below it
+// multiply without overflow.
+constexpr std::size_t kMaxColumns = 9;
+
+bool IsSlot(char c) {
+  return c >= exact::kFirstSlotByte && c < exact::kFirstSlotByte + exact::kSlotCount;
+}
+
+// Arithmetic modulo `modulus`, or modulo 2^64 (the wrap of unsigned numbers) when it is 0.
+class Residues {
+ public:
+  explicit Residues(std::uint64_t modulus) : modulus_(modulus) {}
+
+  std::uint64_t Reduce(std::uint64_t a) const { return modulus_ ? a % modulus_ : a; }
+  std::uint64_t Add(std::uint64_t a, std::uint64_t b) const { return Reduce(a + b); }
+  std::uint64_t Negate(std::uint64_t a) const { return modulus_ ? (modulus_ - a) % modulus_ : -a; }
+  std::uint64_t Multiply(std::uint64_t a, std::uint64_t b) const { return Reduce(a * b); }
+  // base^exponent, with 0^0 = 1 as the evaluator and the exact verdict give.
+  std::uint64_t Power(std::uint64_t base, std::uint64_t exponent) const {
+    std::uint64_t result = Reduce(1);
+    for (; exponent != 0; exponent >>= 1) {
+      if (exponent & 1) result = Multiply(result, base);
+      base = Multiply(base, base);
+    }
+    return result;
+  }
+
+ private:
+  const std::uint64_t modulus_;
+};
+
+// One side's value modulo the residues' modulus, for the digits of the letters.
+class SideResidue {
+ public:
+  SideResidue(const exact::SideTree& tree, const std::array<int, 10>& digits, Residues residues)
+      : tree_(tree), digits_(digits), residues_(residues) {}
+
+  std::uint64_t Value() const { return Sum(tree_.root); }
+
+ private:
+  std::uint64_t Sum(int index) const {
+    std::uint64_t value = 0;
+    for (const int term : tree_.sums[static_cast<std::size_t>(index)].terms) {
+      std::uint64_t product = residues_.Reduce(1);
+      for (const exact::SideTree::Factor& factor :
+           tree_.terms[static_cast<std::size_t>(term)].factors) {
+        std::uint64_t f = Primary(factor.base, residues_);
+        if (factor.has_exponent) f = residues_.Power(f, WholeNumber(factor.exponent));
+        if (factor.negative) f = residues_.Negate(f);
+        product = residues_.Multiply(product, f);
+      }
+      value = residues_.Add(value, product);
+    }
+    return value;
+  }
+
+  std::uint64_t Primary(const exact::SideTree::Primary& primary, Residues residues) const {
+    if (primary.is_group) return Sum(primary.index);
+    std::uint64_t value = 0;
+    for (const char c : tree_.numbers[static_cast<std::size_t>(primary.index)].digits) {
+      const int digit =
+          IsSlot(c) ? digits_[static_cast<std::size_t>(c - exact::kFirstSlotByte)] : c - '0';
+      value = residues.Add(residues.Multiply(value, 10), static_cast<std::uint64_t>(digit));
+    }
+    return value;
+  }
+
+  // An exponent: a number of at most ten digits, so its value fits.
+  std::uint64_t WholeNumber(const exact::SideTree::Primary& primary) const {
+    return Primary(primary, Residues(0));
+  }
+
+  const exact::SideTree& tree_;
+  const std::array<int, 10>& digits_;
+  const Residues residues_;
+};
+
+// Whether the side is built of whole numbers by +, -, * and powers whose exponents are numbers
+// (not groups, which could be negative) of at most ten digits; and, for each letter, the lowest
+// column it stands in (0 for a letter of an exponent, whose value must be known whole).
+bool ReadColumns(const exact::SideTree& tree, std::array<int, 10>& columns) {
+  for (const exact::SideTree::Number& number : tree.numbers) {
+    if (number.fraction_digits != 0) return false;
+  }
+  const auto note = [&](const exact::SideTree::Primary& primary, bool exponent) {
+    if (primary.is_group) return !exponent;
+    const std::string& digits = tree.numbers[static_cast<std::size_t>(primary.index)].digits;
+    if (exponent && digits.size() > 10) return false;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+      if (!IsSlot(digits[i])) continue;
+      const int column = exponent ? 0 : static_cast<int>(digits.size() - 1 - i);
+      int& lowest = columns[static_cast<std::size_t>(digits[i] - exact::kFirstSlotByte)];
+      lowest = std::min(lowest, column);
+    }
+    return true;
+  };
+  for (const exact::SideTree::Term& term : tree.terms) {
+    for (const exact::SideTree::Factor& factor : term.factors) {
+      if (factor.op == '/') return false;
+      if (!note(factor.base, false)) return false;
+      if (factor.has_exponent && !note(factor.exponent, true)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<PowerColumnSearch> PowerColumnSearch::From(CompiledRebus& rebus,
+                                                         std::size_t letters) {
+  if (letters > exact::kSlotCount || rebus.NeverHolds()) return std::nullopt;
+  for (std::size_t j = 0; j < letters; ++j) rebus.Assign(j, 0);
+  const std::string zeros = rebus.CandidateText();
+  // Only ring operations and powers: no decimal mark, division or name.
+  if (zeros.find_first_not_of("0123456789+-*^()=") != std::string::npos) return std::nullopt;
+  const std::size_t equals = zeros.find('=');
+  if (equals == std::string::npos) return std::nullopt;
+
+  // The text with each letter's digits as its slot, found by the characters its digit changes.
+  std::string slots = zeros;
+  for (std::size_t j = 0; j < letters; ++j) {
+    rebus.Assign(j, 1);
+    const std::string ones = rebus.CandidateText();
+    rebus.Assign(j, 0);
+    for (std::size_t c = 0; c < ones.size(); ++c) {
+      if (ones[c] != zeros[c]) slots[c] = static_cast<char>(exact::kFirstSlotByte + j);
+    }
+  }
+  std::string left = slots.substr(0, equals);
+  std::string right = slots.substr(equals + 1);
+  if (left.empty()) left.push_back('0');
+  if (right.empty()) right.push_back('0');
+  std::optional<exact::SideTree> left_tree = exact::ReadSide(left);
+  std::optional<exact::SideTree> right_tree = exact::ReadSide(right);
+  if (!left_tree || !right_tree) return std::nullopt;
+
+  std::array<int, 10> columns;
+  columns.fill(100);
+  if (!ReadColumns(*left_tree, columns) || !ReadColumns(*right_tree, columns)) return std::nullopt;
+
+  std::vector<std::pair<int, int>> by_column;  // (column, letter)
+  for (std::size_t j = 0; j < letters; ++j) by_column.emplace_back(columns[j], static_cast<int>(j));
+  std::stable_sort(by_column.begin(), by_column.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+
+  PowerColumnSearch search;
+  search.left_ = std::move(*left_tree);
+  search.right_ = std::move(*right_tree);
+  for (std::size_t i = 0; i < by_column.size(); ++i) {
+    Level level;
+    level.letter = by_column[i].second;
+    if (i + 1 < by_column.size() && by_column[i + 1].first != by_column[i].first) {
+      // Every letter of the columns below the next letter's lowest one is fixed now.
+      level.modulus = kPowersOfTen[std::min<std::size_t>(
+          static_cast<std::size_t>(by_column[i + 1].first), kMaxColumns)];
+    }
+    search.levels_.push_back(level);
+  }
+  return search;
+}
+
+std::vector<std::int64_t> PowerColumnSearch::Solutions(std::uint16_t nonzero_letters,
+                                                       std::stop_token stop) const {
+  stop_ = std::move(stop);
+  digits_.fill(0);
+  std::vector<std::int64_t> found;
+  if (!levels_.empty()) Search(0, 0, 0, nonzero_letters, found);
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+std::uint64_t PowerColumnSearch::Difference(std::uint64_t modulus) const {
+  const Residues residues(modulus);
+  return residues.Add(SideResidue(left_, digits_, residues).Value(),
+                      residues.Negate(SideResidue(right_, digits_, residues).Value()));
+}
+
+void PowerColumnSearch::Search(std::size_t index, std::uint16_t used, std::int64_t counter,
+                               std::uint16_t nonzero_letters,
+                               std::vector<std::int64_t>& found) const {
+  if (stop_.stop_requested()) return;
+  const Level& level = levels_[index];
+  const bool last = index + 1 == levels_.size();
+  const auto letter = static_cast<std::size_t>(level.letter);
+  const auto place = static_cast<std::int64_t>(kPowersOfTen[letter]);
+  for (int digit = (nonzero_letters >> level.letter) & 1 ? 1 : 0; digit <= 9; ++digit) {
+    if (found.size() > kMaxHeldSolutions) break;
+    if (used & (1u << digit)) continue;
+    digits_[letter] = digit;
+    if (last) {
+      // Equal whole numbers: equal modulo 2^64 (the cheaper test, first) and modulo 10^9.
+      if (Difference(0) != 0 || Difference(kPowersOfTen[kMaxColumns]) != 0) continue;
+      found.push_back(counter + place * digit);
+      continue;
+    }
+    // The letters not yet tried stand at 0, which leaves the finished columns as they are.
+    if (level.modulus > 1 && Difference(level.modulus) != 0) continue;
+    Search(index + 1, static_cast<std::uint16_t>(used | (1u << digit)), counter + place * digit,
+           nonzero_letters, found);
+  }
+  // Later tries assume this letter back at 0.
+  digits_[letter] = 0;
+}
+
+}  // namespace tsifroslov
