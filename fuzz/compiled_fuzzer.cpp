@@ -31,6 +31,7 @@
 #include "rebus/search/linear_search.h"
 #include "rebus/search/linear_side_search.h"
 #include "rebus/search/number_side_search.h"
+#include "rebus/search/power_column_search.h"
 #include "rebus/search/quotient_search.h"
 #include "rebus/solver.h"
 #include "rebus/text_routines.h"
@@ -62,16 +63,34 @@ void CheckInvariants(const CompiledRebus& compiled) {
   std::abort();
 }
 
+// The counters among `found` that the rebus holds.
+std::vector<std::int64_t> Holding(CompiledRebus& rebus, std::size_t letters,
+                                  const std::vector<std::int64_t>& found) {
+  std::vector<std::int64_t> holding;
+  for (const std::int64_t counter : found) {
+    std::int64_t rest = counter;
+    for (std::size_t j = 0; j < letters; ++j, rest /= 10) {
+      rebus.Assign(j, static_cast<int>(rest % 10));
+    }
+    if (rebus.Holds()) holding.push_back(counter);
+  }
+  return holding;
+}
+
 // For a sum, a side that is one number or a sum, integer products or sums of quotients: each
-// search's solutions are (for quotients: hold) exactly the candidates that hold, with and without
-// the leading-zero rule's letters.
-void CheckSearches(CompiledRebus& rebus, std::size_t letters) {
-  const std::optional<LinearSearch> linear = LinearSearch::From(rebus, letters);
-  const std::optional<NumberSideSearch> number_side = NumberSideSearch::From(rebus, letters);
-  const std::optional<ColumnSearch> columns = ColumnSearch::From(rebus, letters);
-  const std::optional<QuotientSearch> quotients = QuotientSearch::From(rebus, letters);
-  const std::optional<LinearSideSearch> linear_side = LinearSideSearch::From(rebus, letters);
-  if (!linear && !number_side && !columns && !quotients && !linear_side) return;
+// search's solutions are (for quotients and powers: hold) exactly the candidates that hold, with
+// and without the leading-zero rule's letters. The search for powers is asked with the exact
+// verdict, which it needs.
+void CheckSearches(CompiledRebus& rebus, std::size_t letters, bool exact) {
+  const auto from = [&](auto search) { return exact ? std::nullopt : search(rebus, letters); };
+  const std::optional<LinearSearch> linear = from(LinearSearch::From);
+  const std::optional<NumberSideSearch> number_side = from(NumberSideSearch::From);
+  const std::optional<ColumnSearch> columns = from(ColumnSearch::From);
+  const std::optional<QuotientSearch> quotients = from(QuotientSearch::From);
+  const std::optional<LinearSideSearch> linear_side = from(LinearSideSearch::From);
+  const std::optional<PowerColumnSearch> powers =
+      exact ? PowerColumnSearch::From(rebus, letters) : std::nullopt;
+  if (!linear && !number_side && !columns && !quotients && !linear_side && !powers) return;
   for (const bool lead_nil : {false, true}) {
     const LeadingZeroLetters rule =
         lead_nil ? FindLeadingZeroLetters(rebus, letters) : LeadingZeroLetters{};
@@ -101,17 +120,12 @@ void CheckSearches(CompiledRebus& rebus, std::size_t letters) {
     if (linear_side && !rule.refuses_all) {
       Check(linear_side->Solutions(rebus, rule.nonzero) == expected);
     }
+    // A superset: the ones that hold among them are the expected ones.
     if (quotients && !rule.refuses_all) {
-      // A superset: the ones that hold among them are the expected ones.
-      std::vector<std::int64_t> holding;
-      for (const std::int64_t counter : quotients->Solutions(rule.nonzero)) {
-        std::int64_t rest = counter;
-        for (std::size_t j = 0; j < letters; ++j, rest /= 10) {
-          rebus.Assign(j, static_cast<int>(rest % 10));
-        }
-        if (rebus.Holds()) holding.push_back(counter);
-      }
-      Check(holding == expected);
+      Check(Holding(rebus, letters, quotients->Solutions(rule.nonzero)) == expected);
+    }
+    if (powers && !rule.refuses_all) {
+      Check(Holding(rebus, letters, powers->Solutions(rule.nonzero)) == expected);
     }
   }
 }
@@ -164,7 +178,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  if (compiled && letters.size() <= kMaxLettersSearched) CheckSearches(*compiled, letters.size());
+  if (compiled && letters.size() <= kMaxLettersSearched) {
+    CheckSearches(*compiled, letters.size(), false);
+    CompiledRebus exact = *compiled;
+    exact.CompareExactly(ExactEquality(rebus.text, letters));
+    CheckSearches(exact, letters.size(), true);
+  }
 
   if (letters.size() <= kMaxLettersRun) {
     const bool lead_nil = input.ConsumeBool();
