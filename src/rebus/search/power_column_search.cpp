@@ -57,13 +57,15 @@ class SideResidue {
   std::uint64_t Sum(int index) const {
     std::uint64_t value = 0;
     for (const int term : tree_.sums[static_cast<std::size_t>(index)].terms) {
-      std::uint64_t product = residues_.Reduce(1);
+      // As the evaluator: from 0, a factor after "+" (the first one) is added, one after "*"
+      // multiplies, so that a term that begins with "*" is 0.
+      std::uint64_t product = 0;
       for (const exact::SideTree::Factor& factor :
            tree_.terms[static_cast<std::size_t>(term)].factors) {
         std::uint64_t f = Primary(factor.base, residues_);
         if (factor.has_exponent) f = residues_.Power(f, WholeNumber(factor.exponent));
         if (factor.negative) f = residues_.Negate(f);
-        product = residues_.Multiply(product, f);
+        product = factor.op == '+' ? residues_.Add(product, f) : residues_.Multiply(product, f);
       }
       value = residues_.Add(value, product);
     }
