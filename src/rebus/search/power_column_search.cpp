@@ -12,7 +12,7 @@ namespace tsifroslov {
 
 namespace {
 
-constexpr auto kPowersOfTen = PowersOfTen<std::uint64_t, 10>();
+constexpr auto kPowersOfTen = PowersOfTen<std::uint64_t, 19>();
 
 // The largest modulus of a column check, and the last check's power of ten: residues below it
 // multiply without overflow.
@@ -122,6 +122,38 @@ bool ReadColumns(const exact::SideTree& tree, std::array<int, 10>& columns) {
   return true;
 }
 
+// The letters whose every digit stands in a number that is a whole term of a side's outer sum
+// (alone in its term, with no power), with their weight in left minus right: when one of them
+// is the last to try, the difference is linear in its digit.
+struct LinearLetters {
+  std::array<bool, 10> nonlinear{};
+  std::array<std::int64_t, 10> weight{};
+};
+
+void ReadLinearLetters(const exact::SideTree& tree, bool right, LinearLetters& letters) {
+  std::vector<int> signs(tree.numbers.size(), 0);
+  for (const int term : tree.sums[static_cast<std::size_t>(tree.root)].terms) {
+    const exact::SideTree::Term& t = tree.terms[static_cast<std::size_t>(term)];
+    if (t.factors.size() != 1) continue;
+    const exact::SideTree::Factor& factor = t.factors.front();
+    if (factor.op != '+' || factor.has_exponent || factor.base.is_group) continue;
+    signs[static_cast<std::size_t>(factor.base.index)] = factor.negative != right ? -1 : 1;
+  }
+  for (std::size_t n = 0; n < tree.numbers.size(); ++n) {
+    const std::string& digits = tree.numbers[n].digits;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+      if (!IsSlot(digits[i])) continue;
+      const auto slot = static_cast<std::size_t>(digits[i] - exact::kFirstSlotByte);
+      const std::size_t position = digits.size() - 1 - i;
+      if (signs[n] == 0 || position > 17) {
+        letters.nonlinear[slot] = true;
+      } else {
+        letters.weight[slot] += signs[n] * static_cast<std::int64_t>(kPowersOfTen[position]);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 std::optional<PowerColumnSearch> PowerColumnSearch::From(CompiledRebus& rebus,
@@ -161,7 +193,21 @@ std::optional<PowerColumnSearch> PowerColumnSearch::From(CompiledRebus& rebus,
   std::stable_sort(by_column.begin(), by_column.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
 
+  // Within the last column any letter may come last: a linear one if there is one.
+  LinearLetters linear;
+  ReadLinearLetters(*left_tree, false, linear);
+  ReadLinearLetters(*right_tree, true, linear);
   PowerColumnSearch search;
+  for (std::size_t i = by_column.size(); i-- > 0 && by_column[i].first == by_column.back().first;) {
+    const auto letter = static_cast<std::size_t>(by_column[i].second);
+    if (linear.nonlinear[letter]) continue;
+    std::rotate(by_column.begin() + static_cast<std::ptrdiff_t>(i),
+                by_column.begin() + static_cast<std::ptrdiff_t>(i) + 1, by_column.end());
+    search.last_weight_ = linear.weight[letter];
+    search.last_linear_ = true;
+    break;
+  }
+  search.has_powers_ = zeros.find('^') != std::string::npos;
   search.left_ = std::move(*left_tree);
   search.right_ = std::move(*right_tree);
   for (std::size_t i = 0; i < by_column.size(); ++i) {
@@ -201,6 +247,24 @@ void PowerColumnSearch::Search(std::size_t index, std::uint16_t used, std::int64
   const bool last = index + 1 == levels_.size();
   const auto letter = static_cast<std::size_t>(level.letter);
   const auto place = static_cast<std::int64_t>(kPowersOfTen[letter]);
+  if (last && last_linear_) {
+    // Left minus right is its value with this letter at 0 plus the letter's weight times its
+    // digit.
+    const std::uint64_t modulus = kPowersOfTen[kMaxColumns];
+    const std::uint64_t wrapped = Difference(0);
+    const std::uint64_t residue = Difference(modulus);
+    const auto weight = static_cast<std::uint64_t>(last_weight_);
+    const auto weight_residue = static_cast<std::uint64_t>(
+        (last_weight_ % static_cast<std::int64_t>(modulus) + static_cast<std::int64_t>(modulus)) %
+        static_cast<std::int64_t>(modulus));
+    for (int digit = (nonzero_letters >> level.letter) & 1 ? 1 : 0; digit <= 9; ++digit) {
+      if (used & (1u << digit)) continue;
+      const auto d = static_cast<std::uint64_t>(digit);
+      if (wrapped + weight * d != 0 || (residue + weight_residue * d) % modulus != 0) continue;
+      found.push_back(counter + place * digit);
+    }
+    return;
+  }
   for (int digit = (nonzero_letters >> level.letter) & 1 ? 1 : 0; digit <= 9; ++digit) {
     if (found.size() > kMaxHeldSolutions) break;
     if (used & (1u << digit)) continue;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -25,6 +26,9 @@ class PowerColumnSearch {
  public:
   // Nothing unless `rebus` has that shape. Leaves every letter at 0.
   static std::optional<PowerColumnSearch> From(CompiledRebus& rebus, std::size_t letters);
+
+  // Whether a side holds a power (else only sums and products).
+  bool HasPowers() const { return has_powers_; }
 
   // The counters of the assignments of distinct digits that pass, no letter of
   // `nonzero_letters` at 0, in increasing order; every solution among them. A stop request ends
@@ -51,6 +55,10 @@ class PowerColumnSearch {
   exact::SideTree left_;
   exact::SideTree right_;
   std::vector<Level> levels_;
+  // Whether the difference is linear in the last level's letter, and its weight there.
+  bool last_linear_ = false;
+  bool has_powers_ = false;
+  std::int64_t last_weight_ = 0;
   // The digits of the letters while they are tried; the others stand at 0.
   mutable std::array<int, 10> digits_{};
 };

@@ -114,20 +114,22 @@ std::optional<bool> SolveBySearch(CompiledRebus& rebus, std::size_t letters, boo
   const std::optional<LinearSearch> linear = LinearSearch::From(rebus, letters);
   const std::optional<NumberSideSearch> number_side =
       linear ? std::nullopt : NumberSideSearch::From(rebus, letters);
-  const std::optional<ColumnSearch> columns =
-      linear || number_side ? std::nullopt : ColumnSearch::From(rebus, letters);
-  const std::optional<QuotientSearch> quotients =
-      linear || number_side || columns ? std::nullopt : QuotientSearch::From(rebus, letters);
-  const std::optional<LinearSideSearch> linear_side = linear || number_side || columns || quotients
-                                                          ? std::nullopt
-                                                          : LinearSideSearch::From(rebus, letters);
   // Powers need the exact verdict: under the comparison of doubles, unequal whole numbers
-  // beyond 2^53 may hold.
-  const std::optional<PowerColumnSearch> powers = linear || number_side || columns || quotients ||
-                                                          linear_side ||
-                                                          control.equality != Equality::kExact
+  // beyond 2^53 may hold. Column by column modulo powers of ten, the power search is quicker
+  // than the integer search on sums and products, and a sum against powers is quicker still.
+  const std::optional<PowerColumnSearch> powers =
+      linear || number_side || control.equality != Equality::kExact
+          ? std::nullopt
+          : PowerColumnSearch::From(rebus, letters);
+  const std::optional<ColumnSearch> columns =
+      linear || number_side || powers ? std::nullopt : ColumnSearch::From(rebus, letters);
+  const std::optional<QuotientSearch> quotients = linear || number_side || columns || powers
                                                       ? std::nullopt
-                                                      : PowerColumnSearch::From(rebus, letters);
+                                                      : QuotientSearch::From(rebus, letters);
+  const std::optional<LinearSideSearch> linear_side =
+      linear || number_side || columns || quotients || (powers && !powers->HasPowers())
+          ? std::nullopt
+          : LinearSideSearch::From(rebus, letters);
   if (!linear && !number_side && !columns && !quotients && !linear_side && !powers)
     return std::nullopt;
   // Already asked to stop: the walk stops at its first report exactly as the literal run does.
