@@ -2,6 +2,7 @@
 #include "rebus/search/power_column_search.h"
 
 #include <algorithm>
+#include <bit>
 #include <string>
 #include <utility>
 
@@ -128,6 +129,10 @@ bool ReadColumns(const exact::SideTree& tree, std::array<int, 10>& columns) {
 struct LinearLetters {
   std::array<bool, 10> nonlinear{};
   std::array<std::int64_t, 10> weight{};
+  // How many numbers each letter stands in.
+  std::array<int, 10> numbers{};
+  // The numbers alone in their terms: their digits and their sign in left minus right.
+  std::vector<std::pair<std::string, int>> lone;
 };
 
 void ReadLinearLetters(const exact::SideTree& tree, bool right, LinearLetters& letters) {
@@ -141,9 +146,13 @@ void ReadLinearLetters(const exact::SideTree& tree, bool right, LinearLetters& l
   }
   for (std::size_t n = 0; n < tree.numbers.size(); ++n) {
     const std::string& digits = tree.numbers[n].digits;
+    if (signs[n] != 0) letters.lone.emplace_back(digits, signs[n]);
+    std::array<bool, 10> seen{};
     for (std::size_t i = 0; i < digits.size(); ++i) {
       if (!IsSlot(digits[i])) continue;
       const auto slot = static_cast<std::size_t>(digits[i] - exact::kFirstSlotByte);
+      if (!seen[slot]) ++letters.numbers[slot];
+      seen[slot] = true;
       const std::size_t position = digits.size() - 1 - i;
       if (signs[n] == 0 || position > 17) {
         letters.nonlinear[slot] = true;
@@ -152,6 +161,18 @@ void ReadLinearLetters(const exact::SideTree& tree, bool right, LinearLetters& l
       }
     }
   }
+}
+
+// The letters of `digits` as a mask, and the lowest column any of them stands in.
+std::pair<std::uint16_t, int> LettersOf(const std::string& digits) {
+  std::uint16_t mask = 0;
+  int lowest = 100;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (!IsSlot(digits[i])) continue;
+    mask = static_cast<std::uint16_t>(mask | (1u << (digits[i] - exact::kFirstSlotByte)));
+    lowest = std::min(lowest, static_cast<int>(digits.size() - 1 - i));
+  }
+  return {mask, lowest};
 }
 
 }  // namespace
@@ -193,12 +214,35 @@ std::optional<PowerColumnSearch> PowerColumnSearch::From(CompiledRebus& rebus,
   std::stable_sort(by_column.begin(), by_column.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
 
-  // Within the last column any letter may come last: a linear one if there is one.
   LinearLetters linear;
   ReadLinearLetters(*left_tree, false, linear);
   ReadLinearLetters(*right_tree, true, linear);
   PowerColumnSearch search;
-  for (std::size_t i = by_column.size(); i-- > 0 && by_column[i].first == by_column.back().first;) {
+  // A number alone in its term, of at most nine digits and two letters or more that stand
+  // nowhere else, is read off the rest of the difference instead of tried: the one with the
+  // most letters.
+  int read_letters = 1;
+  int read_lowest = 100;
+  for (const auto& [digits, sign] : linear.lone) {
+    const auto [mask, lowest] = LettersOf(digits);
+    const int count = std::popcount(mask);
+    if (digits.size() > kMaxColumns || count <= read_letters) continue;
+    bool own = true;
+    for (std::size_t j = 0; j < letters; ++j) {
+      if ((mask >> j) & 1) own = own && linear.numbers[j] == 1;
+    }
+    if (!own) continue;
+    search.read_digits_ = digits;
+    search.read_sign_ = sign;
+    search.read_letters_ = mask;
+    read_letters = count;
+    read_lowest = lowest;
+  }
+  std::erase_if(by_column,
+                [&](const auto& entry) { return (search.read_letters_ >> entry.second) & 1; });
+  // Otherwise, within the last column any letter may come last: a linear one if there is one.
+  for (std::size_t i = by_column.size();
+       search.read_letters_ == 0 && i-- > 0 && by_column[i].first == by_column.back().first;) {
     const auto letter = static_cast<std::size_t>(by_column[i].second);
     if (linear.nonlinear[letter]) continue;
     std::rotate(by_column.begin() + static_cast<std::ptrdiff_t>(i),
@@ -214,9 +258,10 @@ std::optional<PowerColumnSearch> PowerColumnSearch::From(CompiledRebus& rebus,
     Level level;
     level.letter = by_column[i].second;
     if (i + 1 < by_column.size() && by_column[i + 1].first != by_column[i].first) {
-      // Every letter of the columns below the next letter's lowest one is fixed now.
-      level.modulus = kPowersOfTen[std::min<std::size_t>(
-          static_cast<std::size_t>(by_column[i + 1].first), kMaxColumns)];
+      // Every letter of the columns below the next letter's lowest one is fixed now, and the
+      // letters read off at the end stand at 0 in columns from their lowest one up.
+      const int column = std::min({by_column[i + 1].first, read_lowest, int{kMaxColumns}});
+      if (column > 0) level.modulus = kPowersOfTen[static_cast<std::size_t>(column)];
     }
     search.levels_.push_back(level);
   }
@@ -228,7 +273,7 @@ std::vector<std::int64_t> PowerColumnSearch::Solutions(std::uint16_t nonzero_let
   stop_ = std::move(stop);
   digits_.fill(0);
   std::vector<std::int64_t> found;
-  if (!levels_.empty()) Search(0, 0, 0, nonzero_letters, found);
+  Search(0, 0, 0, nonzero_letters, found);
   std::sort(found.begin(), found.end());
   return found;
 }
@@ -243,11 +288,19 @@ void PowerColumnSearch::Search(std::size_t index, std::uint16_t used, std::int64
                                std::uint16_t nonzero_letters,
                                std::vector<std::int64_t>& found) const {
   if (stop_.stop_requested()) return;
+  if (index == levels_.size()) {
+    if (read_letters_ != 0) {
+      ReadNumber(used, counter, nonzero_letters, found);
+    } else if (Difference(0) == 0 && Difference(kPowersOfTen[kMaxColumns]) == 0) {
+      // Equal whole numbers: equal modulo 2^64 (the cheaper test, first) and modulo 10^9.
+      found.push_back(counter);
+    }
+    return;
+  }
   const Level& level = levels_[index];
-  const bool last = index + 1 == levels_.size();
   const auto letter = static_cast<std::size_t>(level.letter);
   const auto place = static_cast<std::int64_t>(kPowersOfTen[letter]);
-  if (last && last_linear_) {
+  if (index + 1 == levels_.size() && last_linear_) {
     // Left minus right is its value with this letter at 0 plus the letter's weight times its
     // digit.
     const std::uint64_t modulus = kPowersOfTen[kMaxColumns];
@@ -269,12 +322,6 @@ void PowerColumnSearch::Search(std::size_t index, std::uint16_t used, std::int64
     if (found.size() > kMaxHeldSolutions) break;
     if (used & (1u << digit)) continue;
     digits_[letter] = digit;
-    if (last) {
-      // Equal whole numbers: equal modulo 2^64 (the cheaper test, first) and modulo 10^9.
-      if (Difference(0) != 0 || Difference(kPowersOfTen[kMaxColumns]) != 0) continue;
-      found.push_back(counter + place * digit);
-      continue;
-    }
     // The letters not yet tried stand at 0, which leaves the finished columns as they are.
     if (level.modulus > 1 && Difference(level.modulus) != 0) continue;
     Search(index + 1, static_cast<std::uint16_t>(used | (1u << digit)), counter + place * digit,
@@ -282,6 +329,46 @@ void PowerColumnSearch::Search(std::size_t index, std::uint16_t used, std::int64
   }
   // Later tries assume this letter back at 0.
   digits_[letter] = 0;
+}
+
+void PowerColumnSearch::ReadNumber(std::uint16_t used, std::int64_t counter,
+                                   std::uint16_t nonzero_letters,
+                                   std::vector<std::int64_t>& found) const {
+  // With its letters at 0 the number adds nothing, so it is what undoes the rest: modulo
+  // 10^length that fixes it, since it lies below 10^length.
+  const std::size_t length = read_digits_.size();
+  const std::uint64_t modulus = kPowersOfTen[length];
+  const std::uint64_t rest = Difference(modulus);
+  std::uint64_t number = read_sign_ > 0 ? (modulus - rest) % modulus : rest;
+  std::uint16_t read = 0;
+  const auto take = [&] {
+    for (std::size_t i = length; i-- > 0; number /= 10) {
+      const char c = read_digits_[i];
+      const int digit = static_cast<int>(number % 10);
+      if (!IsSlot(c)) {
+        if (digit != c - '0') return false;
+        continue;
+      }
+      const auto slot = static_cast<std::size_t>(c - exact::kFirstSlotByte);
+      if ((read >> slot) & 1) {
+        if (digits_[slot] != digit) return false;
+        continue;
+      }
+      if (((used >> digit) & 1) || (digit == 0 && ((nonzero_letters >> slot) & 1))) return false;
+      digits_[slot] = digit;
+      read = static_cast<std::uint16_t>(read | (1u << slot));
+      used = static_cast<std::uint16_t>(used | (1u << digit));
+      counter += static_cast<std::int64_t>(kPowersOfTen[slot]) * digit;
+    }
+    return true;
+  };
+  if (take() && Difference(0) == 0 && Difference(kPowersOfTen[kMaxColumns]) == 0) {
+    found.push_back(counter);
+  }
+  // The levels assume these letters at 0.
+  for (std::size_t j = 0; j < digits_.size(); ++j) {
+    if ((read >> j) & 1) digits_[j] = 0;
+  }
 }
 
 }  // namespace tsifroslov

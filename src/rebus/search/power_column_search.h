@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <stop_token>
+#include <string>
 #include <vector>
 
 #include "rebus/compiled/compiled_rebus.h"
@@ -48,6 +49,9 @@ class PowerColumnSearch {
 
   void Search(std::size_t index, std::uint16_t used, std::int64_t counter,
               std::uint16_t nonzero_letters, std::vector<std::int64_t>& found) const;
+  // The letters read off the number at the end, after the levels.
+  void ReadNumber(std::uint16_t used, std::int64_t counter, std::uint16_t nonzero_letters,
+                  std::vector<std::int64_t>& found) const;
   // Left minus right modulo `modulus` (0: modulo 2^64) for the current digits.
   std::uint64_t Difference(std::uint64_t modulus) const;
 
@@ -58,6 +62,10 @@ class PowerColumnSearch {
   // Whether the difference is linear in the last level's letter, and its weight there.
   bool last_linear_ = false;
   bool has_powers_ = false;
+  // The number read off: its digits and slots, its sign in left minus right, its letters.
+  std::string read_digits_;
+  int read_sign_ = 0;
+  std::uint16_t read_letters_ = 0;
   std::int64_t last_weight_ = 0;
   // The digits of the letters while they are tried; the others stand at 0.
   mutable std::array<int, 10> digits_{};

@@ -112,22 +112,25 @@ std::optional<bool> SolveBySearch(CompiledRebus& rebus, std::size_t letters, boo
                                   SolverOutput& output, const RunControl& control,
                                   std::int64_t& count) {
   const std::optional<LinearSearch> linear = LinearSearch::From(rebus, letters);
-  const std::optional<NumberSideSearch> number_side =
-      linear ? std::nullopt : NumberSideSearch::From(rebus, letters);
   // Powers need the exact verdict: under the comparison of doubles, unequal whole numbers
   // beyond 2^53 may hold. Column by column modulo powers of ten, the power search is quicker
-  // than the integer search on sums and products, and a sum against powers is quicker still.
-  const std::optional<PowerColumnSearch> powers =
-      linear || number_side || control.equality != Equality::kExact
-          ? std::nullopt
-          : PowerColumnSearch::From(rebus, letters);
+  // than reading one side as a number where there are powers, and than the integer search on
+  // sums and products; a sum against powers is quicker still.
+  const std::optional<PowerColumnSearch> powers = linear || control.equality != Equality::kExact
+                                                      ? std::nullopt
+                                                      : PowerColumnSearch::From(rebus, letters);
+  std::optional<NumberSideSearch> number_side =
+      linear ? std::nullopt : NumberSideSearch::From(rebus, letters);
+  const bool number_of_powers = powers && powers->HasPowers() && number_side;
+  if (number_of_powers) number_side.reset();
   const std::optional<ColumnSearch> columns =
       linear || number_side || powers ? std::nullopt : ColumnSearch::From(rebus, letters);
   const std::optional<QuotientSearch> quotients = linear || number_side || columns || powers
                                                       ? std::nullopt
                                                       : QuotientSearch::From(rebus, letters);
   const std::optional<LinearSideSearch> linear_side =
-      linear || number_side || columns || quotients || (powers && !powers->HasPowers())
+      linear || number_side || columns || quotients ||
+              (powers && (!powers->HasPowers() || number_of_powers))
           ? std::nullopt
           : LinearSideSearch::From(rebus, letters);
   if (!linear && !number_side && !columns && !quotients && !linear_side && !powers)
