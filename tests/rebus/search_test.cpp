@@ -299,7 +299,7 @@ TEST(PowerColumnSearchTest, FindsEveryAcceptedCandidate) {
            "ab^c=de^f",   "0^a+b^0=c", "a^0b=c0^d-e", "-a^b+c=d*e",     "(a+b)^c=de*f",
            "2^abcde=a",   "2^ab=cdef", "3^ab-c=defg", "1^abcdef+a^0=2", "ab*cd^2=efg",
            "abc=abc",     "=a^bc-d",   "*a^b+c=d*e",  "a=*b^c+d",       "ab^c-d=e-ed",
-           "a^b+cd=dc-e",
+           "a^b-c1d=e*f", "ab^c=d0ed", "a^b+cd=dc-e",
        }) {
     ExpectSameSolutions<PowerColumnSearch, true, true>(text);
     if (HasFatalFailure()) return;
