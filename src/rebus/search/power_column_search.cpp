@@ -233,6 +233,11 @@ std::optional<PowerColumnSearch> PowerColumnSearch::From(CompiledRebus& rebus,
     }
     if (!own) continue;
     search.read_digits_ = digits;
+    search.read_constant_ = 0;
+    for (const char c : digits) {
+      search.read_constant_ =
+          search.read_constant_ * 10 + (IsSlot(c) ? 0 : static_cast<std::uint64_t>(c - '0'));
+    }
     search.read_sign_ = sign;
     search.read_letters_ = mask;
     read_letters = count;
@@ -334,12 +339,14 @@ void PowerColumnSearch::Search(std::size_t index, std::uint16_t used, std::int64
 void PowerColumnSearch::ReadNumber(std::uint16_t used, std::int64_t counter,
                                    std::uint16_t nonzero_letters,
                                    std::vector<std::int64_t>& found) const {
-  // With its letters at 0 the number adds nothing, so it is what undoes the rest: modulo
-  // 10^length that fixes it, since it lies below 10^length.
+  // With its letters at 0 the number is its written digits, `read_constant_`; the whole number
+  // must undo the rest of the difference, which modulo 10^length fixes it, since it lies below
+  // 10^length.
   const std::size_t length = read_digits_.size();
   const std::uint64_t modulus = kPowersOfTen[length];
-  const std::uint64_t rest = Difference(modulus);
-  std::uint64_t number = read_sign_ > 0 ? (modulus - rest) % modulus : rest;
+  const std::uint64_t difference = Difference(modulus);
+  std::uint64_t number =
+      (read_constant_ + (read_sign_ > 0 ? modulus - difference : difference)) % modulus;
   std::uint16_t read = 0;
   const auto take = [&] {
     for (std::size_t i = length; i-- > 0; number /= 10) {

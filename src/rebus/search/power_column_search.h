@@ -62,8 +62,10 @@ class PowerColumnSearch {
   // Whether the difference is linear in the last level's letter, and its weight there.
   bool last_linear_ = false;
   bool has_powers_ = false;
-  // The number read off: its digits and slots, its sign in left minus right, its letters.
+  // The number read off: its digits and slots, its value with its letters at 0, its sign in
+  // left minus right, its letters.
   std::string read_digits_;
+  std::uint64_t read_constant_ = 0;
   int read_sign_ = 0;
   std::uint16_t read_letters_ = 0;
   std::int64_t last_weight_ = 0;
