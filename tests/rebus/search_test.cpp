@@ -341,6 +341,34 @@ TEST(PowerColumnSearchTest, FindsEveryAcceptedCandidateOfRandomPowers) {
   }
 }
 
+// The claim that picks the walk: two or more accepted among the counters below the first
+// digit the highest letter may take.
+TEST(PowerColumnSearchTest, TellsWhetherTheFirstTenthHoldsTwo) {
+  for (const char* text :
+       {"a^b+c=d+e*f", "a^b-c=d*e^f", "a^b=cd*e", "2^ab=cde*f", "a*b^c=d*e", "ab^c=de*a"}) {
+    const Rebus rebus(text);
+    const std::size_t n = rebus.letters.size();
+    std::optional<CompiledRebus> compiled =
+        CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
+    ASSERT_TRUE(compiled) << text;
+    compiled->CompareExactly(ExactEquality(rebus.text, rebus.letters));
+    const std::optional<PowerColumnSearch> search = PowerColumnSearch::From(*compiled, n);
+    ASSERT_TRUE(search) << text;
+    for (const bool lead_nil : {false, true}) {
+      const LeadingZeroLetters rule =
+          lead_nil ? FindLeadingZeroLetters(*compiled, n) : LeadingZeroLetters{};
+      std::int64_t end = 1;
+      for (std::size_t j = 1; j < n; ++j) end *= 10;
+      if ((rule.nonzero >> (n - 1)) & 1) end *= 2;
+      const std::vector<std::int64_t> accepted = AcceptedByTryingAll(*compiled, n, lead_nil);
+      const auto first =
+          std::count_if(accepted.begin(), accepted.end(), [&](auto c) { return c < end; });
+      EXPECT_EQ(search->TwoAmongTheFirst(rule.nonzero), first >= 2)
+          << "'" << text << "', LeadNil " << lead_nil;
+    }
+  }
+}
+
 TEST(PowerColumnSearchTest, TakesOnlyWholeSumsProductsAndPowers) {
   for (const char* text :
        {"a^b=c/d", "a,b^c=d", "a^(b-c)=d", "a^b", "a^b=c^d=e", "a/0=b^c", "a^b^c=d"}) {

@@ -19,6 +19,8 @@ constexpr auto kPowersOfTen = PowersOfTen<std::uint64_t, 19>();
 // multiply without overflow.
 constexpr std::size_t kMaxColumns = 9;
 
+constexpr std::uint16_t kAllDigits = 0x3ff;
+
 bool IsSlot(char c) {
   return c >= exact::kFirstSlotByte && c < exact::kFirstSlotByte + exact::kSlotCount;
 }
@@ -257,6 +259,7 @@ std::optional<PowerColumnSearch> PowerColumnSearch::From(CompiledRebus& rebus,
     break;
   }
   search.has_powers_ = zeros.find('^') != std::string::npos;
+  search.letters_ = letters;
   search.left_ = std::move(*left_tree);
   search.right_ = std::move(*right_tree);
   for (std::size_t i = 0; i < by_column.size(); ++i) {
@@ -277,10 +280,24 @@ std::vector<std::int64_t> PowerColumnSearch::Solutions(std::uint16_t nonzero_let
                                                        std::stop_token stop) const {
   stop_ = std::move(stop);
   digits_.fill(0);
+  allowed_.fill(kAllDigits);
   std::vector<std::int64_t> found;
   Search(0, 0, 0, nonzero_letters, found);
   std::sort(found.begin(), found.end());
   return found;
+}
+
+bool PowerColumnSearch::TwoAmongTheFirst(std::uint16_t nonzero_letters) const {
+  stop_ = {};
+  digits_.fill(0);
+  allowed_.fill(kAllDigits);
+  // The first digit of the last letter, the counter's highest.
+  const std::size_t top = letters_ - 1;
+  allowed_[top] = static_cast<std::uint16_t>(1u << ((nonzero_letters >> top) & 1));
+  std::vector<std::int64_t> found;
+  Search(0, 0, 0, nonzero_letters, found);
+  allowed_.fill(kAllDigits);
+  return found.size() >= 2;
 }
 
 std::uint64_t PowerColumnSearch::Difference(std::uint64_t modulus) const {
@@ -310,22 +327,25 @@ void PowerColumnSearch::Search(std::size_t index, std::uint16_t used, std::int64
     // digit.
     const std::uint64_t modulus = kPowersOfTen[kMaxColumns];
     const std::uint64_t wrapped = Difference(0);
-    const std::uint64_t residue = Difference(modulus);
+    // Modulo 10^9 only once modulo 2^64 passes.
+    std::optional<std::uint64_t> residue;
     const auto weight = static_cast<std::uint64_t>(last_weight_);
     const auto weight_residue = static_cast<std::uint64_t>(
         (last_weight_ % static_cast<std::int64_t>(modulus) + static_cast<std::int64_t>(modulus)) %
         static_cast<std::int64_t>(modulus));
     for (int digit = (nonzero_letters >> level.letter) & 1 ? 1 : 0; digit <= 9; ++digit) {
-      if (used & (1u << digit)) continue;
+      if ((used & (1u << digit)) || !((allowed_[letter] >> digit) & 1)) continue;
       const auto d = static_cast<std::uint64_t>(digit);
-      if (wrapped + weight * d != 0 || (residue + weight_residue * d) % modulus != 0) continue;
+      if (wrapped + weight * d != 0) continue;
+      if (!residue) residue = Difference(modulus);
+      if ((*residue + weight_residue * d) % modulus != 0) continue;
       found.push_back(counter + place * digit);
     }
     return;
   }
   for (int digit = (nonzero_letters >> level.letter) & 1 ? 1 : 0; digit <= 9; ++digit) {
     if (found.size() > kMaxHeldSolutions) break;
-    if (used & (1u << digit)) continue;
+    if ((used & (1u << digit)) || !((allowed_[letter] >> digit) & 1)) continue;
     digits_[letter] = digit;
     // The letters not yet tried stand at 0, which leaves the finished columns as they are.
     if (level.modulus > 1 && Difference(level.modulus) != 0) continue;
@@ -361,7 +381,10 @@ void PowerColumnSearch::ReadNumber(std::uint16_t used, std::int64_t counter,
         if (digits_[slot] != digit) return false;
         continue;
       }
-      if (((used >> digit) & 1) || (digit == 0 && ((nonzero_letters >> slot) & 1))) return false;
+      if (((used >> digit) & 1) || (digit == 0 && ((nonzero_letters >> slot) & 1)) ||
+          !((allowed_[slot] >> digit) & 1)) {
+        return false;
+      }
       digits_[slot] = digit;
       read = static_cast<std::uint16_t>(read | (1u << slot));
       used = static_cast<std::uint16_t>(used | (1u << digit));

@@ -37,6 +37,11 @@ class PowerColumnSearch {
   std::vector<std::int64_t> Solutions(std::uint16_t nonzero_letters,
                                       std::stop_token stop = {}) const;
 
+  // Whether two or more pass among the counters below the first digit of the highest letter,
+  // the first tenth that the walk goes through: a run that stops at its second solution ends
+  // sooner walking than searching everything.
+  bool TwoAmongTheFirst(std::uint16_t nonzero_letters) const;
+
  private:
   struct Level {
     int letter = 0;
@@ -71,6 +76,9 @@ class PowerColumnSearch {
   std::int64_t last_weight_ = 0;
   // The digits of the letters while they are tried; the others stand at 0.
   mutable std::array<int, 10> digits_{};
+  // The digits each letter may take in this search.
+  mutable std::array<std::uint16_t, 10> allowed_{};
+  std::size_t letters_ = 0;
 };
 
 }  // namespace tsifroslov

@@ -152,6 +152,11 @@ std::optional<bool> SolveBySearch(CompiledRebus& rebus, std::size_t letters, boo
     } else if (linear_side) {
       counters = linear_side->Solutions(rebus, rule.nonzero, control.stop);
     } else {
+      // Where no other search applies, a rebus with many solutions from the start of the
+      // counter range is walked: the walk reaches them in order, so a run that stops early
+      // ends sooner.
+      if (powers->HasPowers() && !number_of_powers && powers->TwoAmongTheFirst(rule.nonzero))
+        return std::nullopt;
       counters = powers->Solutions(rule.nonzero, control.stop);
     }
   }
