@@ -25,17 +25,28 @@ bool IsSlot(char c) {
   return c >= exact::kFirstSlotByte && c < exact::kFirstSlotByte + exact::kSlotCount;
 }
 
-// Arithmetic modulo `modulus`, or modulo 2^64 (the wrap of unsigned numbers) when it is 0.
-class Residues {
- public:
-  explicit Residues(std::uint64_t modulus) : modulus_(modulus) {}
-
-  std::uint64_t Reduce(std::uint64_t a) const { return modulus_ ? a % modulus_ : a; }
-  std::uint64_t Add(std::uint64_t a, std::uint64_t b) const { return Reduce(a + b); }
-  std::uint64_t Negate(std::uint64_t a) const { return modulus_ ? (modulus_ - a) % modulus_ : -a; }
-  std::uint64_t Multiply(std::uint64_t a, std::uint64_t b) const { return Reduce(a * b); }
+// Arithmetic modulo `kModulus`, or modulo 2^64 (the wrap of unsigned numbers) when it is 0; a
+// fixed modulus lets the compiler divide by multiplying.
+template <std::uint64_t kModulus>
+struct Residues {
+  static std::uint64_t Reduce(std::uint64_t a) {
+    if constexpr (kModulus == 0) {
+      return a;
+    } else {
+      return a % kModulus;
+    }
+  }
+  static std::uint64_t Add(std::uint64_t a, std::uint64_t b) { return Reduce(a + b); }
+  static std::uint64_t Negate(std::uint64_t a) {
+    if constexpr (kModulus == 0) {
+      return -a;
+    } else {
+      return (kModulus - a) % kModulus;
+    }
+  }
+  static std::uint64_t Multiply(std::uint64_t a, std::uint64_t b) { return Reduce(a * b); }
   // base^exponent, with 0^0 = 1 as the evaluator and the exact verdict give.
-  std::uint64_t Power(std::uint64_t base, std::uint64_t exponent) const {
+  static std::uint64_t Power(std::uint64_t base, std::uint64_t exponent) {
     std::uint64_t result = Reduce(1);
     for (; exponent != 0; exponent >>= 1) {
       if (exponent & 1) result = Multiply(result, base);
@@ -43,16 +54,14 @@ class Residues {
     }
     return result;
   }
-
- private:
-  const std::uint64_t modulus_;
 };
 
 // One side's value modulo the residues' modulus, for the digits of the letters.
+template <typename R>
 class SideResidue {
  public:
-  SideResidue(const exact::SideTree& tree, const std::array<int, 10>& digits, Residues residues)
-      : tree_(tree), digits_(digits), residues_(residues) {}
+  SideResidue(const exact::SideTree& tree, const std::array<int, 10>& digits)
+      : tree_(tree), digits_(digits) {}
 
   std::uint64_t Value() const { return Sum(tree_.root); }
 
@@ -65,36 +74,40 @@ class SideResidue {
       std::uint64_t product = 0;
       for (const exact::SideTree::Factor& factor :
            tree_.terms[static_cast<std::size_t>(term)].factors) {
-        std::uint64_t f = Primary(factor.base, residues_);
-        if (factor.has_exponent) f = residues_.Power(f, WholeNumber(factor.exponent));
-        if (factor.negative) f = residues_.Negate(f);
-        product = factor.op == '+' ? residues_.Add(product, f) : residues_.Multiply(product, f);
+        std::uint64_t f = Primary<R>(factor.base);
+        // An exponent is a number of at most ten digits, so its value fits.
+        if (factor.has_exponent) f = R::Power(f, Primary<Residues<0>>(factor.exponent));
+        if (factor.negative) f = R::Negate(f);
+        product = factor.op == '+' ? R::Add(product, f) : R::Multiply(product, f);
       }
-      value = residues_.Add(value, product);
+      value = R::Add(value, product);
     }
     return value;
   }
 
-  std::uint64_t Primary(const exact::SideTree::Primary& primary, Residues residues) const {
+  template <typename P>
+  std::uint64_t Primary(const exact::SideTree::Primary& primary) const {
     if (primary.is_group) return Sum(primary.index);
     std::uint64_t value = 0;
     for (const char c : tree_.numbers[static_cast<std::size_t>(primary.index)].digits) {
       const int digit =
           IsSlot(c) ? digits_[static_cast<std::size_t>(c - exact::kFirstSlotByte)] : c - '0';
-      value = residues.Add(residues.Multiply(value, 10), static_cast<std::uint64_t>(digit));
+      value = P::Add(P::Multiply(value, 10), static_cast<std::uint64_t>(digit));
     }
     return value;
   }
 
-  // An exponent: a number of at most ten digits, so its value fits.
-  std::uint64_t WholeNumber(const exact::SideTree::Primary& primary) const {
-    return Primary(primary, Residues(0));
-  }
-
   const exact::SideTree& tree_;
   const std::array<int, 10>& digits_;
-  const Residues residues_;
 };
+
+template <std::uint64_t kModulus>
+std::uint64_t DifferenceModulo(const exact::SideTree& left, const exact::SideTree& right,
+                               const std::array<int, 10>& digits) {
+  using R = Residues<kModulus>;
+  return R::Add(SideResidue<R>(left, digits).Value(),
+                R::Negate(SideResidue<R>(right, digits).Value()));
+}
 
 // Whether the side is built of whole numbers by +, -, * and powers whose exponents are numbers
 // (not groups, which could be negative) of at most ten digits; and, for each letter, the lowest
@@ -301,9 +314,31 @@ bool PowerColumnSearch::TwoAmongTheFirst(std::uint16_t nonzero_letters) const {
 }
 
 std::uint64_t PowerColumnSearch::Difference(std::uint64_t modulus) const {
-  const Residues residues(modulus);
-  return residues.Add(SideResidue(left_, digits_, residues).Value(),
-                      residues.Negate(SideResidue(right_, digits_, residues).Value()));
+  switch (modulus) {
+    case 0:
+      return DifferenceModulo<0>(left_, right_, digits_);
+    case 10:
+      return DifferenceModulo<10>(left_, right_, digits_);
+    case 100:
+      return DifferenceModulo<100>(left_, right_, digits_);
+    case 1'000:
+      return DifferenceModulo<1'000>(left_, right_, digits_);
+    case 10'000:
+      return DifferenceModulo<10'000>(left_, right_, digits_);
+    case 100'000:
+      return DifferenceModulo<100'000>(left_, right_, digits_);
+    case 1'000'000:
+      return DifferenceModulo<1'000'000>(left_, right_, digits_);
+    case 10'000'000:
+      return DifferenceModulo<10'000'000>(left_, right_, digits_);
+    case 100'000'000:
+      return DifferenceModulo<100'000'000>(left_, right_, digits_);
+    case 1'000'000'000:
+      return DifferenceModulo<1'000'000'000>(left_, right_, digits_);
+    default:
+      // The moduli above are the only ones asked for; 0 would let every candidate pass.
+      return 0;
+  }
 }
 
 void PowerColumnSearch::Search(std::size_t index, std::uint16_t used, std::int64_t counter,
