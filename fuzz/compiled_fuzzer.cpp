@@ -38,6 +38,7 @@
 #include "rebus/search/linear_search.h"
 #include "rebus/search/linear_side_search.h"
 #include "rebus/search/number_side_search.h"
+#include "rebus/search/power_column_search.h"
 #include "rebus/search/quotient_search.h"
 #include "rebus/search/search_run.h"
 #include "rebus/solver.h"
@@ -123,15 +124,19 @@ std::vector<std::int64_t> Holding(CompiledRebus& rebus, std::size_t letters,
 }
 
 // For a sum, a side that is one number or a sum, integer products or sums of quotients: each
-// search's solutions are (for quotients: hold) exactly the candidates that hold, with and without
-// the leading-zero rule's letters, over all digits or with the top letter fixed at `top_digit`.
-void CheckSearches(CompiledRebus& rebus, std::size_t letters, int top_digit) {
-  const std::optional<LinearSearch> linear = LinearSearch::From(rebus, letters);
-  const std::optional<NumberSideSearch> number_side = NumberSideSearch::From(rebus, letters);
-  const std::optional<ColumnSearch> columns = ColumnSearch::From(rebus, letters);
-  const std::optional<QuotientSearch> quotients = QuotientSearch::From(rebus, letters);
-  const std::optional<LinearSideSearch> linear_side = LinearSideSearch::From(rebus, letters);
-  if (!linear && !number_side && !columns && !quotients && !linear_side) return;
+// search's solutions are (for quotients and powers: hold) exactly the candidates that hold, with
+// and without the leading-zero rule's letters, over all digits or with the top letter fixed at
+// `top_digit`. The search for powers is asked with the exact verdict, which it needs.
+void CheckSearches(CompiledRebus& rebus, std::size_t letters, int top_digit, bool exact) {
+  const auto from = [&](auto search) { return exact ? std::nullopt : search(rebus, letters); };
+  const std::optional<LinearSearch> linear = from(LinearSearch::From);
+  const std::optional<NumberSideSearch> number_side = from(NumberSideSearch::From);
+  const std::optional<ColumnSearch> columns = from(ColumnSearch::From);
+  const std::optional<QuotientSearch> quotients = from(QuotientSearch::From);
+  const std::optional<LinearSideSearch> linear_side = from(LinearSideSearch::From);
+  const std::optional<PowerColumnSearch> powers =
+      exact ? PowerColumnSearch::From(rebus, letters) : std::nullopt;
+  if (!linear && !number_side && !columns && !quotients && !linear_side && !powers) return;
   const std::size_t top = letters - 1;
   std::int64_t top_place = 1;
   for (std::size_t j = 0; j < top; ++j) top_place *= 10;
@@ -168,8 +173,8 @@ void CheckSearches(CompiledRebus& rebus, std::size_t letters, int top_digit) {
         if (found) Check(*found == expected);
       }
       // A superset: the ones that hold among them are the expected ones.
-      if (const auto found = Found(quotients, rebus, choices)) {
-        Check(Holding(rebus, letters, *found) == expected);
+      for (const auto& found : {Found(quotients, rebus, choices), Found(powers, rebus, choices)}) {
+        if (found) Check(Holding(rebus, letters, *found) == expected);
       }
     }
   }
@@ -268,7 +273,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   if (compiled && letters.size() <= kMaxLettersSearched) {
-    CheckSearches(*compiled, letters.size(), input.ConsumeIntegralInRange<int>(0, 9));
+    const int top_digit = input.ConsumeIntegralInRange<int>(0, 9);
+    CheckSearches(*compiled, letters.size(), top_digit, false);
+    CompiledRebus exact = *compiled;
+    exact.CompareExactly(ExactEquality(rebus.text, letters));
+    CheckSearches(exact, letters.size(), top_digit, true);
     CheckSlicedRun(rebus, input.ConsumeBool(),
                    input.ConsumeBool() ? SolverOutput::kEveryProgressReport : 1500,
                    input.ConsumeIntegralInRange<int>(-1, 3));

@@ -18,6 +18,7 @@
 
 #include "differential_settings.h"
 #include "rebus/compiled/compiled_rebus.h"
+#include "rebus/exact/exact_equality.h"
 #include "rebus/search/column_search.h"
 #include "rebus/search/digit_choices.h"
 #include "rebus/search/found_solutions.h"
@@ -25,6 +26,7 @@
 #include "rebus/search/linear_search.h"
 #include "rebus/search/linear_side_search.h"
 #include "rebus/search/number_side_search.h"
+#include "rebus/search/power_column_search.h"
 #include "rebus/search/quotient_search.h"
 #include "rebus/search/report_schedule.h"
 #include "rebus/search/sliced_solutions.h"
@@ -98,14 +100,15 @@ std::vector<std::int64_t> WithDigit(std::vector<std::int64_t> counters, std::siz
 
 // Exactly the accepted candidates; with `superset`, a superset that the verdict narrows to them.
 // Also within slices: the top letter, or the top two, fixed (a search that gives up lists
-// nothing to compare).
-template <typename Search, bool superset = false>
+// nothing to compare). With `exact`, the rebus is judged by the exact verdict.
+template <typename Search, bool superset = false, bool exact = false>
 void ExpectSameSolutions(const std::string& prepared) {
   const Rebus rebus(prepared);
   const std::size_t n = rebus.letters.size();
   std::optional<CompiledRebus> compiled =
       CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
   ASSERT_TRUE(compiled) << prepared;
+  if constexpr (exact) compiled->CompareExactly(ExactEquality(rebus.text, rebus.letters));
   std::optional<Search> search = Search::From(*compiled, n);
   ASSERT_TRUE(search) << prepared;
   for (const bool lead_nil : {false, true}) {
@@ -303,6 +306,93 @@ TEST(LinearSideSearchTest, TakesASumWithLettersOfItsOwnAgainstAnySide) {
         CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
     ASSERT_TRUE(compiled) << text;
     EXPECT_FALSE(LinearSideSearch::From(*compiled, rebus.letters.size())) << "'" << text << "'";
+  }
+}
+
+TEST(PowerColumnSearchTest, FindsEveryAcceptedCandidate) {
+  for (const char* text : {
+           "a^b=cde*f",   "ab^c=defg", "a*b=cd^ef",   "a^bc=d*e+f",     "a^b-c^d=ef",
+           "ab^c=de^f",   "0^a+b^0=c", "a^0b=c0^d-e", "-a^b+c=d*e",     "(a+b)^c=de*f",
+           "2^abcde=a",   "2^ab=cdef", "3^ab-c=defg", "1^abcdef+a^0=2", "ab*cd^2=efg",
+           "abc=abc",     "=a^bc-d",   "*a^b+c=d*e",  "a=*b^c+d",       "ab^c-d=e-ed",
+           "a^b-c1d=e*f", "ab^c=d0ed", "a^b+cd=dc-e",
+       }) {
+    ExpectSameSolutions<PowerColumnSearch, true, true>(text);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Random sides of letters and written digits joined by + - * ^, as composed lines are, with
+// zeros and long exponents.
+TEST(PowerColumnSearchTest, FindsEveryAcceptedCandidateOfRandomPowers) {
+  std::mt19937 random(DifferentialRandomStart());
+  const std::string letters = "abcdef";
+  std::uniform_int_distribution<int> factors(1, 4);
+  std::uniform_int_distribution<int> length(1, 3);
+  std::uniform_int_distribution<int> pick(0, 99);
+  std::uniform_int_distribution<std::size_t> letter(0, letters.size() - 1);
+  const int runs = DifferentialIterations(30);
+  for (int i = 0; i < runs; ++i) {
+    std::string text;
+    for (const char* side : {"=", ""}) {
+      for (int f = factors(random); f > 0; --f) {
+        const int joint = pick(random);
+        if (!text.empty() && text.back() != '=') {
+          text += joint < 40 ? '*' : joint < 70 ? '^' : joint < 85 ? '+' : '-';
+        }
+        for (int d = length(random); d > 0; --d) {
+          text += pick(random) < 80 ? letters[letter(random)]
+                                    : static_cast<char>('0' + pick(random) % 10);
+        }
+      }
+      text += side;
+    }
+    if (LetterList(text).empty()) continue;
+    const Rebus rebus(text);
+    std::optional<CompiledRebus> compiled =
+        CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
+    if (!compiled || !PowerColumnSearch::From(*compiled, rebus.letters.size())) continue;
+    ExpectSameSolutions<PowerColumnSearch, true, true>(text);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// The claim that picks the walk: two or more accepted among the counters whose highest letter
+// has the first digit it may take.
+TEST(PowerColumnSearchTest, TellsWhetherTheFirstTenthHoldsTwo) {
+  for (const char* text :
+       {"a^b+c=d+e*f", "a^b-c=d*e^f", "a^b=cd*e", "2^ab=cde*f", "a*b^c=d*e", "ab^c=de*a"}) {
+    const Rebus rebus(text);
+    const std::size_t n = rebus.letters.size();
+    std::optional<CompiledRebus> compiled =
+        CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
+    ASSERT_TRUE(compiled) << text;
+    compiled->CompareExactly(ExactEquality(rebus.text, rebus.letters));
+    const std::optional<PowerColumnSearch> search = PowerColumnSearch::From(*compiled, n);
+    ASSERT_TRUE(search) << text;
+    for (const bool lead_nil : {false, true}) {
+      const LeadingZeroLetters rule =
+          lead_nil ? FindLeadingZeroLetters(*compiled, n) : LeadingZeroLetters{};
+      std::int64_t end = 1;
+      for (std::size_t j = 1; j < n; ++j) end *= 10;
+      if ((rule.nonzero >> (n - 1)) & 1) end *= 2;
+      const std::vector<std::int64_t> accepted = AcceptedByTryingAll(*compiled, n, lead_nil);
+      const auto first =
+          std::count_if(accepted.begin(), accepted.end(), [&](auto c) { return c < end; });
+      EXPECT_EQ(search->TwoAmongTheFirst(DigitChoices::Free(n, rule.nonzero)), first >= 2)
+          << "'" << text << "', LeadNil " << lead_nil;
+    }
+  }
+}
+
+TEST(PowerColumnSearchTest, TakesOnlyWholeSumsProductsAndPowers) {
+  for (const char* text :
+       {"a^b=c/d", "a,b^c=d", "a^(b-c)=d", "a^b", "a^b=c^d=e", "a/0=b^c", "a^b^c=d"}) {
+    const Rebus rebus(text);
+    std::optional<CompiledRebus> compiled =
+        CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
+    if (!compiled) continue;
+    EXPECT_FALSE(PowerColumnSearch::From(*compiled, rebus.letters.size())) << "'" << text << "'";
   }
 }
 
@@ -526,6 +616,7 @@ TEST(SearchStopTest, SearchesStopWhenAsked) {
   ExpectStopsAtOnce<ColumnSearch>("two*two=square");
   ExpectStopsAtOnce<QuotientSearch>("a/bc+d/ef+g/hi=1");
   ExpectStopsAtOnce<LinearSideSearch>("mon-ey=evil^(1/2)");
+  ExpectStopsAtOnce<PowerColumnSearch>("a^b=cde*f");
 }
 
 }  // namespace

@@ -233,6 +233,20 @@ TEST(SolverDifferentialTest, SumsAgainstAnySideMakeTheSameCallsAsTheLiteralRun) 
   }
 }
 
+TEST(SolverDifferentialTest, WholePowersMakeTheSameCallsAsTheLiteralRun) {
+  for (const char* text : {"a^b=cd*e", "ab^c=d*e", "a*b=c^de", "a^b*c=d^e", "0^a+b^0=c*d",
+                           "a^0b=c*d-e", "-a^b+c=d*e", "a^bc=d*a-e", "ab*c=d^e", "2^ab=cde*f"}) {
+    for (const bool lead_nil : {true, false}) {
+      ExpectSameRun(text, lead_nil);
+      if (HasFatalFailure()) return;
+    }
+  }
+  for (const int stop_at : {0, 3, 17}) {
+    ExpectSameRun("a^b=cd*e", true, stop_at);
+    if (HasFatalFailure()) return;
+  }
+}
+
 TEST(SolverDifferentialTest, RandomSumsMakeTheSameCalls) {
   std::mt19937 random(DifferentialRandomStart());
   const int runs = DifferentialIterations(60);

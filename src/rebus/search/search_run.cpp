@@ -12,6 +12,7 @@
 #include "rebus/search/linear_search.h"
 #include "rebus/search/linear_side_search.h"
 #include "rebus/search/number_side_search.h"
+#include "rebus/search/power_column_search.h"
 #include "rebus/search/progress_reporter.h"
 #include "rebus/search/quotient_search.h"
 #include "rebus/search/report_schedule.h"
@@ -21,17 +22,34 @@ namespace tsifroslov {
 
 namespace {
 
-// The first search that fits the rebus, tried in this order, as the one operation a run needs
-// of it.
-std::optional<SlicedSolutions::Search> FittingSearch(CompiledRebus& rebus, std::size_t letters) {
+// The first search that fits the rebus, as the one operation a run needs of it. Powers need the
+// exact verdict: under the comparison of doubles, unequal whole numbers beyond 2^53 may hold.
+// Where it applies, the power search (column by column modulo powers of ten) is quicker than
+// reading one side as a number where there are powers, and than the integer search on sums and
+// products; a sum against powers is quicker still with the sum-against-any-side search.
+std::optional<SlicedSolutions::Search> FittingSearch(CompiledRebus& rebus, std::size_t letters,
+                                                     Equality equality,
+                                                     const DigitChoices& choices) {
   const auto bound = [&rebus](auto search) -> SlicedSolutions::Search {
-    return
-        [&rebus, search = std::move(search)](const DigitChoices& choices, FoundSolutions& found) {
-          search.Find(rebus, choices, found);
-        };
+    return [&rebus, search = std::move(search)](const DigitChoices& slice, FoundSolutions& found) {
+      search.Find(rebus, slice, found);
+    };
   };
   if (auto search = LinearSearch::From(rebus, letters)) return bound(std::move(*search));
-  if (auto search = NumberSideSearch::From(rebus, letters)) return bound(std::move(*search));
+  std::optional<PowerColumnSearch> powers =
+      equality == Equality::kExact ? PowerColumnSearch::From(rebus, letters) : std::nullopt;
+  if (auto search = NumberSideSearch::From(rebus, letters)) {
+    if (powers && powers->HasPowers()) return bound(std::move(*powers));
+    return bound(std::move(*search));
+  }
+  if (powers && !powers->HasPowers()) return bound(std::move(*powers));
+  if (powers) {
+    if (auto search = LinearSideSearch::From(rebus, letters)) return bound(std::move(*search));
+    // Where no other search applies, a rebus with many solutions from the start of the counter
+    // range is walked: the walk reaches them in order, so a run that stops early ends sooner.
+    if (powers->TwoAmongTheFirst(choices)) return std::nullopt;
+    return bound(std::move(*powers));
+  }
   if (auto search = ColumnSearch::From(rebus, letters)) return bound(std::move(*search));
   if (auto search = QuotientSearch::From(rebus, letters)) return bound(std::move(*search));
   if (auto search = LinearSideSearch::From(rebus, letters)) return bound(std::move(*search));
@@ -172,14 +190,15 @@ bool Replay(SolutionLines& lines, int letters, const ReportSchedule& schedule,
 std::optional<bool> SolveBySearch(CompiledRebus& rebus, std::size_t letters, bool LeadNil,
                                   SolverOutput& output, const RunControl& control,
                                   std::int64_t& count, std::size_t slice_limit) {
-  std::optional<SlicedSolutions::Search> search = FittingSearch(rebus, letters);
-  if (!search) return std::nullopt;
-  // Already asked to stop: the walk stops at its first report exactly as the literal run does.
-  if (control.stop.stop_requested()) return std::nullopt;
   const LeadingZeroLetters rule =
       LeadNil ? FindLeadingZeroLetters(rebus, letters) : LeadingZeroLetters{};
   const DigitChoices choices =
       rule.refuses_all ? DigitChoices{} : DigitChoices::Free(letters, rule.nonzero);
+  std::optional<SlicedSolutions::Search> search =
+      FittingSearch(rebus, letters, control.equality, choices);
+  if (!search) return std::nullopt;
+  // Already asked to stop: the walk stops at its first report exactly as the literal run does.
+  if (control.stop.stop_requested()) return std::nullopt;
 
   RebusDigits digits(rebus);
   // A run of four letters or fewer has lines below its first report, and its searches (of at
