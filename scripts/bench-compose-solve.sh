@@ -37,7 +37,7 @@ for mode in plain unique; do
   flag=""
   [ "$mode" = unique ] && flag=--unique
   for jobs in 1 2 4 8 "$(nproc)"; do
-    # shellcheck disable=SC2086
+    # shellcheck disable=SC2086,SC2016
     timed "$mode --jobs $jobs" sh -c '"$@" > "$0"' "$work/out" "$cli" compose --solve --quiet \
       $flag --jobs "$jobs" --first-lines "$lines" "$word"
     if [ "$jobs" = 1 ]; then
