@@ -99,6 +99,12 @@ void AddComposeSolveOptions(CLI::App& compose, Invocation& invocation) {
           "order are the whole output")
       ->type_name("K/N")
       ->needs(solve);
+  compose
+      .add_option("--first-lines", invocation.first_lines,
+                  "With --solve: only the first N composed lines (of the slice)")
+      ->type_name("N")
+      ->check(CLI::Range(1LL, 1000000000000LL))
+      ->needs(solve);
 }
 
 // The command that the arguments name: their first word that is not an option (the program

@@ -218,6 +218,7 @@ int RunComposeSolve(Session& session) {
                       ? invocation.jobs
                       : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   settings.shard = {invocation.shard_index, invocation.shard_count};
+  settings.first_lines = invocation.first_lines;
 
   ConsoleComposedOutput output(session, items, settings.line);
   ComposedSolveSummary summary;

@@ -36,6 +36,8 @@ struct Invocation {
   int jobs = 0;
   int shard_index = 0;
   int shard_count = 1;
+  // compose --solve: only the first this many lines of the slice; 0: every line.
+  long long first_lines = 0;
 
   bool reads_standard_input() const { return text == "-"; }
 };

@@ -91,7 +91,7 @@ class TaskSource {
 ComposedSolveSummary ComposeAndSolve(const std::vector<std::string>& words,
                                      const ComposedSolveSettings& settings,
                                      ComposedSolveOutput& output, const std::stop_token& stop) {
-  const std::vector<WordSlice> slices = PlanShard(words, settings.shard);
+  const std::vector<WordSlice> slices = PlanShard(words, settings.shard, settings.first_lines);
   ComposedSolveProgress progress;
   for (const WordSlice& slice : slices) {
     progress.lines_total += slice.end_line - slice.first_line;

@@ -18,6 +18,8 @@ struct ComposedSolveSettings {
   // Lines solved at once.
   int jobs = 1;
   ShardSpec shard;
+  // Only the first this many lines of the slice, and nothing after them (0: every line).
+  std::int64_t first_lines = 0;
 };
 
 // How far a run has got, within its slice.

@@ -56,7 +56,8 @@ std::uint64_t ExpectedLineCost(std::size_t letters, std::int32_t counter, int ga
 // Sums of costs can pass 2^64 for a long word list; the GCC and clang extension keeps them exact.
 __extension__ using WideCost = unsigned __int128;
 
-std::vector<WordSlice> PlanShard(const std::vector<std::string>& words, ShardSpec shard) {
+std::vector<WordSlice> PlanShard(const std::vector<std::string>& words, ShardSpec shard,
+                                 std::int64_t first_lines) {
   std::vector<WordSlice> slices(words.size());
   std::vector<std::optional<std::string>> refusals(words.size());
   for (std::size_t w = 0; w < words.size(); ++w) {
@@ -72,6 +73,7 @@ std::vector<WordSlice> PlanShard(const std::vector<std::string>& words, ShardSpe
 
   std::vector<bool> started(words.size(), false);
   WideCost before = 0;
+  std::int64_t kept = 0;
   VisitItems(words, refusals, [&](std::size_t w, std::int64_t ordinal, std::uint64_t cost) {
     int owner = 0;
     if (shard.count > 1) {
@@ -80,7 +82,7 @@ std::vector<WordSlice> PlanShard(const std::vector<std::string>& words, ShardSpe
       owner = static_cast<int>(std::min<WideCost>(middle * count / (2 * total), count - 1));
     }
     before += cost;
-    if (owner != shard.index) return;
+    if (owner != shard.index || (first_lines > 0 && kept == first_lines)) return;
     WordSlice& slice = slices[w];
     if (ordinal < 0) {
       slice.head = true;
@@ -92,6 +94,7 @@ std::vector<WordSlice> PlanShard(const std::vector<std::string>& words, ShardSpe
     }
     slice.end_line = ordinal + 1;
     slice.cost += cost;
+    ++kept;
   });
   return slices;
 }

@@ -34,7 +34,9 @@ std::uint64_t ExpectedLineCost(std::size_t letters, std::int32_t counter, int ga
 
 // Cuts the run over `words` into `shard.count` slices of about the same expected cost, in
 // order: the start of each word and each of its lines goes to the slice in which the middle of
-// its cost falls. The slices' outputs, joined in order, are the whole run's output.
-std::vector<WordSlice> PlanShard(const std::vector<std::string>& words, ShardSpec shard);
+// its cost falls. The slices' outputs, joined in order, are the whole run's output. With
+// `first_lines` > 0 the slice keeps only its first that many lines and nothing after them.
+std::vector<WordSlice> PlanShard(const std::vector<std::string>& words, ShardSpec shard,
+                                 std::int64_t first_lines = 0);
 
 }  // namespace tsifroslov

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <csignal>
 
+#include <algorithm>
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -69,6 +71,22 @@ TEST(ComposeSolveTest, SlicesJoinedInOrderAreTheWholeRun) {
       // The refused word is reported by one slice only.
       EXPECT_EQ(refused, variant.status) << count << " slices";
     }
+  }
+}
+
+TEST(ComposeSolveTest, FirstLinesAreTheHeadOfTheRun) {
+  const ProcessResult whole = RunCli({"compose", "--solve", "-q", "ПРИЗЫ"});
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  const std::vector<std::string> lines = Lines(whole.out);
+  for (const std::size_t first : {std::size_t{1}, std::size_t{25}, lines.size() + 1}) {
+    const ProcessResult head = RunCli({"compose", "--solve", "-q", "--jobs", "4", "--first-lines",
+                                       std::to_string(first), "ПРИЗЫ"});
+    ASSERT_EQ(head.status, 0) << head.err;
+    EXPECT_EQ(Lines(head.out),
+              std::vector<std::string>(
+                  lines.begin(),
+                  lines.begin() + static_cast<std::ptrdiff_t>(std::min(first, lines.size()))))
+        << first;
   }
 }
 
@@ -155,6 +173,8 @@ TEST(ComposeSolveTest, RefusesOptionsWithoutSolveAndBadSlices) {
         {"compose", "--solve", "--shard", "3/3", "АБВ"},
         {"compose", "--solve", "--shard", "1/0", "АБВ"},
         {"compose", "--solve", "--shard", "x", "АБВ"},
+        {"compose", "--solve", "--first-lines", "0", "АБВ"},
+        {"compose", "--first-lines", "3", "АБВ"},
         {"compose", "--solve", "--unique", "--max-solutions", "2", "АБВ"},
         {"compose", "--solve", "--count", "АБВ"}}) {
     const ProcessResult result = RunCli(arguments);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <numeric>
 #include <stop_token>
@@ -175,6 +176,33 @@ TEST(ComposeAndSolveTest, SlicesShareTheExpectedCost) {
     for (const std::uint64_t cost : costs) {
       EXPECT_LE(cost, total / static_cast<std::uint64_t>(count) + largest_line)
           << count << " slices";
+    }
+  }
+}
+
+TEST(ComposeAndSolveTest, FirstLinesEndTheSliceAfterItsFirstLines) {
+  // A refused word between two that compose, so that the cut falls before, inside and after it.
+  const std::vector<std::string> words = {"АБВ", "ПРИЗ", "А=Б=В", "СОН"};
+  for (const ShardSpec shard : {ShardSpec{0, 1}, ShardSpec{1, 3}}) {
+    ComposedSolveSettings settings = Keeping(3);
+    settings.shard = shard;
+    const std::vector<std::string> slice = Events(words, settings);
+    const std::int64_t lines =
+        std::count_if(slice.begin(), slice.end(),
+                      [](const std::string& event) { return event.starts_with("line "); });
+    for (const std::int64_t first :
+         {std::int64_t{1}, std::int64_t{7}, lines - 1, lines, lines + 5}) {
+      // The slice's events up to and with its first-th line.
+      std::vector<std::string> expected;
+      std::int64_t seen = 0;
+      for (const std::string& event : slice) {
+        if (seen == first) break;
+        expected.push_back(event);
+        if (event.starts_with("line ")) ++seen;
+      }
+      settings.first_lines = first;
+      EXPECT_EQ(Events(words, settings), expected)
+          << "slice " << shard.index << "/" << shard.count << ", first " << first;
     }
   }
 }

@@ -12,7 +12,7 @@ _tsifroslov_cli() {
         "") options="solve compose eval -h --help -V --version" ;;
         solve) options="-h --help -z --allow-leading-zeros --first -n --limit --double-equality -j --json -c --count -q --quiet --" ;;
         compose) options="-h --help -j --json -c --count -q --quiet -s --solve -u --unique -m
-                 --max-solutions -l --limit -z --allow-leading-zeros --jobs --shard --" ;;
+                 --max-solutions -l --limit -z --allow-leading-zeros --jobs --shard --first-lines --" ;;
         eval) options="-h --help -j --json --" ;;
     esac
     # The texts are rebuses, words and expressions, nothing that a list could offer.

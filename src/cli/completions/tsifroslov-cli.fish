@@ -20,3 +20,4 @@ complete -c tsifroslov-cli -n "__fish_seen_subcommand_from compose" -s m -l max-
 complete -c tsifroslov-cli -n "__fish_seen_subcommand_from compose" -s l -l limit -x -d 'Stop counting a line past K solutions'
 complete -c tsifroslov-cli -n "__fish_seen_subcommand_from compose" -l jobs -x -d 'Lines solved at once'
 complete -c tsifroslov-cli -n "__fish_seen_subcommand_from compose" -l shard -x -d 'Do slice K of N'
+complete -c tsifroslov-cli -n "__fish_seen_subcommand_from compose" -l first-lines -x -d 'Only the first N lines'
