@@ -38,9 +38,8 @@ struct LineVerdict {
 };
 
 // Solves one line through `SolveRebus`, with its rules and its order, and sums up what it
-// reported. May run on several threads at once; `SharedEvaluator` must exist. A line that only
-// the literal evaluator can judge goes through the one shared evaluator, so such solves take
-// turns.
+// reported. May run on several threads at once: each thread solves with an evaluator of its own,
+// so lines that only the literal evaluator can judge need not take turns.
 LineVerdict SolveLine(const std::string& line, const LineSolveSettings& settings,
                       std::stop_token stop);
 
