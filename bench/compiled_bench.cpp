@@ -188,7 +188,10 @@ void RegisterAll() {
       const std::string mode = !equality                       ? "walk-only/"
                                : *equality == Equality::kExact ? "exact/"
                                                                : "double/";
-      benchmark::RegisterBenchmark(("BM_Walk/" + mode + text).c_str(), BM_Walk, text, equality)
+      std::string name = "BM_Walk/";
+      name += mode;
+      name += text;
+      benchmark::RegisterBenchmark(name.c_str(), BM_Walk, text, equality)
           ->Unit(benchmark::kMillisecond);
     }
   }

@@ -82,6 +82,7 @@ ConsoleRun RunConsole(const QString& cli, const QString& rebus, bool allow_leadi
   if (allow_leading_zeros) arguments.emplace_back("--allow-leading-zeros");
   arguments.push_back(text);
   std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
 

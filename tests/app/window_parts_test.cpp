@@ -290,7 +290,8 @@ void WindowPartsTest::solutionLineReaderAgreesWithTheRunsLines() {
   const SolutionLineReader reader(lines);
   std::mt19937_64 random(12345);
   std::uniform_int_distribution<std::int64_t> counters(0, 9'999'999'999);
-  const std::string bytes = std::string("09/:\x00\xFF\xB0\x30\x39 a=+") + rebus.toStdString();
+  static constexpr char kOddBytes[] = "09/:\x00\xFF\xB0\x30\x39 a=+";
+  const std::string bytes = std::string(kOddBytes, sizeof kOddBytes - 1) + rebus.toStdString();
   std::vector<std::string> probes = {"", "0", std::string(lines.LineLength() + 8, '0')};
   for (int i = 0; i < 200; ++i) {
     const std::string line = lines.Line(counters(random) % 10'000'000'000);
