@@ -137,21 +137,15 @@ RunOutcome ComposeRebuses(const std::string& word, ComposerOutput& output,
   std::int64_t count = 0;
   const bool finished = Walk(layout, output, control, count);
 
-  // Every run that got past the checks ends with these, whether stopped or finished.
-  const auto end_steps = [&] {
-    output.SetInputsEnabled(true);
-    output.SetProgressPosition(0);
-    output.FocusInput();
-  };
   if (!finished) {
-    end_steps();
+    EndRun(output);
     return RunOutcome::Stopped(count);
   }
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - start);
   output.SetWindowCaption("Цифрослов: " + control.format_elapsed(elapsed));
   output.SetStatus("Статус: Ввод слова");
-  end_steps();
+  EndRun(output);
   return RunOutcome::Finished(count, elapsed);
 }
 

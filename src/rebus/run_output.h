@@ -28,4 +28,12 @@ class RunOutput {
   virtual void FocusInput() {}
 };
 
+// The steps every run that got past its first ones ends with, whether refused, stopped or
+// finished: the inputs unlocked, the progress back at 0, the focus on the input.
+inline void EndRun(RunOutput& output) {
+  output.SetInputsEnabled(true);
+  output.SetProgressPosition(0);
+  output.FocusInput();
+}
+
 }  // namespace tsifroslov

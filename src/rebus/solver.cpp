@@ -148,17 +148,10 @@ RunOutcome Solve(const std::string& text, bool refuse_leading_zeros, TEvaluator&
   // Views into `prepared`, split as it is: removing the signs first could join stray bytes.
   const std::vector<std::string_view> letters = LetterList(prepared);
 
-  // Every run ends with these, whether refused, stopped or finished.
-  const auto end_steps = [&] {
-    output.SetInputsEnabled(true);
-    output.SetProgressPosition(0);
-    output.FocusInput();
-  };
-
   if (std::string refusal = RebusRefusal(prepared, letters.size()); !refusal.empty()) {
     output.ShowError(refusal, "Ошибка!");
     output.SetStatus("Статус: Проверьте ввод ребуса!");
-    end_steps();
+    EndRun(output);
     return RunOutcome::Refused(std::move(refusal));
   }
 
@@ -181,22 +174,28 @@ RunOutcome Solve(const std::string& text, bool refuse_leading_zeros, TEvaluator&
           : WalkLiteral(prepared, letters, evaluator, refuse_leading_zeros, output, control, count);
 
   if (!finished) {
-    end_steps();
+    EndRun(output);
     return RunOutcome::Stopped(count);
   }
-  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now() - start);
-  output.SetWindowCaption("Цифрослов: " + control.format_elapsed(elapsed));
-  output.SetResultsHeader(SolutionCountText(count));
-  output.SetStatus("Статус: Готово");
-  end_steps();
-  return RunOutcome::Finished(count, elapsed);
+  return RunOutcome::Finished(count, FinishSolveRun(output, control, start, count));
 }
 
 }  // namespace
 
 std::string SolutionCountText(std::int64_t count) {
   return "Найдено " + std::to_string(count) + " решений";
+}
+
+std::chrono::milliseconds FinishSolveRun(SolverOutput& output, const RunControl& control,
+                                         std::chrono::steady_clock::time_point start,
+                                         std::int64_t count) {
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  output.SetWindowCaption("Цифрослов: " + control.format_elapsed(elapsed));
+  output.SetResultsHeader(SolutionCountText(count));
+  output.SetStatus("Статус: Готово");
+  EndRun(output);
+  return elapsed;
 }
 
 RunOutcome SolveRebus(const std::string& text, bool LeadNil, TEvaluator& evaluator,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -26,6 +27,12 @@ RunOutcome SolveRebus(const std::string& text, bool LeadNil, TEvaluator& evaluat
 
 // The results header of a finished solve run.
 std::string SolutionCountText(std::int64_t count);
+
+// How a solve run that went to its end, begun at `start`, ends with `count` lines: its time in
+// the caption, the header, the status and the end steps. Returns the time it took.
+std::chrono::milliseconds FinishSolveRun(SolverOutput& output, const RunControl& control,
+                                         std::chrono::steady_clock::time_point start,
+                                         std::int64_t count);
 
 // The reference for `SolveRebus`: the same run with every counter value looked at and every
 // candidate written out as text and judged by `IsExactEquality` (by `IsEquality` when

@@ -105,15 +105,10 @@ RunOutcome SolveSystem(const std::vector<std::string>& rebuses, bool LeadNil, TE
   output.SetStatus("Статус: Проверка");
   output.SetResultsHeader("Найденные решения:");
   output.RepaintWindow();
-  const auto end_steps = [&] {
-    output.SetInputsEnabled(true);
-    output.SetProgressPosition(0);
-    output.FocusInput();
-  };
   const auto refuse = [&](std::string refusal) {
     output.ShowError(refusal, "Ошибка!");
     output.SetStatus("Статус: Проверьте ввод ребуса!");
-    end_steps();
+    EndRun(output);
     return RunOutcome::Refused(std::move(refusal));
   };
 
@@ -138,7 +133,7 @@ RunOutcome SolveSystem(const std::vector<std::string>& rebuses, bool LeadNil, TE
   SystemSearch search(prepared, views, LeadNil, control.equality, evaluator);
   const std::optional<std::vector<std::int64_t>> found = search.Solutions(control.stop);
   if (!found) {
-    end_steps();
+    EndRun(output);
     return RunOutcome::Stopped(0);
   }
   const bool limited = limit > 0 && static_cast<std::int64_t>(found->size()) > limit;
@@ -147,12 +142,7 @@ RunOutcome SolveSystem(const std::vector<std::string>& rebuses, bool LeadNil, TE
     output.AddResult(search.Line((*found)[static_cast<std::size_t>(i)]));
   }
   output.SetProgressPosition(bound);
-  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now() - start);
-  output.SetWindowCaption("Цифрослов: " + control.format_elapsed(elapsed));
-  output.SetResultsHeader(SolutionCountText(count));
-  output.SetStatus("Статус: Готово");
-  end_steps();
+  const auto elapsed = FinishSolveRun(output, control, start, count);
   return limited ? RunOutcome::Limited(count, elapsed) : RunOutcome::Finished(count, elapsed);
 }
 
