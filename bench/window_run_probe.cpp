@@ -29,6 +29,7 @@
 #include "app/application_setup.h"
 #include "app/main_window.h"
 #include "window_run_probe_timing.h"
+#include "window_stall_watch.h"
 
 namespace {
 
@@ -112,16 +113,7 @@ int main(int argc, char* argv[]) {
   Find<QCheckBox>(window, "chbLeadNil")->setChecked(!leading_zeros);
   auto* list = Find<QAbstractItemView>(window, compose ? "lstCAnswer" : "lstAnswer");
 
-  // The window's thread handles this timer between everything else it does.
-  QElapsedTimer since_tick;
-  qint64 longest_stall = 0;
-  QTimer tick;
-  QObject::connect(&tick, &QTimer::timeout, [&] {
-    if (window.RunInProgress()) longest_stall = std::max(longest_stall, since_tick.elapsed());
-    since_tick.restart();
-  });
-  tick.start(5);
-  since_tick.start();
+  tsifroslov::WindowStallWatch stalls(window);
 
   QElapsedTimer run_time;
   QTimer::singleShot(200, [&] {
@@ -129,7 +121,7 @@ int main(int argc, char* argv[]) {
     ResetPeak();
     Find<QPushButton>(window, compose ? "btnGoCreate" : "btnSolve")->click();
     const qint64 run_ms = run_time.elapsed();
-    tick.stop();
+    stalls.Stop();
     const int lines = list->model()->rowCount();
     // Scrolling to the end and selecting the last row.
     QElapsedTimer to_end;
@@ -139,7 +131,7 @@ int main(int argc, char* argv[]) {
     application.processEvents();
     const qint64 to_end_ms = to_end.elapsed();
     std::printf("lines %d, run %lld ms, longest stall of the window's thread %lld ms\n", lines,
-                static_cast<long long>(run_ms), longest_stall);
+                static_cast<long long>(run_ms), stalls.longest());
     std::printf("resident before %.1f MB, after the run %.1f MB, peak during the run %.1f MB\n",
                 rss_before, StatusMegabytes("VmRSS:"), StatusMegabytes("VmHWM:"));
     std::printf("scroll to the end and select the last row: %lld ms\n",

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "window_stall_watch.h"
 
 extern char** environ;
 
@@ -252,15 +253,7 @@ int TimeSolves(QApplication& application, TfrmMain& window, const SolveTimingOpt
   RunTrace trace;
   if (options.breakdown) window.SetReportProbe([&trace](std::string_view op) { trace.Note(op); });
 
-  QElapsedTimer since_tick;
-  qint64 longest_stall = 0;
-  QTimer tick;
-  QObject::connect(&tick, &QTimer::timeout, [&] {
-    if (window.RunInProgress()) longest_stall = std::max(longest_stall, since_tick.elapsed());
-    since_tick.restart();
-  });
-  tick.start(5);
-  since_tick.start();
+  WindowStallWatch stall_watch(window);
 
   std::vector<double> shown;
   std::vector<double> handler;
@@ -280,7 +273,7 @@ int TimeSolves(QApplication& application, TfrmMain& window, const SolveTimingOpt
     application.processEvents();
     paints.Clear();
     trace.Clear();
-    longest_stall = 0;
+    stall_watch.Reset();
     const Clock::time_point click = Clock::now();
     solve.click();
     const Clock::time_point returned = Clock::now();
@@ -296,9 +289,9 @@ int TimeSolves(QApplication& application, TfrmMain& window, const SolveTimingOpt
     }
     shown.push_back(MillisecondsBetween(click, *drawn));
     handler.push_back(MillisecondsBetween(click, returned));
-    stalls.push_back(static_cast<double>(longest_stall));
+    stalls.push_back(static_cast<double>(stall_watch.longest()));
     std::printf("run %d: lines %d, shown %.2f ms, handler returned %.2f ms, stall %lld ms", run,
-                rows, shown.back(), handler.back(), longest_stall);
+                rows, shown.back(), handler.back(), stall_watch.longest());
     if (console.process_ms >= 0) {
       console_process.push_back(console.process_ms);
       console_engine.push_back(console.engine_ms);
