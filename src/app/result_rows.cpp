@@ -29,8 +29,12 @@ std::size_t ComposedRowCodec::LineLength(std::uint32_t code) const {
 std::optional<std::uint32_t> SolutionRowCodec::Encode(std::string_view line) const {
   const std::optional<std::int64_t> counter = reader_.CounterOf(line);
   if (!counter) return std::nullopt;
-  if (lines_.LetterCount() < kAllDigits) return static_cast<std::uint32_t>(*counter);
-  return static_cast<std::uint32_t>(*counter / 10);
+  return EncodeCounter(*counter);
+}
+
+std::uint32_t SolutionRowCodec::EncodeCounter(std::int64_t counter) const {
+  if (lines_.LetterCount() < kAllDigits) return static_cast<std::uint32_t>(counter);
+  return static_cast<std::uint32_t>(counter / 10);
 }
 
 void SolutionRowCodec::AppendLine(std::uint32_t code, std::string& out) const {

@@ -45,6 +45,8 @@ class SolutionRowCodec final : public RowCodec {
  public:
   explicit SolutionRowCodec(const std::string& rebus) : lines_(rebus), reader_(lines_) {}
   std::optional<std::uint32_t> Encode(std::string_view line) const override;
+  // The code of the line of counter `counter`, a solution of the run.
+  std::uint32_t EncodeCounter(std::int64_t counter) const;
   void AppendLine(std::uint32_t code, std::string& out) const override;
   std::size_t LineLength(std::uint32_t) const override { return lines_.LineLength(); }
 
@@ -65,6 +67,8 @@ class ResultRows {
   const std::shared_ptr<const RowCodec>& Codec() const { return codec_; }
 
   void Append(std::string_view line);
+  // A line by its code (below 2^31) from this list's codec.
+  void AppendCode(std::uint32_t code) { codes_.push_back(code); }
   // Appends every line of `other`, whose codec may differ; costs in proportion to `other`.
   // When memory runs out the rows stay as they were.
   void AppendRows(const ResultRows& other);
