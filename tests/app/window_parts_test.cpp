@@ -38,6 +38,8 @@
 #include "app/solution_line_reader.h"
 #include "rebus/composer.h"
 #include "rebus/composer_output.h"
+#include "rebus/solver.h"
+#include "rebus/text_routines.h"
 
 using namespace std::chrono_literals;
 
@@ -58,6 +60,8 @@ class WindowPartsTest : public QObject {
   void rowsKeepOtherLinesAsText();
   void solutionLineReaderAgreesWithTheRunsLines_data();
   void solutionLineReaderAgreesWithTheRunsLines();
+  void solveRunHandsItsLinesOverAsCounters_data();
+  void solveRunHandsItsLinesOverAsCounters();
   void modelHoldsMillionsOfLines();
   void modelClearsAndCopiesWithCrLf();
   void emptyListShowsItsFocus();
@@ -317,6 +321,71 @@ void WindowPartsTest::solutionLineReaderAgreesWithTheRunsLines() {
     }
   }
   QVERIFY(read >= 200);
+}
+
+namespace {
+
+// The lines a solve run lists, in order.
+class SolutionLineList : public SolverOutput {
+ public:
+  std::vector<std::string> lines;
+
+  void AddResult(const std::string& text) override { lines.push_back(text); }
+};
+
+}  // namespace
+
+void WindowPartsTest::solveRunHandsItsLinesOverAsCounters_data() {
+  QTest::addColumn<QByteArray>("rebus");
+  QTest::addColumn<bool>("lead_nil");
+  QTest::newRow("ten letters, every digit") << QByteArray("ab*cde=fghij") << false;
+  QTest::newRow("ten letters, no leading zeros") << QByteArray("ab*cde=fghij") << true;
+  QTest::newRow("many lines, in batches") << QByteArray("abc+de=de+abc") << false;
+  QTest::newRow("capitals and spaces") << QByteArray("SEND + MORE = MONEY") << true;
+  QTest::newRow("Cyrillic letters") << QByteArray("АБ*В=ГДБ") << true;
+  QTest::newRow("bytes that are not UTF-8") << QByteArray("\xD0+a=\xB0\xB0") << false;
+  QTest::newRow("decimal marks") << QByteArray("a,b*2=c.d") << false;
+}
+
+void WindowPartsTest::solveRunHandsItsLinesOverAsCounters() {
+  // The solve page takes a run's solutions as counters and writes back exactly the lines that
+  // the run lists, in its order; the compose page takes lines.
+  QFETCH(QByteArray, rebus);
+  QFETCH(bool, lead_nil);
+  const std::string text = rebus.toStdString();
+  SolutionLineList listed;
+  SolveRebus(text, lead_nil, EnsureSharedEvaluator(), listed);
+  QVERIFY(!listed.lines.empty());
+
+  QWidget window;
+  QLabel status(&window);
+  QLabel header(&window);
+  QProgressBar bar(&window);
+  QLineEdit input(&window);
+  ResultListModel results;
+  BackgroundRun run(&window);
+  PageReports page(PageControls{&window, &status, &header, &results, &bar, {&input}, &input}, run);
+  int solutions = 0;
+  int texts = 0;
+  page.SetProbe([&](std::string_view operation) {
+    solutions += operation == "AddSolution";
+    texts += operation == "AddResult";
+  });
+  page.SetCodecMaker([text] { return std::make_shared<SolutionRowCodec>(text); });
+  SolveRebus(text, lead_nil, EnsureSharedEvaluator(), page);
+  page.Show(PageReports::Moment::kRunEnded);
+  QCOMPARE(texts, 0);
+  QCOMPARE(static_cast<std::size_t>(solutions), listed.lines.size());
+  QCOMPARE(static_cast<std::size_t>(results.Count()), listed.lines.size());
+  for (std::size_t row = 0; row < listed.lines.size(); ++row) {
+    QCOMPARE(results.Line(static_cast<int>(row)), QString::fromStdString(listed.lines[row]));
+  }
+
+  PageReports creator(PageControls{&window, &status, nullptr, &results, &bar, {&input}, &input},
+                      run);
+  creator.SetCodecMaker([] { return std::make_shared<ComposedRowCodec>("АБВ"); });
+  creator.ClearResults();
+  QVERIFY(!creator.TakesSolutionCounters());
 }
 
 void WindowPartsTest::modelHoldsMillionsOfLines() {
