@@ -77,6 +77,12 @@ void ResultRows::AppendRows(const ResultRows& other) {
   const std::size_t text_offset = texts_.size();
   const std::size_t text_rows = text_ends_.size();
   try {
+    if (other.text_ends_.empty()) {
+      // Only codes, as a solve run hands them over: copied a block at a time, since the window
+      // takes hundreds of thousands at once.
+      codes_.insert(codes_.end(), other.codes_.begin(), other.codes_.end());
+      return;
+    }
     texts_.append(other.texts_);
     for (const std::size_t end : other.text_ends_) text_ends_.push_back(text_offset + end);
     for (const std::uint32_t code : other.codes_) {

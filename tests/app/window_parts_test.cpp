@@ -263,12 +263,17 @@ void WindowPartsTest::rowsKeepOtherLinesAsText() {
   ResultRows uncoded;
   uncoded.Append("x\xFFy");
   rows.AppendRows(uncoded);
-  const std::vector<std::string> expected = {"А=Б", "not a line of АБ", "", "Б=А", "А=Б", "x\xFFy"};
+  // A batch of codes only after rows kept as text.
+  ResultRows coded(codec);
+  coded.Append("Б=А");
+  rows.AppendRows(coded);
+  const std::vector<std::string> expected = {"А=Б", "not a line of АБ", "",   "Б=А",
+                                             "А=Б", "x\xFFy",           "Б=А"};
   QCOMPARE(rows.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) QCOMPARE(rows.Line(i), expected[i]);
   std::string copied;
   rows.AppendAllLines(copied);
-  QCOMPARE(copied, std::string("А=Б\r\nnot a line of АБ\r\n\r\nБ=А\r\nА=Б\r\nx\xFFy\r\n"));
+  QCOMPARE(copied, std::string("А=Б\r\nnot a line of АБ\r\n\r\nБ=А\r\nА=Б\r\nx\xFFy\r\nБ=А\r\n"));
   rows.Reset(nullptr);
   QVERIFY(rows.empty());
   rows.Append("again");
