@@ -27,7 +27,7 @@ std::size_t ComposedRowCodec::LineLength(std::uint32_t code) const {
 }
 
 std::optional<std::uint32_t> SolutionRowCodec::Encode(std::string_view line) const {
-  const std::optional<std::int64_t> counter = reader_.CounterOf(line);
+  const std::optional<std::int64_t> counter = lines_.CounterOf(line);
   if (!counter) return std::nullopt;
   return EncodeCounter(*counter);
 }

@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/solution_line_reader.h"
 #include "rebus/composed_lines.h"
 #include "rebus/solution_lines.h"
 
@@ -39,11 +38,12 @@ class ComposedRowCodec final : public RowCodec {
   ComposedLines lines_;
 };
 
-// A solution is the counter of its digits. Ten letters take all ten digits, so the lowest one
-// follows from the others and the counter divided by 10 (below 10^9) is kept.
+// A solution is the counter of its digits, which a solve run hands over as it is. Ten letters
+// take all ten digits, so the lowest one follows from the others and the counter divided by 10
+// (below 10^9) is kept.
 class SolutionRowCodec final : public RowCodec {
  public:
-  explicit SolutionRowCodec(const std::string& rebus) : lines_(rebus), reader_(lines_) {}
+  explicit SolutionRowCodec(const std::string& rebus) : lines_(rebus) {}
   std::optional<std::uint32_t> Encode(std::string_view line) const override;
   // The code of the line of counter `counter`, a solution of the run.
   std::uint32_t EncodeCounter(std::int64_t counter) const;
@@ -52,7 +52,6 @@ class SolutionRowCodec final : public RowCodec {
 
  private:
   SolutionLines lines_;
-  SolutionLineReader reader_;
 };
 
 // The lines of a result list, each kept as a 4-byte code that its run's codec writes back, so

@@ -19,7 +19,6 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -35,7 +34,6 @@
 #include "app/result_list_model.h"
 #include "app/result_list_view.h"
 #include "app/result_rows.h"
-#include "app/solution_line_reader.h"
 #include "rebus/composer.h"
 #include "rebus/composer_output.h"
 #include "rebus/solver.h"
@@ -58,8 +56,6 @@ class WindowPartsTest : public QObject {
   void uncaughtFailureShowsErrorBoxAndLoopGoesOn();
   void rowsWriteBackTheLinesOfTheirRun();
   void rowsKeepOtherLinesAsText();
-  void solutionLineReaderAgreesWithTheRunsLines_data();
-  void solutionLineReaderAgreesWithTheRunsLines();
   void solveRunHandsItsLinesOverAsCounters_data();
   void solveRunHandsItsLinesOverAsCounters();
   void modelHoldsMillionsOfLines();
@@ -278,54 +274,6 @@ void WindowPartsTest::rowsKeepOtherLinesAsText() {
   QVERIFY(rows.empty());
   rows.Append("again");
   QCOMPARE(rows.Line(0), std::string("again"));
-}
-
-void WindowPartsTest::solutionLineReaderAgreesWithTheRunsLines_data() {
-  QTest::addColumn<QByteArray>("rebus");
-  QTest::newRow("sum, repeated letters") << QByteArray("SEND + MORE = MONEY");
-  QTest::newRow("ten letters") << QByteArray("abcde+fghij=fghij+abcde");
-  QTest::newRow("one letter, written digits") << QByteArray("a0=10*a");
-  QTest::newRow("Cyrillic letters") << QByteArray("кока+кола=вода");
-  QTest::newRow("a byte that is not UTF-8") << QByteArray("x\xFFy=y\xFFx");
-  QTest::newRow("decimal marks and brackets") << QByteArray("(a,b+c.d)^e=f/(g-h)");
-  QTest::newRow("digits and signs only") << QByteArray("1+2=3");
-}
-
-void WindowPartsTest::solutionLineReaderAgreesWithTheRunsLines() {
-  // The reader must answer exactly what the run's own reading answers, for the run's lines and
-  // for every line that is one byte, one length or one digit away from one of them.
-  QFETCH(QByteArray, rebus);
-  const SolutionLines lines(rebus.toStdString());
-  const SolutionLineReader reader(lines);
-  std::mt19937_64 random(12345);
-  std::uniform_int_distribution<std::int64_t> counters(0, 9'999'999'999);
-  static constexpr char kOddBytes[] = "09/:\x00\xFF\xB0\x30\x39 a=+";
-  const std::string bytes = std::string(kOddBytes, sizeof kOddBytes - 1) + rebus.toStdString();
-  std::vector<std::string> probes = {"", "0", std::string(lines.LineLength() + 8, '0')};
-  for (int i = 0; i < 200; ++i) {
-    const std::string line = lines.Line(counters(random) % 10'000'000'000);
-    probes.push_back(line);
-    probes.push_back(line + "0");
-    if (!line.empty()) probes.push_back(line.substr(0, line.size() - 1));
-    std::string changed = line;
-    for (std::size_t place = 0; place < line.size(); ++place) {
-      for (const char byte : bytes) {
-        changed[place] = byte;
-        probes.push_back(changed);
-      }
-      changed[place] = line[place];
-    }
-  }
-  int read = 0;
-  for (const std::string& probe : probes) {
-    const std::optional<std::int64_t> expected = lines.CounterOf(probe);
-    QCOMPARE(reader.CounterOf(probe), expected);
-    if (expected) {
-      QCOMPARE(lines.Line(*expected), probe);
-      ++read;
-    }
-  }
-  QVERIFY(read >= 200);
 }
 
 namespace {
