@@ -26,7 +26,7 @@ class SolverOutput : public RunOutput {
 
   // Whether the run may hand each solution over as the counter of its digits instead of its
   // line, asked after `ClearResults` for the rest of the run. An output that keeps lines as
-  // counters (the window, millions of them) then has them neither written nor read back: the
+  // counters (millions of them in a list) then has them neither written nor read back: the
   // run calls `AddSolution(counter)` where it would call `AddResult(line)`, and `line` is
   // `SolutionLines(rebus).Line(counter)`. The default takes lines; `AddSolution` is then never
   // called.
