@@ -4,11 +4,12 @@
 // all agree with what `IsEquality` computes from the text, the exact verdict with
 // `IsExactEquality`, and its invariants hold after every change (in the sanitizer builds that
 // check them). For short rebuses the whole run of `SolveRebus` must report exactly what
-// `SolveRebusLiteral` reports, with either comparison of the sides and with every progress
-// report or a spaced subset; each search must find exactly the candidates that hold, also with
-// its top letter fixed as in a slice of the run, and a run found in slices of every size must
-// report what the run in one slice reports. The exact form steps letter by letter, so the
-// fraction pre-check's kept term values are checked along the way. Any disagreement aborts.
+// `SolveRebusLiteral` reports, with either comparison of the sides, with every progress report
+// or a spaced subset, and with the solutions handed over as lines or as counters; each search
+// must find exactly the candidates that hold, also with its top letter fixed as in a slice of
+// the run, and a run found in slices of every size must report what the run in one slice
+// reports. The exact form steps letter by letter, so the fraction pre-check's kept term values
+// are checked along the way. Any disagreement aborts.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -180,17 +181,21 @@ void CheckSearches(CompiledRebus& rebus, std::size_t letters, int top_digit, boo
   }
 }
 
-// The search part of a run, in slices split down to the lowest three letters and in one slice:
-// the same calls, count and ending, also stopped at report `stop_at`.
+// The search part of a run, in slices split down to the lowest three letters and in one slice,
+// with the solutions handed over as lines and as counters: the same calls, count and ending,
+// also stopped at report `stop_at`.
 void CheckSlicedRun(const Rebus& rebus, bool lead_nil, std::int64_t spacing, int stop_at) {
   std::vector<std::vector<std::string>> runs;
-  for (const std::size_t limit : {std::size_t{0}, std::numeric_limits<std::size_t>::max()}) {
+  for (const auto& [limit, counters] :
+       {std::pair{std::size_t{0}, false}, std::pair{std::numeric_limits<std::size_t>::max(), false},
+        std::pair{std::size_t{0}, true}}) {
     std::optional<CompiledRebus> compiled =
         CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
     if (!compiled) return;
     compiled->CompareExactly(ExactEquality(rebus.text, rebus.letters));
     RecordingOutput output;
     output.spacing = spacing;
+    if (counters) output.counter_lines.emplace(rebus.text);
     std::stop_source stop;
     int reports = 0;
     output.on_progress = [&](std::int64_t) {
@@ -205,7 +210,7 @@ void CheckSlicedRun(const Rebus& rebus, bool lead_nil, std::int64_t spacing, int
     output.calls.push_back(std::to_string(*finished) + " " + std::to_string(count));
     runs.push_back(std::move(output.calls));
   }
-  Check(runs[0] == runs[1]);
+  Check(runs[0] == runs[1] && runs[0] == runs[2]);
 }
 
 }  // namespace
@@ -307,6 +312,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fast_outcome.count == literal_outcome.count &&
             fast_outcome.refusal == literal_outcome.refusal);
       Check(fast.calls == literal.calls);
+      // The solutions handed over as counters: the same calls, their lines the literal run's.
+      RecordingOutput counted;
+      counted.spacing = spacing;
+      counted.counter_lines.emplace(rebus.text);
+      SolveRebus(rebus.text, lead_nil, evaluator, counted, control);
+      Check(counted.calls == literal.calls);
     }
   }
   return 0;

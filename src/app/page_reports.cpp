@@ -41,6 +41,7 @@ void PageReports::ClearResults() {
   HandOverLines();
   std::shared_ptr<const RowCodec> codec = codec_maker_ ? codec_maker_() : nullptr;
   run_lines_.Reset(codec);
+  run_counters_ = dynamic_cast<const SolutionRowCodec*>(codec.get());
   const std::lock_guard lock(mutex_);
   pending_.clear_results = true;
   pending_.new_results.Reset(std::move(codec));
@@ -49,6 +50,12 @@ void PageReports::ClearResults() {
 void PageReports::AddResult(const std::string& text) {
   Check("AddResult");
   run_lines_.Append(text);
+  if (run_lines_.size() >= kHandOverLines) HandOverLines();
+}
+
+void PageReports::AddSolution(std::int64_t counter) {
+  Check("AddSolution");
+  run_lines_.AppendCode(run_counters_->EncodeCounter(counter));
   if (run_lines_.size() >= kHandOverLines) HandOverLines();
 }
 

@@ -72,6 +72,9 @@ class PageReports final : public SolverOutput {
   void SetResultsHeader(const std::string& text) override;
   void ClearResults() override;
   void AddResult(const std::string& text) override;
+  // Run's thread. A solve run's solutions come as counters, which the page's codec codes.
+  bool TakesSolutionCounters() const override { return run_counters_ != nullptr; }
+  void AddSolution(std::int64_t counter) override;
   void SetProgressMax(std::int64_t maximum) override;
   void SetProgressPosition(std::int64_t position) override;
   void SetWindowCaption(const std::string& text) override;
@@ -106,6 +109,8 @@ class PageReports final : public SolverOutput {
   // millions of lines takes the lock once for many of them.
   static constexpr std::size_t kHandOverLines = 1024;
   ResultRows run_lines_;
+  // The codec of `run_lines_` where it codes a solve run's counters.
+  const SolutionRowCodec* run_counters_ = nullptr;
   void HandOverLines();
   void Check(std::string_view operation) const;
 

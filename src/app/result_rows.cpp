@@ -27,10 +27,14 @@ std::size_t ComposedRowCodec::LineLength(std::uint32_t code) const {
 }
 
 std::optional<std::uint32_t> SolutionRowCodec::Encode(std::string_view line) const {
-  const std::optional<std::int64_t> counter = reader_.CounterOf(line);
+  const std::optional<std::int64_t> counter = lines_.CounterOf(line);
   if (!counter) return std::nullopt;
-  if (lines_.LetterCount() < kAllDigits) return static_cast<std::uint32_t>(*counter);
-  return static_cast<std::uint32_t>(*counter / 10);
+  return EncodeCounter(*counter);
+}
+
+std::uint32_t SolutionRowCodec::EncodeCounter(std::int64_t counter) const {
+  if (lines_.LetterCount() < kAllDigits) return static_cast<std::uint32_t>(counter);
+  return static_cast<std::uint32_t>(counter / 10);
 }
 
 void SolutionRowCodec::AppendLine(std::uint32_t code, std::string& out) const {
@@ -73,6 +77,12 @@ void ResultRows::AppendRows(const ResultRows& other) {
   const std::size_t text_offset = texts_.size();
   const std::size_t text_rows = text_ends_.size();
   try {
+    if (other.text_ends_.empty()) {
+      // Only codes, as a solve run hands them over: copied a block at a time, since the window
+      // takes hundreds of thousands at once.
+      codes_.insert(codes_.end(), other.codes_.begin(), other.codes_.end());
+      return;
+    }
     texts_.append(other.texts_);
     for (const std::size_t end : other.text_ends_) text_ends_.push_back(text_offset + end);
     for (const std::uint32_t code : other.codes_) {

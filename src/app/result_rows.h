@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/solution_line_reader.h"
 #include "rebus/composed_lines.h"
 #include "rebus/solution_lines.h"
 
@@ -39,18 +38,20 @@ class ComposedRowCodec final : public RowCodec {
   ComposedLines lines_;
 };
 
-// A solution is the counter of its digits. Ten letters take all ten digits, so the lowest one
-// follows from the others and the counter divided by 10 (below 10^9) is kept.
+// A solution is the counter of its digits, which a solve run hands over as it is. Ten letters
+// take all ten digits, so the lowest one follows from the others and the counter divided by 10
+// (below 10^9) is kept.
 class SolutionRowCodec final : public RowCodec {
  public:
-  explicit SolutionRowCodec(const std::string& rebus) : lines_(rebus), reader_(lines_) {}
+  explicit SolutionRowCodec(const std::string& rebus) : lines_(rebus) {}
   std::optional<std::uint32_t> Encode(std::string_view line) const override;
+  // The code of the line of counter `counter`, a solution of the run.
+  std::uint32_t EncodeCounter(std::int64_t counter) const;
   void AppendLine(std::uint32_t code, std::string& out) const override;
   std::size_t LineLength(std::uint32_t) const override { return lines_.LineLength(); }
 
  private:
   SolutionLines lines_;
-  SolutionLineReader reader_;
 };
 
 // The lines of a result list, each kept as a 4-byte code that its run's codec writes back, so
@@ -65,6 +66,8 @@ class ResultRows {
   const std::shared_ptr<const RowCodec>& Codec() const { return codec_; }
 
   void Append(std::string_view line);
+  // A line by its code (below 2^31) from this list's codec.
+  void AppendCode(std::uint32_t code) { codes_.push_back(code); }
   // Appends every line of `other`, whose codec may differ; costs in proportion to `other`.
   // When memory runs out the rows stay as they were.
   void AppendRows(const ResultRows& other);

@@ -18,6 +18,7 @@
 #include "rebus/search/progress_reporter.h"
 #include "rebus/search/search_run.h"
 #include "rebus/search/sparse_walk.h"
+#include "rebus/solution_hand_over.h"
 #include "rebus/solution_lines.h"
 #include "rebus/text_routines.h"
 
@@ -39,15 +40,6 @@ int RepeatedDigitPosition(const std::array<int, kLetterLimit>& digits, std::size
   return -1;
 }
 
-// Tries one candidate: reports it when it holds and passes the leading-zero rule.
-void Consider(const std::string& candidate, bool holds, bool refuse_leading_zeros,
-              SolverOutput& output, std::int64_t& count) {
-  if (holds && (!refuse_leading_zeros || NoLeadingZeros(candidate))) {
-    output.AddResult(candidate);
-    ++count;
-  }
-}
-
 // The walk as the counter goes: every counter is looked at, every candidate is built as text
 // and judged by `IsEquality`. False when a stop was requested.
 bool WalkLiteral(const std::string& prepared, const std::vector<std::string_view>& letters,
@@ -57,6 +49,7 @@ bool WalkLiteral(const std::string& prepared, const std::vector<std::string_view
   const std::int64_t bound = kPowersOfTen[n] - 1;
   std::array<int, kLetterLimit> digits{};
   ProgressReporter reporter(output, control, static_cast<int>(n));
+  SolutionHandOver hand_over(output, refuse_leading_zeros);
   std::int64_t counter = 0;
   while (counter <= bound) {
     for (std::size_t i = 0; i < n; ++i) {
@@ -75,7 +68,9 @@ bool WalkLiteral(const std::string& prepared, const std::vector<std::string_view
       const bool holds = control.equality == Equality::kExact
                              ? IsExactEquality(candidate, evaluator)
                              : IsEquality(candidate, evaluator);
-      Consider(candidate, holds, refuse_leading_zeros, output, count);
+      if (holds && hand_over.Add(counter, [&]() -> const std::string& { return candidate; })) {
+        ++count;
+      }
       ++counter;
     }
 
@@ -91,8 +86,7 @@ class CompiledVisitor {
   CompiledVisitor(CompiledRebus& rebus, bool refuse_leading_zeros, SolverOutput& output,
                   ProgressReporter& reporter, std::int64_t& count)
       : rebus_(rebus),
-        refuse_leading_zeros_(refuse_leading_zeros),
-        output_(output),
+        hand_over_(output, refuse_leading_zeros),
         reporter_(reporter),
         count_(count) {}
 
@@ -100,9 +94,11 @@ class CompiledVisitor {
   void Assign(int position, int digit) { rebus_.Assign(static_cast<std::size_t>(position), digit); }
 
   void Candidate() {
-    // Only an equality needs its text.
-    if (rebus_.Holds())
-      Consider(rebus_.CandidateText(), true, refuse_leading_zeros_, output_, count_);
+    // Only an equality is handed over, and its text written only where it is needed.
+    if (rebus_.Holds() &&
+        hand_over_.Add(rebus_.Counter(), [this] { return rebus_.CandidateText(); })) {
+      ++count_;
+    }
   }
 
   bool MayHold(int low_positions) const {
@@ -113,8 +109,7 @@ class CompiledVisitor {
 
  private:
   CompiledRebus& rebus_;
-  const bool refuse_leading_zeros_;
-  SolverOutput& output_;
+  SolutionHandOver hand_over_;
   ProgressReporter& reporter_;
   std::int64_t& count_;
 };

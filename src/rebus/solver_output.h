@@ -23,6 +23,15 @@ class SolverOutput : public RunOutput {
   virtual std::int64_t ProgressSpacing() const { return kEveryProgressReport; }
   static constexpr std::int64_t kEveryProgressReport = 0;
   static constexpr std::int64_t kLastProgressReportOnly = std::numeric_limits<std::int64_t>::max();
+
+  // Whether the run may hand each solution over as the counter of its digits instead of its
+  // line, asked after `ClearResults` for the rest of the run. An output that keeps lines as
+  // counters (millions of them in a list) then has them neither written nor read back: the
+  // run calls `AddSolution(counter)` where it would call `AddResult(line)`, and `line` is
+  // `SolutionLines(rebus).Line(counter)`. The default takes lines; `AddSolution` is then never
+  // called.
+  virtual bool TakesSolutionCounters() const { return false; }
+  virtual void AddSolution(std::int64_t /*counter*/) {}
 };
 
 }  // namespace tsifroslov

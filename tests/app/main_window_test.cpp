@@ -973,8 +973,8 @@ void MainWindowTest::runFailingPartWayLeavesPageUsable_data() {
   QTest::addColumn<bool>("out_of_memory");
   // The fifth line cannot be added (on the worker thread); or the page cannot be brought up to
   // date on the window's thread, where the event loop could not pass a failure on.
-  QTest::newRow("solve, a failure") << false << "AddResult" << 5 << false;
-  QTest::newRow("solve, out of memory") << false << "AddResult" << 5 << true;
+  QTest::newRow("solve, a failure") << false << "AddSolution" << 5 << false;
+  QTest::newRow("solve, out of memory") << false << "AddSolution" << 5 << true;
   QTest::newRow("compose, a failure") << true << "AddResult" << 5 << false;
   QTest::newRow("compose, out of memory") << true << "AddResult" << 5 << true;
   QTest::newRow("solve, showing fails") << false << "Show" << 1 << false;
@@ -1019,7 +1019,7 @@ void MainWindowTest::runFailingPartWayLeavesPageUsable() {
     QCOMPARE(closer.seen.text, QStringLiteral("Cannot add a line."));
   }
   // The lines added before the failure are kept.
-  if (operation == u"AddResult") QCOMPARE(model.Count(), 4);
+  if (operation != u"Show") QCOMPARE(model.Count(), 4);
   QVERIFY(edit->isEnabled() && start->isEnabled());
   if (!creator_page) QVERIFY(c.chbLeadNil->isEnabled());
   QCOMPARE(bar->value(), 0);

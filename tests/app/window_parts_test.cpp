@@ -19,7 +19,6 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -35,9 +34,10 @@
 #include "app/result_list_model.h"
 #include "app/result_list_view.h"
 #include "app/result_rows.h"
-#include "app/solution_line_reader.h"
 #include "rebus/composer.h"
 #include "rebus/composer_output.h"
+#include "rebus/solver.h"
+#include "rebus/text_routines.h"
 
 using namespace std::chrono_literals;
 
@@ -56,8 +56,8 @@ class WindowPartsTest : public QObject {
   void uncaughtFailureShowsErrorBoxAndLoopGoesOn();
   void rowsWriteBackTheLinesOfTheirRun();
   void rowsKeepOtherLinesAsText();
-  void solutionLineReaderAgreesWithTheRunsLines_data();
-  void solutionLineReaderAgreesWithTheRunsLines();
+  void solveRunHandsItsLinesOverAsCounters_data();
+  void solveRunHandsItsLinesOverAsCounters();
   void modelHoldsMillionsOfLines();
   void modelClearsAndCopiesWithCrLf();
   void emptyListShowsItsFocus();
@@ -259,64 +259,86 @@ void WindowPartsTest::rowsKeepOtherLinesAsText() {
   ResultRows uncoded;
   uncoded.Append("x\xFFy");
   rows.AppendRows(uncoded);
-  const std::vector<std::string> expected = {"А=Б", "not a line of АБ", "", "Б=А", "А=Б", "x\xFFy"};
+  // A batch of codes only after rows kept as text.
+  ResultRows coded(codec);
+  coded.Append("Б=А");
+  rows.AppendRows(coded);
+  const std::vector<std::string> expected = {"А=Б", "not a line of АБ", "",   "Б=А",
+                                             "А=Б", "x\xFFy",           "Б=А"};
   QCOMPARE(rows.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) QCOMPARE(rows.Line(i), expected[i]);
   std::string copied;
   rows.AppendAllLines(copied);
-  QCOMPARE(copied, std::string("А=Б\r\nnot a line of АБ\r\n\r\nБ=А\r\nА=Б\r\nx\xFFy\r\n"));
+  QCOMPARE(copied, std::string("А=Б\r\nnot a line of АБ\r\n\r\nБ=А\r\nА=Б\r\nx\xFFy\r\nБ=А\r\n"));
   rows.Reset(nullptr);
   QVERIFY(rows.empty());
   rows.Append("again");
   QCOMPARE(rows.Line(0), std::string("again"));
 }
 
-void WindowPartsTest::solutionLineReaderAgreesWithTheRunsLines_data() {
+namespace {
+
+// The lines a solve run lists, in order.
+class SolutionLineList : public SolverOutput {
+ public:
+  std::vector<std::string> lines;
+
+  void AddResult(const std::string& text) override { lines.push_back(text); }
+};
+
+}  // namespace
+
+void WindowPartsTest::solveRunHandsItsLinesOverAsCounters_data() {
   QTest::addColumn<QByteArray>("rebus");
-  QTest::newRow("sum, repeated letters") << QByteArray("SEND + MORE = MONEY");
-  QTest::newRow("ten letters") << QByteArray("abcde+fghij=fghij+abcde");
-  QTest::newRow("one letter, written digits") << QByteArray("a0=10*a");
-  QTest::newRow("Cyrillic letters") << QByteArray("кока+кола=вода");
-  QTest::newRow("a byte that is not UTF-8") << QByteArray("x\xFFy=y\xFFx");
-  QTest::newRow("decimal marks and brackets") << QByteArray("(a,b+c.d)^e=f/(g-h)");
-  QTest::newRow("digits and signs only") << QByteArray("1+2=3");
+  QTest::addColumn<bool>("lead_nil");
+  QTest::newRow("ten letters, every digit") << QByteArray("ab*cde=fghij") << false;
+  QTest::newRow("ten letters, no leading zeros") << QByteArray("ab*cde=fghij") << true;
+  QTest::newRow("many lines, in batches") << QByteArray("abc+de=de+abc") << false;
+  QTest::newRow("capitals and spaces") << QByteArray("SEND + MORE = MONEY") << true;
+  QTest::newRow("Cyrillic letters") << QByteArray("АБ*В=ГДБ") << true;
+  QTest::newRow("bytes that are not UTF-8") << QByteArray("\xD0+a=\xB0\xB0") << false;
+  QTest::newRow("decimal marks") << QByteArray("a,b*2=c.d") << false;
 }
 
-void WindowPartsTest::solutionLineReaderAgreesWithTheRunsLines() {
-  // The reader must answer exactly what the run's own reading answers, for the run's lines and
-  // for every line that is one byte, one length or one digit away from one of them.
+void WindowPartsTest::solveRunHandsItsLinesOverAsCounters() {
+  // The solve page takes a run's solutions as counters and writes back exactly the lines that
+  // the run lists, in its order; the compose page takes lines.
   QFETCH(QByteArray, rebus);
-  const SolutionLines lines(rebus.toStdString());
-  const SolutionLineReader reader(lines);
-  std::mt19937_64 random(12345);
-  std::uniform_int_distribution<std::int64_t> counters(0, 9'999'999'999);
-  static constexpr char kOddBytes[] = "09/:\x00\xFF\xB0\x30\x39 a=+";
-  const std::string bytes = std::string(kOddBytes, sizeof kOddBytes - 1) + rebus.toStdString();
-  std::vector<std::string> probes = {"", "0", std::string(lines.LineLength() + 8, '0')};
-  for (int i = 0; i < 200; ++i) {
-    const std::string line = lines.Line(counters(random) % 10'000'000'000);
-    probes.push_back(line);
-    probes.push_back(line + "0");
-    if (!line.empty()) probes.push_back(line.substr(0, line.size() - 1));
-    std::string changed = line;
-    for (std::size_t place = 0; place < line.size(); ++place) {
-      for (const char byte : bytes) {
-        changed[place] = byte;
-        probes.push_back(changed);
-      }
-      changed[place] = line[place];
-    }
+  QFETCH(bool, lead_nil);
+  const std::string text = rebus.toStdString();
+  SolutionLineList listed;
+  SolveRebus(text, lead_nil, EnsureSharedEvaluator(), listed);
+  QVERIFY(!listed.lines.empty());
+
+  QWidget window;
+  QLabel status(&window);
+  QLabel header(&window);
+  QProgressBar bar(&window);
+  QLineEdit input(&window);
+  ResultListModel results;
+  BackgroundRun run(&window);
+  PageReports page(PageControls{&window, &status, &header, &results, &bar, {&input}, &input}, run);
+  int solutions = 0;
+  int texts = 0;
+  page.SetProbe([&](std::string_view operation) {
+    solutions += operation == "AddSolution";
+    texts += operation == "AddResult";
+  });
+  page.SetCodecMaker([text] { return std::make_shared<SolutionRowCodec>(text); });
+  SolveRebus(text, lead_nil, EnsureSharedEvaluator(), page);
+  page.Show(PageReports::Moment::kRunEnded);
+  QCOMPARE(texts, 0);
+  QCOMPARE(static_cast<std::size_t>(solutions), listed.lines.size());
+  QCOMPARE(static_cast<std::size_t>(results.Count()), listed.lines.size());
+  for (std::size_t row = 0; row < listed.lines.size(); ++row) {
+    QCOMPARE(results.Line(static_cast<int>(row)), QString::fromStdString(listed.lines[row]));
   }
-  int read = 0;
-  for (const std::string& probe : probes) {
-    const std::optional<std::int64_t> expected = lines.CounterOf(probe);
-    QCOMPARE(reader.CounterOf(probe), expected);
-    if (expected) {
-      QCOMPARE(lines.Line(*expected), probe);
-      ++read;
-    }
-  }
-  QVERIFY(read >= 200);
+
+  PageReports creator(PageControls{&window, &status, nullptr, &results, &bar, {&input}, &input},
+                      run);
+  creator.SetCodecMaker([] { return std::make_shared<ComposedRowCodec>("АБВ"); });
+  creator.ClearResults();
+  QVERIFY(!creator.TakesSolutionCounters());
 }
 
 void WindowPartsTest::modelHoldsMillionsOfLines() {

@@ -32,10 +32,15 @@ namespace {
 using Solve = RunOutcome (*)(const std::string&, bool, TEvaluator&, SolverOutput&,
                              const RunControl&);
 
+// How the output takes the solutions: as lines, or as the counters of their digits.
+enum class Taken { kLines, kCounters };
+
 std::vector<std::string> Run(Solve solve, const std::string& text, bool lead_nil,
-                             int stop_at_report, Equality equality, std::int64_t spacing) {
+                             int stop_at_report, Equality equality, std::int64_t spacing,
+                             Taken taken = Taken::kLines) {
   RecordingOutput output;
   output.spacing = spacing;
+  if (taken == Taken::kCounters) output.counter_lines.emplace(text);
   // Asks the run to stop at report number `stop_at_report`, counted from 0.
   std::stop_source stop;
   int reports = 0;
@@ -53,17 +58,53 @@ std::vector<std::string> Run(Solve solve, const std::string& text, bool lead_nil
   return output.calls;
 }
 
-// With both comparisons of the sides: exact and by the doubles.
+// With both comparisons of the sides: exact and by the doubles. The run also hands its solutions
+// over as counters, in the same calls: their lines are the literal run's.
 void ExpectSameRun(const std::string& text, bool lead_nil, int stop_at_report = -1,
                    std::int64_t spacing = SolverOutput::kEveryProgressReport) {
   for (const Equality equality : {Equality::kExact, Equality::kDouble}) {
     const std::vector<std::string> literal =
         Run(SolveRebusLiteral, text, lead_nil, stop_at_report, equality, spacing);
-    const std::vector<std::string> compiled =
-        Run(SolveRebus, text, lead_nil, stop_at_report, equality, spacing);
-    ASSERT_EQ(compiled, literal) << "rebus '" << text << "', LeadNil " << lead_nil
-                                 << ", stop at report " << stop_at_report << ", spacing " << spacing
-                                 << ", " << (equality == Equality::kExact ? "exact" : "double");
+    for (const Taken taken : {Taken::kLines, Taken::kCounters}) {
+      const std::vector<std::string> compiled =
+          Run(SolveRebus, text, lead_nil, stop_at_report, equality, spacing, taken);
+      ASSERT_EQ(compiled, literal)
+          << "rebus '" << text << "', LeadNil " << lead_nil << ", stop at report " << stop_at_report
+          << ", spacing " << spacing << ", " << (equality == Equality::kExact ? "exact" : "double")
+          << (taken == Taken::kCounters ? ", counters" : ", lines");
+    }
+  }
+}
+
+// The literal run hands its solutions over as counters in the calls in which it hands over their
+// lines, as every other path must (`ExpectSameRun`).
+TEST(SolverDifferentialTest, TheLiteralRunHandsOverCountersOfItsLines) {
+  struct Case {
+    const char* rebus;
+    bool lead_nil;
+    int stop_at_report;
+  };
+  // Each lists lines: Latin capitals, Cyrillic letters, bytes that are not UTF-8, decimal
+  // marks, written digits, the leading-zero rule and a stop part-way.
+  const Case cases[] = {
+      {"a+b=c", false, -1},           {"AB*C=DEA", true, -1},         {"Аб+в=аг", true, -1},
+      {"\xD0+a=\xB0\xB0", false, -1}, {"\xFFx+y=\xFFy+x", false, -1}, {"a,b*2=c.d", false, -1},
+      {"1a+b=c0", true, -1},          {"ab+c=de", true, -1},          {"a/b=c", true, -1},
+      {"abc+de=de+abc", false, 3},    {"abc+de=de+abc", true, -1},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> lines =
+        tsifroslov::Run(SolveRebusLiteral, c.rebus, c.lead_nil, c.stop_at_report, Equality::kExact,
+                        SolverOutput::kEveryProgressReport);
+    const std::vector<std::string> counters =
+        tsifroslov::Run(SolveRebusLiteral, c.rebus, c.lead_nil, c.stop_at_report, Equality::kExact,
+                        SolverOutput::kEveryProgressReport, Taken::kCounters);
+    EXPECT_EQ(counters, lines) << c.rebus << ", LeadNil " << c.lead_nil;
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& call) {
+      return call.starts_with("AddResult(");
+    })) << c.rebus;
+    ExpectSameRun(c.rebus, c.lead_nil, c.stop_at_report);
+    if (HasFatalFailure()) return;
   }
 }
 
@@ -353,20 +394,25 @@ TEST(SolverDifferentialTest, RunsWithManySolutionsMakeTheSameCalls) {
 TEST(SolverDifferentialTest, StopAtTheFirstLineOfAManySolutionRun) {
   for (const bool lead_nil : {false, true}) {
     std::vector<std::vector<std::string>> runs;
-    for (const Solve solve : {SolveRebusLiteral, SolveRebus}) {
-      RecordingOutput output;
-      std::stop_source stop;
-      output.on_result = [&](const std::string&) { stop.request_stop(); };
-      RunControl control;
-      control.stop = stop.get_token();
-      const RunOutcome outcome =
-          solve("abcd+efg=efg+abcd", lead_nil, EnsureSharedEvaluator(), output, control);
-      EXPECT_EQ(outcome.ending, RunOutcome::Ending::kStopped);
-      EXPECT_GE(outcome.count, 1);
-      EXPECT_LE(outcome.count, 720);
-      runs.push_back(output.calls);
+    for (const Taken taken : {Taken::kLines, Taken::kCounters}) {
+      for (const Solve solve : {SolveRebusLiteral, SolveRebus}) {
+        RecordingOutput output;
+        if (taken == Taken::kCounters) output.counter_lines.emplace("abcd+efg=efg+abcd");
+        std::stop_source stop;
+        output.on_result = [&](const std::string&) { stop.request_stop(); };
+        RunControl control;
+        control.stop = stop.get_token();
+        const RunOutcome outcome =
+            solve("abcd+efg=efg+abcd", lead_nil, EnsureSharedEvaluator(), output, control);
+        EXPECT_EQ(outcome.ending, RunOutcome::Ending::kStopped);
+        EXPECT_GE(outcome.count, 1);
+        EXPECT_LE(outcome.count, 720);
+        runs.push_back(output.calls);
+      }
     }
-    EXPECT_EQ(runs[1], runs[0]) << "LeadNil " << lead_nil;
+    for (std::size_t run = 1; run < runs.size(); ++run) {
+      EXPECT_EQ(runs[run], runs[0]) << "LeadNil " << lead_nil << ", run " << run;
+    }
   }
 }
 
@@ -420,23 +466,27 @@ void ExpectSlicedAsLiteral(const std::string& text, bool lead_nil, int stop_at_r
   const RunOutcome outcome =
       SolveRebusLiteral(text, lead_nil, EnsureSharedEvaluator(), literal, literal_control);
   for (const std::size_t limit : {std::size_t{0}, std::size_t{50}, SlicedSolutions::kLimit}) {
-    std::optional<CompiledRebus> compiled =
-        CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
-    ASSERT_TRUE(compiled) << where;
-    compiled->CompareExactly(ExactEquality(rebus.text, rebus.letters));
-    RecordingOutput output;
-    output.spacing = spacing;
-    StopAsked stop(stop_at_report, stop_at_line);
-    stop.Attach(output);
-    RunControl control;
-    control.stop = stop.stop.get_token();
-    std::int64_t count = 0;
-    const std::optional<bool> finished =
-        SolveBySearch(*compiled, rebus.letters.size(), lead_nil, output, control, count, limit);
-    ASSERT_TRUE(finished) << where;
-    ASSERT_EQ(output.calls, WalkCalls(literal.calls)) << where << ", limit " << limit;
-    EXPECT_EQ(*finished, outcome.ending == RunOutcome::Ending::kFinished) << where;
-    EXPECT_EQ(count, outcome.count) << where;
+    for (const Taken taken : {Taken::kLines, Taken::kCounters}) {
+      std::optional<CompiledRebus> compiled =
+          CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
+      ASSERT_TRUE(compiled) << where;
+      compiled->CompareExactly(ExactEquality(rebus.text, rebus.letters));
+      RecordingOutput output;
+      output.spacing = spacing;
+      if (taken == Taken::kCounters) output.counter_lines.emplace(text);
+      StopAsked stop(stop_at_report, stop_at_line);
+      stop.Attach(output);
+      RunControl control;
+      control.stop = stop.stop.get_token();
+      std::int64_t count = 0;
+      const std::optional<bool> finished =
+          SolveBySearch(*compiled, rebus.letters.size(), lead_nil, output, control, count, limit);
+      ASSERT_TRUE(finished) << where;
+      ASSERT_EQ(output.calls, WalkCalls(literal.calls))
+          << where << ", limit " << limit << (taken == Taken::kCounters ? ", counters" : "");
+      EXPECT_EQ(*finished, outcome.ending == RunOutcome::Ending::kFinished) << where;
+      EXPECT_EQ(count, outcome.count) << where;
+    }
   }
 }
 

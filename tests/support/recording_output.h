@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "rebus/solution_lines.h"
 #include "rebus/solver_output.h"
 
 namespace tsifroslov {
@@ -19,6 +21,10 @@ class RecordingOutput : public SolverOutput {
   std::function<void(const std::string&)> on_result;
   // What `ProgressSpacing` answers.
   std::int64_t spacing = kEveryProgressReport;
+  // Set, the output takes solutions as counters, and a solution handed over as its counter is
+  // recorded as the `AddResult` of its line; one handed over as text is then recorded as
+  // "AddResultAsText", so that a run that does not hand over counters differs.
+  std::optional<SolutionLines> counter_lines;
 
   void SetInputsEnabled(bool enabled) override {
     Record("SetInputsEnabled", enabled ? "true" : "false");
@@ -31,8 +37,18 @@ class RecordingOutput : public SolverOutput {
   }
   void ClearResults() override { Record("ClearResults", ""); }
   void AddResult(const std::string& text) override {
-    Record("AddResult", text);
+    Record(counter_lines ? "AddResultAsText" : "AddResult", text);
     if (on_result) on_result(text);
+  }
+  bool TakesSolutionCounters() const override { return counter_lines.has_value(); }
+  void AddSolution(std::int64_t counter) override {
+    if (!counter_lines) {
+      Record("AddSolution", std::to_string(counter));
+      return;
+    }
+    const std::string line = counter_lines->Line(counter);
+    Record("AddResult", line);
+    if (on_result) on_result(line);
   }
   void SetProgressMax(std::int64_t maximum) override {
     Record("SetProgressMax", std::to_string(maximum));

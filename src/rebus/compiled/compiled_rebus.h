@@ -113,6 +113,12 @@ class CompiledRebus {
 
   // The candidate text: the prepared text with the current digits in place of the letters.
   std::string CandidateText() const { return plan_.candidate.Fill(digits_); }
+  // The counter value of the current candidate: its digit j is letter j's.
+  std::int64_t Counter() const {
+    std::int64_t counter = 0;
+    for (std::size_t j = kMaxLetters; j-- > 0;) counter = counter * 10 + digits_[j];
+    return counter;
+  }
 
   // How each side is computed, for tests and benchmarks.
   Method LeftMethod() const { return plan_.left.method; }

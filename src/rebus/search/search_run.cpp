@@ -16,7 +16,7 @@
 #include "rebus/search/progress_reporter.h"
 #include "rebus/search/quotient_search.h"
 #include "rebus/search/report_schedule.h"
-#include "rebus/text_routines.h"
+#include "rebus/solution_hand_over.h"
 
 namespace tsifroslov {
 
@@ -93,8 +93,7 @@ class SolutionLines {
   SolutionLines(RebusDigits& digits, bool LeadNil, SolverOutput& output, std::int64_t& count,
                 SlicedSolutions& solutions, const ReportSchedule& schedule)
       : digits_(digits),
-        lead_nil_(LeadNil),
-        output_(output),
+        hand_over_(output, LeadNil),
         count_(count),
         solutions_(solutions),
         schedule_(schedule) {}
@@ -128,15 +127,11 @@ class SolutionLines {
     // The rebus's own verdict and text decide; the search only says where to look.
     CompiledRebus& rebus = digits_.rebus();
     if (!rebus.Holds()) return;
-    std::string line = rebus.CandidateText();
-    if (lead_nil_ && !NoLeadingZeros(line)) return;
-    output_.AddResult(line);
-    ++count_;
+    if (hand_over_.Add(counter, [&rebus] { return rebus.CandidateText(); })) ++count_;
   }
 
   RebusDigits& digits_;
-  const bool lead_nil_;
-  SolverOutput& output_;
+  SolutionHandOver hand_over_;
   std::int64_t& count_;
   SlicedSolutions& solutions_;
   const ReportSchedule& schedule_;
