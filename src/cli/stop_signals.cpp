@@ -15,7 +15,7 @@ namespace {
 
 // Enough for the stop callbacks that run on the watcher (waking condition variables), many
 // times over.
-constexpr std::size_t kWatcherStackSize = 64 * 1024;
+constexpr std::size_t kWatcherStackSize = std::size_t{64} * 1024;
 
 sigset_t StopSignalSet() {
   sigset_t set;
