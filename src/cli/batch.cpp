@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <optional>
 
 #include "cli/exit_status.h"
 #include "cli/input_lines.h"
+#include "cli/system_error_text.h"
 
 namespace tsifroslov::cli {
 namespace {
@@ -65,7 +65,7 @@ int RunBatch(Session& session, const ItemRun& run) {
     }
     if (const int error = items.read_error(); error != 0) {
       session.console.Message("cannot read standard input: " +
-                              session.charset.ToUtf8(std::strerror(error)));
+                              session.charset.ToUtf8(SystemErrorText(error)));
       status = std::max(status, kExitRefused);
     }
   } else {
@@ -77,7 +77,7 @@ int RunBatch(Session& session, const ItemRun& run) {
     // The reader went away: end as quietly as SIGPIPE would have ended the process.
     if (error == EPIPE) return kExitSignalBase + SIGPIPE;
     session.console.Message("cannot write the results: " +
-                            session.charset.ToUtf8(std::strerror(error)));
+                            session.charset.ToUtf8(SystemErrorText(error)));
     return kExitWriteError;
   }
   if (session.signals.stopped()) return kExitSignalBase + session.signals.signal_number();

@@ -4,12 +4,12 @@
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <sstream>
 #include <string_view>
 
 #include "cli/exit_status.h"
 #include "cli/help_text.h"
+#include "cli/system_error_text.h"
 
 namespace tsifroslov::cli {
 namespace {
@@ -178,8 +178,9 @@ std::optional<Invocation> ParseCommandLine(int argc, char** argv, int& status) {
       const std::string help = text.str();
       std::fwrite(help.data(), 1, help.size(), stdout);
       if (std::fflush(stdout) != 0) {
+        const int write_error = errno;
         std::fprintf(stderr, "tsifroslov-cli: cannot write the results: %s\n",
-                     std::strerror(errno));
+                     SystemErrorText(write_error).c_str());
         status = kExitWriteError;
       } else {
         status = kExitOk;

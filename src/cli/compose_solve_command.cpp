@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "cli/json_text.h"
 #include "cli/plain_format.h"
 #include "cli/solution_letters.h"
+#include "cli/system_error_text.h"
 #include "rebus/composed_solve.h"
 #include "rebus/run_control.h"
 #include "rebus/solution_lines.h"
@@ -39,7 +39,7 @@ std::vector<BatchItem> ReadWords(Session& session, int& status) {
   while (lines.Next(line)) items.push_back({session.charset.ToUtf8(line), lines.number(), false});
   if (const int error = lines.read_error(); error != 0) {
     session.console.Message("cannot read standard input: " +
-                            session.charset.ToUtf8(std::strerror(error)));
+                            session.charset.ToUtf8(SystemErrorText(error)));
     status = kExitRefused;
   }
   for (BatchItem& item : items) item.named = items.size() > 1;
@@ -232,7 +232,7 @@ int RunComposeSolve(Session& session) {
   if (const int error = session.console.write_error(); error != 0) {
     if (error == EPIPE) return kExitSignalBase + SIGPIPE;
     session.console.Message("cannot write the results: " +
-                            session.charset.ToUtf8(std::strerror(error)));
+                            session.charset.ToUtf8(SystemErrorText(error)));
     return kExitWriteError;
   }
   if (!invocation.quiet) {

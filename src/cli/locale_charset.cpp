@@ -4,8 +4,10 @@
 #include <langinfo.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cstring>
 
+#include "cli/locale_names.h"
 #include "rebus/utf8.h"
 
 namespace tsifroslov::cli {
@@ -39,6 +41,11 @@ std::string Convert(iconv_t descriptor, std::string_view text, OnFailure on_fail
 }  // namespace
 
 LocaleCharset::LocaleCharset() {
+  // The name tells already that nothing is to be converted; a locale that is not installed
+  // leaves the C locale, which converts nothing either.
+  const std::string_view name = EnvironmentLocaleName("LC_CTYPE");
+  if (IsBuiltInLocaleName(name) || NamesUtf8Codeset(name)) return;
+  std::setlocale(LC_CTYPE, "");
   const char* codeset = nl_langinfo(CODESET);
   if (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "ANSI_X3.4-1968") == 0) return;
   to_utf8_ = iconv_open("UTF-8", codeset);

@@ -13,7 +13,8 @@ namespace tsifroslov::cli {
 // passes bytes through) need no conversion.
 class LocaleCharset {
  public:
-  // Reads the character set of the locale in force, so setlocale() comes first.
+  // Takes the character set of the environment's locale (LC_ALL, LC_CTYPE, LANG), loading
+  // that part of the locale only when its name does not show that it needs no conversion.
   LocaleCharset();
   ~LocaleCharset();
   LocaleCharset(const LocaleCharset&) = delete;

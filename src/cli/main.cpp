@@ -9,15 +9,16 @@
 #include "cli/console.h"
 #include "cli/interrupt_keeps_output.h"
 #include "cli/locale_charset.h"
+#include "cli/locale_names.h"
 #include "cli/session.h"
 #include "cli/stop_signals.h"
 
 int main(int argc, char** argv) {
   using namespace tsifroslov::cli;
-  // Only the parts of the user's locale that the program reads: the character set, the
-  // messages of the C library (strerror) and the numbers it prints. Loading every category
-  // costs more than a small solve.
-  for (const int category : {LC_CTYPE, LC_MESSAGES, LC_NUMERIC}) std::setlocale(category, "");
+  // Of the user's locale the program reads the character set (LocaleCharset), the C library's
+  // messages (SystemErrorText) and the numbers that the C library prints and reads, each loaded
+  // only where it can change something: loading a locale costs more than a small solve.
+  if (!IsCLocaleName(EnvironmentLocaleName("LC_NUMERIC"))) std::setlocale(LC_NUMERIC, "");
   int status = 0;
   const std::optional<Invocation> invocation = ParseCommandLine(argc, argv, status);
   if (!invocation) return status;

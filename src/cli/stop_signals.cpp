@@ -7,12 +7,15 @@
 #include <csignal>
 
 #include <cstdlib>
-#include <thread>
 
 #include "cli/exit_status.h"
 
 namespace tsifroslov::cli {
 namespace {
+
+// Enough for the stop callbacks that run on the watcher (waking condition variables), many
+// times over.
+constexpr std::size_t kWatcherStackSize = std::size_t{64} * 1024;
 
 sigset_t StopSignalSet() {
   sigset_t set;
@@ -41,8 +44,22 @@ StopSignals::StopSignals() {
     wake_read_ = AboveStandardDescriptors(ends[0]);
     wake_write_ = AboveStandardDescriptors(ends[1]);
   }
-  // Detached: it waits until the process ends, which needs no joining.
-  std::thread([this] { Wait(); }).detach();
+  // Detached: it waits until the process ends, which needs no joining. Its stack is small,
+  // since setting up the usual 8 MB costs a noticeable part of a small run.
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  pthread_attr_setstacksize(&attributes, kWatcherStackSize);
+  pthread_t watcher;
+  const auto wait = [](void* signals) -> void* {
+    static_cast<StopSignals*>(signals)->Wait();
+    return nullptr;
+  };
+  // Without the watcher the signals end the process as they would any other.
+  if (pthread_create(&watcher, &attributes, wait, this) != 0) {
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  }
+  pthread_attr_destroy(&attributes);
 }
 
 void StopSignals::Wait() {

@@ -105,6 +105,42 @@ TEST_P(FullDiskTest, SaysSoAndReportsNothingDone) {
   EXPECT_EQ(result.err, "tsifroslov-cli: cannot write the results: No space left on device\n");
 }
 
+// The C library's message comes in the language of LC_MESSAGES (or LANGUAGE, outside the C
+// locale) and in the character set of LC_CTYPE, whichever variables name them. "LC_ALL=" keeps
+// the fallback LC_ALL=C.UTF-8 away.
+TEST(SystemMessageTest, FollowsTheLocaleLanguageAndCharacterSet) {
+  struct Case {
+    std::vector<std::string> environment;
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const std::string russian = "На устройстве не осталось свободного места";
+  const std::string german = "Auf dem Gerät ist kein Speicherplatz mehr verfügbar";
+  const std::string english = "No space left on device";
+  for (const Case& test : std::vector<Case>{
+           {{"LC_ALL=ru_RU.UTF-8"}, {"solve", "a=a"}, russian},
+           {{"LC_ALL=ru_RU.UTF-8"}, {"--help"}, russian},
+           {{"LC_ALL=", "LANG=ru_RU.UTF-8"}, {"eval", "1"}, russian},
+           {{"LC_ALL=", "LANG=C.UTF-8", "LC_MESSAGES=ru_RU.UTF-8"}, {"solve", "a=a"}, russian},
+           // Russian in the C locale's ASCII.
+           {{"LC_ALL=", "LC_MESSAGES=ru_RU.UTF-8"},
+            {"solve", "a=a"},
+            "Na ustrojstve ne ostalos` svobodnogo mesta"},
+           {{"LC_ALL=", "LANG=C.UTF-8", "LANGUAGE=de"}, {"compose", "АБВ"}, german},
+           {{"LC_ALL=", "LANG=C", "LANGUAGE=de"}, {"solve", "a=a"}, english},
+           {{"LC_ALL=", "LANG=de_DE.UTF-8", "LC_MESSAGES=C"}, {"solve", "a=a"}, english},
+       }) {
+    ProcessSetup setup;
+    setup.environment = test.environment;
+    setup.arguments = test.arguments;
+    setup.output_path = "/dev/full";
+    const ProcessResult result = RunCli(setup);
+    EXPECT_EQ(result.status, 5);
+    EXPECT_EQ(result.err, "tsifroslov-cli: cannot write the results: " + test.message + "\n")
+        << testing::PrintToString(test.environment);
+  }
+}
+
 TEST(ClosedDescriptorTest, SaysWhichOne) {
   ProcessSetup setup;
   setup.arguments = {"compose", "АБВ"};
@@ -173,6 +209,36 @@ TEST(StopSignalTest, WritesWholeLinesAndTheSummary) {
               std::string::npos)
         << summary[0];
     EXPECT_EQ(summary[1].rfind("tsifroslov-cli: Время: 0:00:", 0), 0u) << summary[1];
+  }
+}
+
+// The percentage of a stopped run is written with the decimal separator of LC_NUMERIC.
+TEST(StopSignalTest, WritesThePercentageInTheLocaleNumbers) {
+  struct Case {
+    std::vector<std::string> environment;
+    char separator;
+  };
+  for (const Case& test : std::vector<Case>{
+           {{"LC_ALL=", "LANG=C.UTF-8", "LC_NUMERIC=de_DE.UTF-8"}, ','},
+           {{"LC_ALL=", "LANG=ru_RU.UTF-8"}, ','},
+           {{"LC_ALL=", "LANG=de_DE.UTF-8", "LC_NUMERIC=C.UTF-8"}, '.'},
+           {{"LC_ALL=C.UTF-8", "LC_NUMERIC=de_DE.UTF-8"}, '.'},
+       }) {
+    ProcessSetup setup;
+    setup.environment = test.environment;
+    setup.arguments = {"compose", "АБВГДЕЖЗИК"};
+    setup.signal_after_output = SIGINT;
+    const ProcessResult result = RunCli(setup);
+    EXPECT_EQ(result.status, 130);
+    const std::string head = "tsifroslov-cli: Остановлено на ";
+    const std::vector<std::string> summary = Lines(result.err);
+    ASSERT_FALSE(summary.empty()) << testing::PrintToString(test.environment);
+    ASSERT_EQ(summary[0].rfind(head, 0), 0u) << summary[0];
+    const std::string percent = summary[0].substr(head.size(), summary[0].find('%') - head.size());
+    const std::size_t mark = percent.find_first_not_of("0123456789");
+    ASSERT_NE(mark, std::string::npos) << summary[0];
+    EXPECT_EQ(percent[mark], test.separator) << testing::PrintToString(test.environment);
+    EXPECT_EQ(percent.size(), mark + 2) << summary[0];
   }
 }
 
