@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "rebus/compiled/integer_plan.h"
+#include "rebus/compiled/rebus_plan.h"
+#include "rebus/exact/bounded_value.h"
+
+namespace tsifroslov::compiled {
+
+// Both sides of the current candidate in plain doubles, each with a bound that holds its exact
+// value and the evaluator's double alike (exact::BoundedValue, the steps of exact::Approximate
+// on the compiled shape), looked at before any checked arithmetic. Sides whose doubles lie
+// further apart than twice the sum of their bounds cannot hold under either verdict: their
+// exact values differ, and so do the evaluator's doubles, which is all that the doubles' verdict
+// compares and what the exact verdict falls back to where a value is not rational (a root of a
+// number that is no perfect power). A side that fails does not hold either. Everything else,
+// including a piece where the bound cannot tell which branch of the evaluator's rules is taken
+// (a divisor or a power base that may be 0, a negative base), is "undecided".
+//
+// Most candidates of a rebus with such values are told apart here in a few nanoseconds: a
+// square root is one correctly rounded root instead of the evaluator's logarithm and
+// exponential in extended precision and the exact verdict's integer roots.
+//
+// The value of a term of each side is kept between candidates and recomputed only when one of
+// its letters changed, as in the fraction pre-check.
+class BoundedSides {
+ public:
+  // Nothing where a side holds a number of more than 19 digits, whose mantissa the walk does
+  // not keep.
+  static std::optional<BoundedSides> Compile(const RebusPlan& plan);
+
+  // Whether the candidate's sides are certainly apart (see above). `plan` is the one compiled
+  // from, `mantissas` its tracked mantissas; `changed` has bit j set when letter j may have
+  // changed since the last call (all bits on the first call).
+  bool SidesApart(const RebusPlan& plan, const std::uint64_t* mantissas,
+                  const std::array<int, kMaxLetters>& digits, std::uint32_t changed) {
+    for (Side& side : sides_) {
+      if (side.linear) {
+        // Below 2^53 the double of the exact integer is the side's exact value and its double.
+        side.value = {static_cast<double>(side.form.ValueAt(digits)), 0};
+      } else if (!side.computed || (side.letters & changed) != 0) {
+        Update(plan, side, mantissas, digits, changed);
+      }
+    }
+    const exact::BoundedValue& left = sides_[0].value;
+    const exact::BoundedValue& right = sides_[1].value;
+    // Each double is within its bound of the exact value, and so is the evaluator's: beyond
+    // twice the bounds neither pair can meet. Computing the distance and the bounds in doubles
+    // errs by far less than kSlack. Written so that a bound that is not a number says nothing.
+    const double reach = 2 * (left.bound + right.bound) * exact::kSlack;
+    return std::fabs(left.value - right.value) > reach;
+  }
+
+  // Both sides' values as the last `SidesApart` found them.
+  std::array<exact::BoundedValue, 2> Values() const { return {sides_[0].value, sides_[1].value}; }
+
+ private:
+  // A term's value depends on its letters' digits alone; with few letters every value is kept
+  // once it has been computed, by digits, units first.
+  static constexpr int kTabulatedLetters = 4;
+
+  struct Term {
+    Range range;
+    std::uint32_t letters = 0;  // bit j: letter j is in one of its numbers
+    bool computed = false;      // `value` is that of the current candidate
+    exact::BoundedValue value;
+    // With at most kTabulatedLetters letters: those letters, and the values by their digits,
+    // a negative bound where not computed yet (empty until first needed).
+    std::vector<int> letter_list;
+    std::vector<exact::BoundedValue> table;
+  };
+  struct Side {
+    bool linear = false;  // the value is `form` at the digits, an exact integer below 2^53
+    LinearForm form;
+    int first_term = 0;
+    int end_term = 0;
+    std::uint32_t letters = 0;  // of all its terms
+    bool computed = false;      // `value` is that of the current candidate (unless linear)
+    exact::BoundedValue value;
+  };
+
+  // Brings the terms whose letters changed up to date and sums the side.
+  void Update(const RebusPlan& plan, Side& side, const std::uint64_t* mantissas,
+              const std::array<int, kMaxLetters>& digits, std::uint32_t changed);
+
+  std::vector<Term> terms_;
+  std::array<Side, 2> sides_;
+};
+
+}  // namespace tsifroslov::compiled
