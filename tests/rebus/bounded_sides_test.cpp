@@ -37,6 +37,9 @@ struct Coverage {
   int without_bounds = 0;  // rebuses judged without values
 };
 
+// The bound holds the exact value and the evaluator's double, so the evaluator's double is
+// within two bounds of the bounded one; the check is tighter, since the bounds leave room to
+// spare, and a bound that shrank shows here long before it changes a verdict.
 bool WithinBound(double evaluator_double, const exact::BoundedValue& bounded) {
   return std::fabs(evaluator_double - bounded.value) <= bounded.bound;
 }
@@ -152,7 +155,8 @@ TEST(BoundedSidesTest, NearlyEqualSidesKeepTheLiteralVerdicts) {
       "a^(1/2)+b^(1/2)=c^(1/2)+d^(1/2)",
       "0,0a^(1/2)=0,b",  // perfect squares of decimals: rational, equal exactly
       "a,b^(1/2)=c,d",
-      "a,b+c,d=e,f",  // 0,1+0,2 and 0,3: equal exactly, not as doubles
+      "(ab,0c-ab)^(1/2)=0,d",  // a base far off in its last places: 0,04^(1/2) is 0,2
+      "a,b+c,d=e,f",           // 0,1+0,2 and 0,3: equal exactly, not as doubles
       "a,b*c=d,e",
       "a/b+c/d=e/f",  // rational sides, bounds for inexact quotients
       "1/a+1/b=1/c",
@@ -216,7 +220,8 @@ std::string RandomRootSide(std::mt19937& random, const std::string& letters) {
       text +=
           pick(random) < 75 ? letter() : std::string(1, static_cast<char>('0' + pick(random) % 10));
     }
-    if (pick(random) < 15) text.insert(static_cast<std::size_t>(pick(random)) % text.size(), ",");
+    if (pick(random) < 15)
+      text.insert(static_cast<std::size_t>(pick(random)) % text.size(), 1, ',');
     return text;
   };
   const auto base = [&] {

@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "rebus/exact/side_evaluation.h"
@@ -45,6 +46,29 @@ bool CollectLetters(const Shape& shape, Primary primary, std::uint32_t& letters)
   return true;
 }
 
+// A square root, base^(1/2) exactly, of a base that is certainly positive: the bound that
+// exact::ApproximatePower gives through the logarithms, with the logarithm of the base taken at
+// its largest magnitude for any double (below 745), the root correctly rounded where the power
+// is within a unit. Nothing where it does not apply.
+std::optional<BoundedValue> SquareRoot(BoundedValue base, BoundedValue exponent) {
+  if (!(exponent.exact() && exponent.value == 0.5 && base.value > 2 * base.bound)) {
+    return std::nullopt;
+  }
+  const double value = std::sqrt(base.value);
+  const double base_spread = 2 * base.bound / (base.value - 2 * base.bound);
+  if (!(base_spread <= 0.01)) return exact::Unbounded(value);
+  const double spread = 0.5 * 1.01 * base_spread;
+  constexpr double kLargestLog = 746;
+  // The evaluator's logarithm and exponential in extended precision err by a few units of
+  // 2^-64 of the exponent's argument, at most 1/2 (kLargestLog + 1) here.
+  constexpr double kEvaluation = 0x1p-50 + (0.5 * (kLargestLog + 1) + 1) * 0x1p-58;
+  // As WithRelativeBound in the exact verdict's approximation.
+  const double relative = 1.01 * spread + kEvaluation;
+  const double magnitude = std::fabs(value);
+  return exact::Bounded(
+      value, 1.1 * magnitude * relative + (magnitude < 0x1p-1000 ? 0x1p-999 : exact::kAbsolute));
+}
+
 // exact::Approximate's steps on the compiled shape, the numbers read from their mantissas.
 class Approximation {
  public:
@@ -82,7 +106,11 @@ class Approximation {
 
   BoundedValue FactorValue(const Factor& factor) const {
     BoundedValue value = PrimaryValue(factor.base);
-    if (factor.has_exponent) value = exact::ApproximatePower(value, PrimaryValue(factor.exponent));
+    if (factor.has_exponent) {
+      const BoundedValue exponent = PrimaryValue(factor.exponent);
+      const std::optional<BoundedValue> root = SquareRoot(value, exponent);
+      value = root ? *root : exact::ApproximatePower(value, exponent);
+    }
     return factor.negative ? exact::Negate(value) : value;
   }
 
@@ -132,8 +160,15 @@ std::optional<BoundedSides> BoundedSides::Compile(const RebusPlan& plan) {
         term.range = plan.shape.TermOf(sum, t);
         if (!CollectLetters(plan.shape, term.range, term.letters)) return std::nullopt;
         if (std::popcount(term.letters) <= kTabulatedLetters) {
+          // Unused places stand for letter 0 with place 0.
+          term.tabulated = true;
+          std::size_t place = 1;
+          std::size_t k = 0;
           for (int j = 0; j < static_cast<int>(kMaxLetters); ++j) {
-            if (term.letters & (std::uint32_t{1} << j)) term.letter_list.push_back(j);
+            if (!(term.letters & (std::uint32_t{1} << j))) continue;
+            term.index_letters[k] = j;
+            term.index_places[k++] = place;
+            place *= 10;
           }
         }
         side.letters |= term.letters;
@@ -152,18 +187,19 @@ void BoundedSides::Update(const RebusPlan& plan, Side& side, const std::uint64_t
     Term& term = At(terms_, t);
     if (term.computed && (term.letters & changed) == 0) continue;
     term.computed = true;
-    if (term.letter_list.empty() && term.letters != 0) {
+    if (!term.tabulated) {
       term.value = approximation.Term(term.range);
       continue;
     }
-    // Tabulated (a term without letters has the one entry).
     std::size_t index = 0;
-    std::size_t size = 1;
-    for (const int letter : term.letter_list) {
-      index += size * static_cast<std::size_t>(At(digits, letter));
-      size *= 10;
+    for (std::size_t k = 0; k < kTabulatedLetters; ++k) {
+      index += term.index_places[k] * static_cast<std::size_t>(At(digits, term.index_letters[k]));
     }
-    if (term.table.empty()) term.table.assign(size, BoundedValue{0, -1});
+    if (term.table.empty()) {
+      term.table.assign(PowersOfTen<std::size_t, kTabulatedLetters + 1>()[static_cast<std::size_t>(
+                            std::popcount(term.letters))],
+                        BoundedValue{0, -1});
+    }
     BoundedValue& entry = term.table[index];
     if (entry.bound < 0) entry = approximation.Term(term.range);
     term.value = entry;

@@ -70,9 +70,12 @@ class BoundedSides {
     std::uint32_t letters = 0;  // bit j: letter j is in one of its numbers
     bool computed = false;      // `value` is that of the current candidate
     exact::BoundedValue value;
-    // With at most kTabulatedLetters letters: those letters, and the values by their digits,
-    // a negative bound where not computed yet (empty until first needed).
-    std::vector<int> letter_list;
+    // With at most kTabulatedLetters letters: those letters with their places in the index,
+    // and the values by index, a negative bound where not computed yet (empty until first
+    // needed).
+    bool tabulated = false;
+    std::array<int, kTabulatedLetters> index_letters{};
+    std::array<std::size_t, kTabulatedLetters> index_places{};
     std::vector<exact::BoundedValue> table;
   };
   struct Side {

@@ -104,19 +104,6 @@ BoundedValue ApproximateRealPower(BoundedValue base, BoundedValue exponent) {
   return WithRelativeBound(value, 1.01 * spread + evaluation);
 }
 
-// The square root of a base that is certainly positive: ApproximateRealPower's bound for the
-// exponent 1/2 exactly, with the logarithm of the base taken at its largest magnitude for any
-// double (below 745), and the root correctly rounded instead of the power within a unit.
-BoundedValue ApproximateSquareRoot(BoundedValue base) {
-  const double value = std::sqrt(base.value);
-  const double base_spread = 2 * base.bound / (base.value - 2 * base.bound);
-  if (!(base_spread <= 0.01)) return Unbounded(value);
-  const double spread = 0.5 * 1.01 * base_spread;
-  constexpr double kLargestLog = 746;
-  constexpr double kEvaluation = 0x1p-50 + (0.5 * (kLargestLog + 1) + 1) * 0x1p-58;
-  return WithRelativeBound(value, 1.01 * spread + kEvaluation);
-}
-
 }  // namespace
 
 // The evaluator's power rule, taking each branch only where its doubles certainly take it.
@@ -138,7 +125,6 @@ BoundedValue ApproximatePower(BoundedValue base, BoundedValue exponent) {
       return Unbounded(std::pow(base.value, exponent.value));
   }
   if (!(base.value > 2 * base.bound)) return Unbounded(std::pow(base.value, exponent.value));
-  if (exponent.exact() && exponent.value == 0.5) return ApproximateSquareRoot(base);
   return ApproximateRealPower(base, exponent);
 }
 
