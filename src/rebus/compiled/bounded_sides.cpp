@@ -170,6 +170,7 @@ std::optional<BoundedSides> BoundedSides::Compile(const RebusPlan& plan) {
             term.index_places[k++] = place;
             place *= 10;
           }
+          term.table.assign(place, BoundedValue{0, -1});
         }
         side.letters |= term.letters;
         bounded.terms_.push_back(std::move(term));
@@ -180,36 +181,31 @@ std::optional<BoundedSides> BoundedSides::Compile(const RebusPlan& plan) {
   return bounded;
 }
 
+BoundedValue BoundedSides::TermValue(Term& term, const RebusPlan& plan,
+                                     const std::uint64_t* mantissas,
+                                     const std::array<int, kMaxLetters>& digits) {
+  if (!term.tabulated) return Approximation(plan.shape, mantissas).Term(term.range);
+  std::size_t index = 0;
+  for (std::size_t k = 0; k < kTabulatedLetters; ++k) {
+    index += term.index_places[k] * static_cast<std::size_t>(At(digits, term.index_letters[k]));
+  }
+  BoundedValue& entry = term.table[index];
+  if (entry.bound < 0) entry = Approximation(plan.shape, mantissas).Term(term.range);
+  return entry;
+}
+
 void BoundedSides::Update(const RebusPlan& plan, Side& side, const std::uint64_t* mantissas,
                           const std::array<int, kMaxLetters>& digits, std::uint32_t changed) {
-  const Approximation approximation(plan.shape, mantissas);
+  BoundedValue value{0, 0};
   for (int t = side.first_term; t < side.end_term; ++t) {
     Term& term = At(terms_, t);
-    if (term.computed && (term.letters & changed) == 0) continue;
-    term.computed = true;
-    if (!term.tabulated) {
-      term.value = approximation.Term(term.range);
-      continue;
+    if (!term.computed || (term.letters & changed) != 0) {
+      term.value = TermValue(term, plan, mantissas, digits);
+      term.computed = true;
     }
-    std::size_t index = 0;
-    for (std::size_t k = 0; k < kTabulatedLetters; ++k) {
-      index += term.index_places[k] * static_cast<std::size_t>(At(digits, term.index_letters[k]));
-    }
-    if (term.table.empty()) {
-      term.table.assign(PowersOfTen<std::size_t, kTabulatedLetters + 1>()[static_cast<std::size_t>(
-                            std::popcount(term.letters))],
-                        BoundedValue{0, -1});
-    }
-    BoundedValue& entry = term.table[index];
-    if (entry.bound < 0) entry = approximation.Term(term.range);
-    term.value = entry;
-  }
-  // The evaluator's sum starts from 0, and 0 plus the first term is that term exactly (-0
-  // becomes +0, which changes no distance).
-  BoundedValue value{0, 0};
-  if (side.first_term < side.end_term) value = At(terms_, side.first_term).value;
-  for (int t = side.first_term + 1; t < side.end_term; ++t) {
-    value = exact::Add(value, At(terms_, t).value);
+    // The evaluator's sum starts from 0, and 0 plus the first term is that term exactly (-0
+    // becomes +0, which changes no distance).
+    value = t == side.first_term ? term.value : exact::Add(value, term.value);
   }
   side.value = value;
   side.computed = true;

@@ -40,16 +40,8 @@ class BoundedSides {
   // changed since the last call (all bits on the first call).
   bool SidesApart(const RebusPlan& plan, const std::uint64_t* mantissas,
                   const std::array<int, kMaxLetters>& digits, std::uint32_t changed) {
-    for (Side& side : sides_) {
-      if (side.linear) {
-        // Below 2^53 the double of the exact integer is the side's exact value and its double.
-        side.value = {static_cast<double>(side.form.ValueAt(digits)), 0};
-      } else if (!side.computed || (side.letters & changed) != 0) {
-        Update(plan, side, mantissas, digits, changed);
-      }
-    }
-    const exact::BoundedValue& left = sides_[0].value;
-    const exact::BoundedValue& right = sides_[1].value;
+    const exact::BoundedValue left = Current(plan, sides_[0], mantissas, digits, changed);
+    const exact::BoundedValue right = Current(plan, sides_[1], mantissas, digits, changed);
     // Each double is within its bound of the exact value, and so is the evaluator's: beyond
     // twice the bounds neither pair can meet. Computing the distance and the bounds in doubles
     // errs by far less than kSlack. Written so that a bound that is not a number says nothing.
@@ -57,8 +49,10 @@ class BoundedSides {
     return std::fabs(left.value - right.value) > reach;
   }
 
-  // Both sides' values as the last `SidesApart` found them.
-  std::array<exact::BoundedValue, 2> Values() const { return {sides_[0].value, sides_[1].value}; }
+  // Both sides' values as the last `SidesApart` found them, at these digits.
+  std::array<exact::BoundedValue, 2> Values(const std::array<int, kMaxLetters>& digits) const {
+    return {Kept(sides_[0], digits), Kept(sides_[1], digits)};
+  }
 
  private:
   // A term's value depends on its letters' digits alone; with few letters every value is kept
@@ -71,8 +65,7 @@ class BoundedSides {
     bool computed = false;      // `value` is that of the current candidate
     exact::BoundedValue value;
     // With at most kTabulatedLetters letters: those letters with their places in the index,
-    // and the values by index, a negative bound where not computed yet (empty until first
-    // needed).
+    // and the values by index, a negative bound where not computed yet.
     bool tabulated = false;
     std::array<int, kTabulatedLetters> index_letters{};
     std::array<std::size_t, kTabulatedLetters> index_places{};
@@ -88,6 +81,26 @@ class BoundedSides {
     exact::BoundedValue value;
   };
 
+  static exact::BoundedValue LinearValue(const Side& side,
+                                         const std::array<int, kMaxLetters>& digits) {
+    // Below 2^53 the double of the exact integer is the side's exact value and its double.
+    return {static_cast<double>(side.form.ValueAt(digits)), 0};
+  }
+  static exact::BoundedValue Kept(const Side& side, const std::array<int, kMaxLetters>& digits) {
+    return side.linear ? LinearValue(side, digits) : side.value;
+  }
+  exact::BoundedValue Current(const RebusPlan& plan, Side& side, const std::uint64_t* mantissas,
+                              const std::array<int, kMaxLetters>& digits, std::uint32_t changed) {
+    if (side.linear) return LinearValue(side, digits);
+    if (!side.computed || (side.letters & changed) != 0)
+      Update(plan, side, mantissas, digits, changed);
+    return side.value;
+  }
+
+  // The term's value for the current candidate: from its table where it has one.
+  static exact::BoundedValue TermValue(Term& term, const RebusPlan& plan,
+                                       const std::uint64_t* mantissas,
+                                       const std::array<int, kMaxLetters>& digits);
   // Brings the terms whose letters changed up to date and sums the side.
   void Update(const RebusPlan& plan, Side& side, const std::uint64_t* mantissas,
               const std::array<int, kMaxLetters>& digits, std::uint32_t changed);

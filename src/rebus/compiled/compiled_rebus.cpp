@@ -62,7 +62,7 @@ std::optional<std::array<exact::BoundedValue, 2>> CompiledRebus::BoundedSideValu
   if (!bounded_) return std::nullopt;
   // The changes stay pending for `Holds`: a term recomputed twice is only slower.
   bounded_->SidesApart(plan_, mantissas_.data(), digits_, changed_letters_);
-  return bounded_->Values();
+  return bounded_->Values(digits_);
 }
 
 std::int64_t CompiledRebus::ProductDifference() const {
