@@ -171,6 +171,8 @@ std::optional<BoundedSides> BoundedSides::Compile(const RebusPlan& plan) {
             place *= 10;
           }
           term.table.assign(place, BoundedValue{0, -1});
+        } else {
+          bounded.tabulated_ = false;
         }
         side.letters |= term.letters;
         bounded.terms_.push_back(std::move(term));

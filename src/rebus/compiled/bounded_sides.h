@@ -49,6 +49,10 @@ class BoundedSides {
     return std::fabs(left.value - right.value) > reach;
   }
 
+  // Whether every term with letters is read from a table of its values: a few nanoseconds a
+  // candidate, less than the fraction pre-check.
+  bool Tabulated() const { return tabulated_; }
+
   // Both sides' values as the last `SidesApart` found them, at these digits.
   std::array<exact::BoundedValue, 2> Values(const std::array<int, kMaxLetters>& digits) const {
     return {Kept(sides_[0], digits), Kept(sides_[1], digits)};
@@ -107,6 +111,7 @@ class BoundedSides {
 
   std::vector<Term> terms_;
   std::array<Side, 2> sides_;
+  bool tabulated_ = true;
 };
 
 }  // namespace tsifroslov::compiled

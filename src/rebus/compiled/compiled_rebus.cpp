@@ -44,14 +44,16 @@ void CompiledRebus::CompareExactly(ExactEquality exact) {
 
 bool CompiledRebus::HoldsByValues() const {
   const std::uint32_t changed = std::exchange(changed_letters_, 0);
-  if (bounded_ && bounded_->SidesApart(plan_, mantissas_.data(), digits_, changed)) {
-    unseen_by_precheck_ |= changed;
+  unseen_by_precheck_ |= changed;
+  unseen_by_bounds_ |= changed;
+  // The cheaper check first: the bounds when every term is read from a table.
+  const bool bounds_first = bounded_ && bounded_->Tabulated();
+  if (bounds_first && BoundsApart()) return false;
+  if (precheck_ &&
+      precheck_->SidesDiffer(mantissas_.data(), digits_, std::exchange(unseen_by_precheck_, 0))) {
     return false;
   }
-  if (precheck_ && precheck_->SidesDiffer(mantissas_.data(), digits_,
-                                          std::exchange(unseen_by_precheck_, 0) | changed)) {
-    return false;
-  }
+  if (!bounds_first && bounded_ && BoundsApart()) return false;
   const std::optional<double> left = SideValue(plan_.left);
   if (!left) return false;
   const std::optional<double> right = SideValue(plan_.right);
@@ -61,7 +63,7 @@ bool CompiledRebus::HoldsByValues() const {
 std::optional<std::array<exact::BoundedValue, 2>> CompiledRebus::BoundedSideValues() const {
   if (!bounded_) return std::nullopt;
   // The changes stay pending for `Holds`: a term recomputed twice is only slower.
-  bounded_->SidesApart(plan_, mantissas_.data(), digits_, changed_letters_);
+  bounded_->SidesApart(plan_, mantissas_.data(), digits_, changed_letters_ | unseen_by_bounds_);
   return bounded_->Values(digits_);
 }
 

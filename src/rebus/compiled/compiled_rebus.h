@@ -144,6 +144,10 @@ class CompiledRebus {
   }
   void AssignInNumbers(std::size_t letter, int delta);
   bool HoldsByValues() const;
+  bool BoundsApart() const {
+    return bounded_->SidesApart(plan_, mantissas_.data(), digits_,
+                                std::exchange(unseen_by_bounds_, 0));
+  }
   // Left minus right with the products, for kProductDifference.
   std::int64_t ProductDifference() const;
   // Linear: the difference without the low letters' part must be undone by that part, which
@@ -168,15 +172,17 @@ class CompiledRebus {
   // For kByValues: the block check by enclosures of the sides.
   compiled::SideIntervals intervals_;
   // For kByValues, under either verdict: sides certainly apart by bounded doubles, looked at
-  // first. It keeps the bounded values of the terms of the current candidate.
+  // before the evaluator's arithmetic. It keeps the bounded values of the terms of the
+  // current candidate.
   mutable std::optional<compiled::BoundedSides> bounded_;
   // Under the exact verdict, where it covers the rebus. It keeps the exact values of the terms
   // of the current candidate, a cache that `Holds` brings up to date.
   mutable std::optional<compiled::FractionPrecheck> precheck_;
   // Bit j: letter j changed since `Holds` last looked at the values.
   mutable std::uint32_t changed_letters_ = ~std::uint32_t{0};
-  // Bit j: letter j changed since the pre-check last looked.
+  // Bit j: letter j changed since the pre-check, or the bounds, last looked.
   mutable std::uint32_t unseen_by_precheck_ = ~std::uint32_t{0};
+  mutable std::uint32_t unseen_by_bounds_ = ~std::uint32_t{0};
 };
 
 }  // namespace tsifroslov
