@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The bounded doubles that tell most candidates with roots apart before any checked arithmetic:
-// every bound must hold the evaluator's double of its side, and the verdicts under both
-// comparisons must stay those of the literal path, candidate by candidate, in the walk's manner
-// of changing letters.
+// every bound must hold the evaluator's double of its side and, where rationals give it, its
+// exact value, and the verdicts under both comparisons must stay those of the literal path,
+// candidate by candidate, in the walk's manner of changing letters.
 
+#include <gmpxx.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstddef>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <random>
 #include <string>
@@ -20,6 +22,7 @@
 #include "rebus/compiled/compiled_rebus.h"
 #include "rebus/exact/exact_equality.h"
 #include "rebus/text_routines.h"
+#include "support/exact_reference.h"
 #include "support/rebus_candidates.h"
 
 namespace tsifroslov {
@@ -35,6 +38,7 @@ struct Coverage {
   int holding = 0;         // under the exact verdict
   int ulp_close = 0;       // valued sides whose doubles are equal or next to each other
   int without_bounds = 0;  // rebuses judged without values
+  int exact_values = 0;    // sides whose exact value the tests' own reading gives
 };
 
 // The bound holds the exact value and the evaluator's double, so the evaluator's double is
@@ -42,6 +46,26 @@ struct Coverage {
 // spare, and a bound that shrank shows here long before it changes a verdict.
 bool WithinBound(double evaluator_double, const exact::BoundedValue& bounded) {
   return std::fabs(evaluator_double - bounded.value) <= bounded.bound;
+}
+
+// The exact value of one side of a filled-in candidate, where rationals decide it: the tests'
+// own reading, apart from the engine.
+std::optional<mpq_class> ExactSide(const std::string& candidate, bool right) {
+  std::string side = GetSide(candidate, "=", right);
+  if (side.empty()) side = "0";
+  try {
+    reference::Reader reader;
+    const reference::Value value = reader.Expression(side);
+    if (!value.rational) return std::nullopt;
+    return value.q;
+  } catch (const reference::Undecided&) {
+    return std::nullopt;
+  }
+}
+
+bool HoldsExactly(const mpq_class& exact_value, const exact::BoundedValue& bounded) {
+  if (!(bounded.bound < std::numeric_limits<double>::infinity())) return true;
+  return abs(exact_value - mpq_class(bounded.value)) <= mpq_class(bounded.bound);
 }
 
 // The compiled form with each verdict against the literal path along `sequence`, each candidate
@@ -86,6 +110,15 @@ void ExpectLiteralVerdictsAlong(const Rebus& rebus,
       ASSERT_TRUE(WithinBound(literal.right, bounds[1]))
           << candidate << ": right " << literal.right << " against " << bounds[1].value << " +- "
           << bounds[1].bound;
+      for (const bool right : {false, true}) {
+        const std::optional<mpq_class> exact_value = ExactSide(candidate, right);
+        if (exact_value) {
+          ++coverage.exact_values;
+          ASSERT_TRUE(HoldsExactly(*exact_value, bounds[right ? 1 : 0]))
+              << candidate << ": the exact " << (right ? "right" : "left") << " side "
+              << exact_value->get_str() << " lies outside its bound";
+        }
+      }
       if (std::fabs(literal.left - literal.right) <=
           std::max(std::fabs(literal.left), std::fabs(literal.right)) * 0x1p-52) {
         ++coverage.ulp_close;
@@ -198,6 +231,7 @@ TEST(BoundedSidesTest, NearlyEqualSidesKeepTheLiteralVerdicts) {
   EXPECT_GT(coverage.holding, 50);
   EXPECT_GT(coverage.ulp_close, 50);
   EXPECT_EQ(coverage.without_bounds, 0);
+  EXPECT_GT(coverage.exact_values, coverage.candidates / 2);
 }
 
 // The pieces one after another (built by appending: GCC 12 warns wrongly about a literal
