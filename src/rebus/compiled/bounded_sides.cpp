@@ -170,7 +170,7 @@ std::optional<BoundedSides> BoundedSides::Compile(const RebusPlan& plan) {
             term.index_places[k++] = place;
             place *= 10;
           }
-          term.table.assign(place, BoundedValue{0, -1});
+          term.table_size = place;
         } else {
           bounded.tabulated_ = false;
         }
@@ -191,6 +191,8 @@ BoundedValue BoundedSides::TermValue(Term& term, const RebusPlan& plan,
   for (std::size_t k = 0; k < kTabulatedLetters; ++k) {
     index += term.index_places[k] * static_cast<std::size_t>(At(digits, term.index_letters[k]));
   }
+  // Laid out at first use: a run that judges few candidates (a search) need not pay for it.
+  if (term.table.empty()) term.table.assign(term.table_size, BoundedValue{0, -1});
   BoundedValue& entry = term.table[index];
   if (entry.bound < 0) entry = Approximation(plan.shape, mantissas).Term(term.range);
   return entry;

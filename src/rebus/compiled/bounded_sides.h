@@ -69,10 +69,12 @@ class BoundedSides {
     bool computed = false;      // `value` is that of the current candidate
     exact::BoundedValue value;
     // With at most kTabulatedLetters letters: those letters with their places in the index,
-    // and the values by index, a negative bound where not computed yet.
+    // and the values by index, a negative bound where not computed yet (empty until first
+    // needed).
     bool tabulated = false;
     std::array<int, kTabulatedLetters> index_letters{};
     std::array<std::size_t, kTabulatedLetters> index_places{};
+    std::size_t table_size = 0;
     std::vector<exact::BoundedValue> table;
   };
   struct Side {
