@@ -8,14 +8,16 @@
 // or a spaced subset, and with the solutions handed over as lines or as counters; each search
 // must find exactly the candidates that hold, also with its top letter fixed as in a slice of
 // the run, and a run found in slices of every size must report what the run in one slice
-// reports. The exact form steps letter by letter, so the fraction pre-check's kept term values
-// are checked along the way. Any disagreement aborts.
+// reports. The exact form steps letter by letter, so the fraction pre-check's and the bounded
+// sides' kept term values are checked along the way, and every bounded side must hold the
+// literal double. Any disagreement aborts.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -256,6 +258,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           const std::string other = LiteralCandidate(rebus, tried);
           Check(!IsEquality(other));
           Check(!IsExactEquality(other, evaluator));
+        }
+      }
+      if (const auto bounds = exact.BoundedSideValues(); bounds && !sides.failed) {
+        // Each side's bound holds the exact value and the evaluator's double, so the two
+        // doubles are within two bounds of each other.
+        for (const auto& [value, bounded] :
+             {std::pair{sides.left, (*bounds)[0]}, std::pair{sides.right, (*bounds)[1]}}) {
+          Check(!(bounded.bound < std::numeric_limits<double>::infinity()) ||
+                std::fabs(value - bounded.value) <= 2 * bounded.bound);
         }
       }
       if (ByValues(*compiled) && !sides.failed) {

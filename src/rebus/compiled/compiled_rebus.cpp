@@ -17,8 +17,10 @@ std::optional<CompiledRebus> CompiledRebus::Compile(std::string_view prepared,
 
 CompiledRebus::CompiledRebus(compiled::RebusPlan plan, std::size_t letter_count)
     : plan_(std::move(plan)), difference_(plan_.difference.linear.constant) {
-  if (plan_.strategy == Strategy::kByValues)
+  if (plan_.strategy == Strategy::kByValues) {
     intervals_ = compiled::SideIntervals(plan_, letter_count);
+    bounded_ = compiled::BoundedSides::Compile(plan_);
+  }
   mantissas_.reserve(plan_.shape.numbers.size());
   for (const compiled::Number& number : plan_.shape.numbers) {
     mantissas_.push_back(number.written_mantissa);
@@ -36,19 +38,33 @@ void CompiledRebus::AssignInNumbers(std::size_t letter, int delta) {
 void CompiledRebus::CompareExactly(ExactEquality exact) {
   // The verdict compares exact values only where it reads both sides.
   if (exact.ReadsBothSides()) precheck_ = compiled::FractionPrecheck::Compile(plan_);
-  changed_letters_ = ~std::uint32_t{0};
+  unseen_by_precheck_ = ~std::uint32_t{0};
   exact_ = std::move(exact);
 }
 
 bool CompiledRebus::HoldsByValues() const {
+  const std::uint32_t changed = std::exchange(changed_letters_, 0);
+  unseen_by_precheck_ |= changed;
+  unseen_by_bounds_ |= changed;
+  // The cheaper check first: the bounds when every term is read from a table.
+  const bool bounds_first = bounded_ && bounded_->Tabulated();
+  if (bounds_first && BoundsApart()) return false;
   if (precheck_ &&
-      precheck_->SidesDiffer(mantissas_.data(), digits_, std::exchange(changed_letters_, 0))) {
+      precheck_->SidesDiffer(mantissas_.data(), digits_, std::exchange(unseen_by_precheck_, 0))) {
     return false;
   }
+  if (!bounds_first && bounded_ && BoundsApart()) return false;
   const std::optional<double> left = SideValue(plan_.left);
   if (!left) return false;
   const std::optional<double> right = SideValue(plan_.right);
   return right && SideValuesHold(*left, *right);
+}
+
+std::optional<std::array<exact::BoundedValue, 2>> CompiledRebus::BoundedSideValues() const {
+  if (!bounded_) return std::nullopt;
+  // The changes stay pending for `Holds`: a term recomputed twice is only slower.
+  bounded_->SidesApart(plan_, mantissas_.data(), digits_, changed_letters_ | unseen_by_bounds_);
+  return bounded_->Values(digits_);
 }
 
 std::int64_t CompiledRebus::ProductDifference() const {

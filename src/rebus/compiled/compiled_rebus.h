@@ -13,6 +13,7 @@
 
 #include "evaluator/evaluator.h"
 #include "rebus/candidate_sides.h"
+#include "rebus/compiled/bounded_sides.h"
 #include "rebus/compiled/candidate_evaluation.h"
 #include "rebus/compiled/fraction_precheck.h"
 #include "rebus/compiled/rebus_plan.h"
@@ -123,6 +124,9 @@ class CompiledRebus {
   // How each side is computed, for tests and benchmarks.
   Method LeftMethod() const { return plan_.left.method; }
   Method RightMethod() const { return plan_.right.method; }
+  // Both sides of the current candidate as bounded doubles (compiled::BoundedSides), nothing
+  // where the rebus has none; for tests.
+  std::optional<std::array<exact::BoundedValue, 2>> BoundedSideValues() const;
   // Whether `Holds` compares the exact sides as fractions before the evaluator's arithmetic.
   bool ComparesFractionsFirst() const { return precheck_.has_value(); }
 
@@ -146,6 +150,10 @@ class CompiledRebus {
   }
   void AssignInNumbers(std::size_t letter, int delta);
   bool HoldsByValues() const;
+  bool BoundsApart() const {
+    return bounded_->SidesApart(plan_, mantissas_.data(), digits_,
+                                std::exchange(unseen_by_bounds_, 0));
+  }
   // Left minus right with the products, for kProductDifference.
   std::int64_t ProductDifference() const;
   // Linear: the difference without the low letters' part must be undone by that part, which
@@ -169,11 +177,18 @@ class CompiledRebus {
   std::optional<ExactEquality> exact_;
   // For kByValues: the block check by enclosures of the sides.
   compiled::SideIntervals intervals_;
+  // For kByValues, under either verdict: sides certainly apart by bounded doubles, looked at
+  // before the evaluator's arithmetic. It keeps the bounded values of the terms of the
+  // current candidate.
+  mutable std::optional<compiled::BoundedSides> bounded_;
   // Under the exact verdict, where it covers the rebus. It keeps the exact values of the terms
   // of the current candidate, a cache that `Holds` brings up to date.
   mutable std::optional<compiled::FractionPrecheck> precheck_;
-  // Bit j: letter j changed since the pre-check last looked.
+  // Bit j: letter j changed since `Holds` last looked at the values.
   mutable std::uint32_t changed_letters_ = ~std::uint32_t{0};
+  // Bit j: letter j changed since the pre-check, or the bounds, last looked.
+  mutable std::uint32_t unseen_by_precheck_ = ~std::uint32_t{0};
+  mutable std::uint32_t unseen_by_bounds_ = ~std::uint32_t{0};
 };
 
 }  // namespace tsifroslov

@@ -104,6 +104,8 @@ BoundedValue ApproximateRealPower(BoundedValue base, BoundedValue exponent) {
   return WithRelativeBound(value, 1.01 * spread + evaluation);
 }
 
+}  // namespace
+
 // The evaluator's power rule, taking each branch only where its doubles certainly take it.
 BoundedValue ApproximatePower(BoundedValue base, BoundedValue exponent) {
   if (exponent.exact()) {
@@ -125,6 +127,8 @@ BoundedValue ApproximatePower(BoundedValue base, BoundedValue exponent) {
   if (!(base.value > 2 * base.bound)) return Unbounded(std::pow(base.value, exponent.value));
   return ApproximateRealPower(base, exponent);
 }
+
+namespace {
 
 class Approximation {
  public:

@@ -21,6 +21,10 @@ BoundedValue Approximate(const SideTree& side, const SlotDigits& digits);
 BoundedValue Approximate(const SideTree& side, const SideTree::Primary& primary,
                          const SlotDigits& digits);
 
+// base^exponent by the evaluator's power rule, for a base and an exponent whose exact values
+// and evaluator's doubles lie within their bounds.
+BoundedValue ApproximatePower(BoundedValue base, BoundedValue exponent);
+
 // The exact value of a side, or nothing when rationals cannot give it: a power whose exact value
 // is not rational (a root of a base that is no perfect power, an exponent that is not
 // rational), a root of an order above kMaxRootOrder, or any value (a number, a power, a sum, a

@@ -1,0 +1,218 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "rebus/compiled/bounded_sides.h"
+
+#include <bit>
+#include <cmath>
+#include <optional>
+#include <utility>
+
+#include "rebus/exact/side_evaluation.h"
+#include "rebus/powers_of_ten.h"
+
+namespace tsifroslov::compiled {
+
+namespace {
+
+using exact::BoundedValue;
+
+constexpr auto kPowersOfTen = PowersOfTen<double, kMantissaDigits + 1>();
+constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
+
+// The letters of a piece, or false where it holds a number whose mantissa is not kept.
+bool CollectLetters(const Shape& shape, Primary primary, std::uint32_t& letters);
+
+bool CollectLetters(const Shape& shape, Range term, std::uint32_t& letters) {
+  for (int f = 0; f < term.count; ++f) {
+    const Factor& factor = At(shape.factors, term.first + f);
+    if (!CollectLetters(shape, factor.base, letters)) return false;
+    if (factor.has_exponent && !CollectLetters(shape, factor.exponent, letters)) return false;
+  }
+  return true;
+}
+
+bool CollectLetters(const Shape& shape, Primary primary, std::uint32_t& letters) {
+  if (primary.is_group) {
+    const Range sum = At(shape.sums, primary.index);
+    for (int t = 0; t < sum.count; ++t) {
+      if (!CollectLetters(shape, shape.TermOf(sum, t), letters)) return false;
+    }
+    return true;
+  }
+  const Number& number = At(shape.numbers, primary.index);
+  if (!number.fits_mantissa) return false;
+  for (const char c : number.text) {
+    if (IsLetterByte(c)) letters |= std::uint32_t{1} << LetterOfByte(c);
+  }
+  return true;
+}
+
+// A square root, base^(1/2) exactly, of a base that is certainly positive: the bound that
+// exact::ApproximatePower gives through the logarithms, with the logarithm of the base taken at
+// its largest magnitude for any double (below 745), the root correctly rounded where the power
+// is within a unit. Nothing where it does not apply.
+std::optional<BoundedValue> SquareRoot(BoundedValue base, BoundedValue exponent) {
+  if (!(exponent.exact() && exponent.value == 0.5 && base.value > 2 * base.bound)) {
+    return std::nullopt;
+  }
+  const double value = std::sqrt(base.value);
+  const double base_spread = 2 * base.bound / (base.value - 2 * base.bound);
+  if (!(base_spread <= 0.01)) return exact::Unbounded(value);
+  const double spread = 0.5 * 1.01 * base_spread;
+  constexpr double kLargestLog = 746;
+  // The evaluator's logarithm and exponential in extended precision err by a few units of
+  // 2^-64 of the exponent's argument, at most 1/2 (kLargestLog + 1) here.
+  constexpr double kEvaluation = 0x1p-50 + (0.5 * (kLargestLog + 1) + 1) * 0x1p-58;
+  // As WithRelativeBound in the exact verdict's approximation.
+  const double relative = 1.01 * spread + kEvaluation;
+  const double magnitude = std::fabs(value);
+  return exact::Bounded(
+      value, 1.1 * magnitude * relative + (magnitude < 0x1p-1000 ? 0x1p-999 : exact::kAbsolute));
+}
+
+// exact::Approximate's steps on the compiled shape, the numbers read from their mantissas.
+class Approximation {
+ public:
+  Approximation(const Shape& shape, const std::uint64_t* mantissas)
+      : shape_(shape), mantissas_(mantissas) {}
+
+  BoundedValue Term(Range term) const {
+    BoundedValue accumulator{0, 0};
+    for (int f = 0; f < term.count; ++f) {
+      const Factor& factor = At(shape_.factors, term.first + f);
+      const BoundedValue value = FactorValue(factor);
+      if (factor.op == '+') {
+        accumulator = f == 0 ? value : exact::Add(accumulator, value);
+      } else if (factor.op == '*') {
+        accumulator = exact::Multiply(accumulator, value);
+      } else if (value.exact() && value.value == 0) {
+        // Division by 0 leaves the dividend.
+      } else if (value.certainly_nonzero()) {
+        accumulator = exact::Divide(accumulator, value);
+      } else if (!(accumulator.exact() && accumulator.value == 0)) {
+        // 0 stays 0 whether it is divided or left; anything else depends on the rule.
+        return exact::Unbounded(accumulator.value);
+      }
+    }
+    return accumulator;
+  }
+
+ private:
+  BoundedValue Sum(int sum_index) const {
+    const Range sum = At(shape_.sums, sum_index);
+    BoundedValue value{0, 0};
+    for (int t = 0; t < sum.count; ++t) value = exact::Add(value, Term(shape_.TermOf(sum, t)));
+    return value;
+  }
+
+  BoundedValue FactorValue(const Factor& factor) const {
+    BoundedValue value = PrimaryValue(factor.base);
+    if (factor.has_exponent) {
+      const BoundedValue exponent = PrimaryValue(factor.exponent);
+      const std::optional<BoundedValue> root = SquareRoot(value, exponent);
+      value = root ? *root : exact::ApproximatePower(value, exponent);
+    }
+    return factor.negative ? exact::Negate(value) : value;
+  }
+
+  BoundedValue PrimaryValue(Primary primary) const {
+    return primary.is_group ? Sum(primary.index) : NumberValue(primary.index);
+  }
+
+  // As exact::Approximate reads a number of up to 19 digits.
+  BoundedValue NumberValue(int index) const {
+    const Number& number = At(shape_.numbers, index);
+    const std::uint64_t mantissa = mantissas_[index];
+    const bool whole_exact = mantissa <= kExactLimit;
+    const auto whole = static_cast<double>(mantissa);
+    if (number.fraction_digits == 0) {
+      return whole_exact ? BoundedValue{whole, 0} : exact::Bounded(whole, exact::kRelative * whole);
+    }
+    const double scale = At(kPowersOfTen, number.fraction_digits);
+    const double value = whole / scale;
+    if (whole_exact && exact::ExactResult(value, std::fma(value, scale, -whole)) &&
+        (value != 0 || mantissa == 0)) {
+      return {value, 0};
+    }
+    return exact::Bounded(value, exact::kRelative * value + exact::kAbsolute);
+  }
+
+  const Shape& shape_;
+  const std::uint64_t* mantissas_;
+};
+
+}  // namespace
+
+std::optional<BoundedSides> BoundedSides::Compile(const RebusPlan& plan) {
+  if (plan.strategy != Strategy::kByValues) return std::nullopt;
+  BoundedSides bounded;
+  for (int s = 0; s < 2; ++s) {
+    const SidePlan& side_plan = s == 0 ? plan.left : plan.right;
+    Side& side = At(bounded.sides_, s);
+    side.first_term = static_cast<int>(bounded.terms_.size());
+    if (side_plan.method == Method::kLinear) {
+      // The walk does not keep the mantissas of a linear side; its form gives the value.
+      side.linear = true;
+      side.form = side_plan.linear;
+    } else {
+      const Range sum = At(plan.shape.sums, side_plan.root);
+      for (int t = 0; t < sum.count; ++t) {
+        Term term;
+        term.range = plan.shape.TermOf(sum, t);
+        if (!CollectLetters(plan.shape, term.range, term.letters)) return std::nullopt;
+        if (std::popcount(term.letters) <= kTabulatedLetters) {
+          // Unused places stand for letter 0 with place 0.
+          term.tabulated = true;
+          std::size_t place = 1;
+          std::size_t k = 0;
+          for (int j = 0; j < static_cast<int>(kMaxLetters); ++j) {
+            if (!(term.letters & (std::uint32_t{1} << j))) continue;
+            term.index_letters[k] = j;
+            term.index_places[k++] = place;
+            place *= 10;
+          }
+          term.table_size = place;
+        } else {
+          bounded.tabulated_ = false;
+        }
+        side.letters |= term.letters;
+        bounded.terms_.push_back(std::move(term));
+      }
+    }
+    side.end_term = static_cast<int>(bounded.terms_.size());
+  }
+  return bounded;
+}
+
+BoundedValue BoundedSides::TermValue(Term& term, const RebusPlan& plan,
+                                     const std::uint64_t* mantissas,
+                                     const std::array<int, kMaxLetters>& digits) {
+  if (!term.tabulated) return Approximation(plan.shape, mantissas).Term(term.range);
+  std::size_t index = 0;
+  for (std::size_t k = 0; k < kTabulatedLetters; ++k) {
+    index += term.index_places[k] * static_cast<std::size_t>(At(digits, term.index_letters[k]));
+  }
+  // Laid out at first use: a run that judges few candidates (a search) need not pay for it.
+  if (term.table.empty()) term.table.assign(term.table_size, BoundedValue{0, -1});
+  BoundedValue& entry = term.table[index];
+  if (entry.bound < 0) entry = Approximation(plan.shape, mantissas).Term(term.range);
+  return entry;
+}
+
+void BoundedSides::Update(const RebusPlan& plan, Side& side, const std::uint64_t* mantissas,
+                          const std::array<int, kMaxLetters>& digits, std::uint32_t changed) {
+  BoundedValue value{0, 0};
+  for (int t = side.first_term; t < side.end_term; ++t) {
+    Term& term = At(terms_, t);
+    if (!term.computed || (term.letters & changed) != 0) {
+      term.value = TermValue(term, plan, mantissas, digits);
+      term.computed = true;
+    }
+    // The evaluator's sum starts from 0, and 0 plus the first term is that term exactly (-0
+    // becomes +0, which changes no distance).
+    value = t == side.first_term ? term.value : exact::Add(value, term.value);
+  }
+  side.value = value;
+  side.computed = true;
+}
+
+}  // namespace tsifroslov::compiled

@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "rebus/compiled/integer_plan.h"
+#include "rebus/compiled/rebus_plan.h"
+#include "rebus/exact/bounded_value.h"
+
+namespace tsifroslov::compiled {
+
+// Both sides of the current candidate in plain doubles, each with a bound that holds its exact
+// value and the evaluator's double alike (exact::BoundedValue, the steps of exact::Approximate
+// on the compiled shape), looked at before any checked arithmetic. Sides whose doubles lie
+// further apart than twice the sum of their bounds cannot hold under either verdict: their
+// exact values differ, and so do the evaluator's doubles, which is all that the doubles' verdict
+// compares and what the exact verdict falls back to where a value is not rational (a root of a
+// number that is no perfect power). A side that fails does not hold either. Everything else,
+// including a piece where the bound cannot tell which branch of the evaluator's rules is taken
+// (a divisor or a power base that may be 0, a negative base), is "undecided".
+//
+// Most candidates of a rebus with such values are told apart here in a few nanoseconds: a
+// square root is one correctly rounded root instead of the evaluator's logarithm and
+// exponential in extended precision and the exact verdict's integer roots.
+//
+// The value of a term of each side is kept between candidates and recomputed only when one of
+// its letters changed, as in the fraction pre-check.
+class BoundedSides {
+ public:
+  // Nothing where a side holds a number of more than 19 digits, whose mantissa the walk does
+  // not keep.
+  static std::optional<BoundedSides> Compile(const RebusPlan& plan);
+
+  // Whether the candidate's sides are certainly apart (see above). `plan` is the one compiled
+  // from, `mantissas` its tracked mantissas; `changed` has bit j set when letter j may have
+  // changed since the last call (all bits on the first call).
+  bool SidesApart(const RebusPlan& plan, const std::uint64_t* mantissas,
+                  const std::array<int, kMaxLetters>& digits, std::uint32_t changed) {
+    const exact::BoundedValue left = Current(plan, sides_[0], mantissas, digits, changed);
+    const exact::BoundedValue right = Current(plan, sides_[1], mantissas, digits, changed);
+    // Each double is within its bound of the exact value, and so is the evaluator's: beyond
+    // twice the bounds neither pair can meet. Computing the distance and the bounds in doubles
+    // errs by far less than kSlack. Written so that a bound that is not a number says nothing.
+    const double reach = 2 * (left.bound + right.bound) * exact::kSlack;
+    return std::fabs(left.value - right.value) > reach;
+  }
+
+  // Whether every term with letters is read from a table of its values: a few nanoseconds a
+  // candidate, less than the fraction pre-check.
+  bool Tabulated() const { return tabulated_; }
+
+  // Both sides' values as the last `SidesApart` found them, at these digits.
+  std::array<exact::BoundedValue, 2> Values(const std::array<int, kMaxLetters>& digits) const {
+    return {Kept(sides_[0], digits), Kept(sides_[1], digits)};
+  }
+
+ private:
+  // A term's value depends on its letters' digits alone; with few letters every value is kept
+  // once it has been computed, by digits, units first.
+  static constexpr int kTabulatedLetters = 4;
+
+  struct Term {
+    Range range;
+    std::uint32_t letters = 0;  // bit j: letter j is in one of its numbers
+    bool computed = false;      // `value` is that of the current candidate
+    exact::BoundedValue value;
+    // With at most kTabulatedLetters letters: those letters with their places in the index,
+    // and the values by index, a negative bound where not computed yet (empty until first
+    // needed).
+    bool tabulated = false;
+    std::array<int, kTabulatedLetters> index_letters{};
+    std::array<std::size_t, kTabulatedLetters> index_places{};
+    std::size_t table_size = 0;
+    std::vector<exact::BoundedValue> table;
+  };
+  struct Side {
+    bool linear = false;  // the value is `form` at the digits, an exact integer below 2^53
+    LinearForm form;
+    int first_term = 0;
+    int end_term = 0;
+    std::uint32_t letters = 0;  // of all its terms
+    bool computed = false;      // `value` is that of the current candidate (unless linear)
+    exact::BoundedValue value;
+  };
+
+  static exact::BoundedValue LinearValue(const Side& side,
+                                         const std::array<int, kMaxLetters>& digits) {
+    // Below 2^53 the double of the exact integer is the side's exact value and its double.
+    return {static_cast<double>(side.form.ValueAt(digits)), 0};
+  }
+  static exact::BoundedValue Kept(const Side& side, const std::array<int, kMaxLetters>& digits) {
+    return side.linear ? LinearValue(side, digits) : side.value;
+  }
+  exact::BoundedValue Current(const RebusPlan& plan, Side& side, const std::uint64_t* mantissas,
+                              const std::array<int, kMaxLetters>& digits, std::uint32_t changed) {
+    if (side.linear) return LinearValue(side, digits);
+    if (!side.computed || (side.letters & changed) != 0)
+      Update(plan, side, mantissas, digits, changed);
+    return side.value;
+  }
+
+  // The term's value for the current candidate: from its table where it has one.
+  static exact::BoundedValue TermValue(Term& term, const RebusPlan& plan,
+                                       const std::uint64_t* mantissas,
+                                       const std::array<int, kMaxLetters>& digits);
+  // Brings the terms whose letters changed up to date and sums the side.
+  void Update(const RebusPlan& plan, Side& side, const std::uint64_t* mantissas,
+              const std::array<int, kMaxLetters>& digits, std::uint32_t changed);
+
+  std::vector<Term> terms_;
+  std::array<Side, 2> sides_;
+  bool tabulated_ = true;
+};
+
+}  // namespace tsifroslov::compiled
