@@ -35,12 +35,19 @@ void CompiledRebus::AssignInNumbers(std::size_t letter, int delta) {
 
 void CompiledRebus::CompareExactly(ExactEquality exact) {
   // The verdict compares exact values only where it reads both sides.
-  if (exact.ReadsBothSides()) precheck_ = compiled::FractionPrecheck::Compile(plan_);
+  if (exact.ReadsBothSides()) {
+    kernel_ = compiled::FractionKernel::Compile(plan_);
+    if (!kernel_) precheck_ = compiled::FractionPrecheck::Compile(plan_);
+  }
   changed_letters_ = ~std::uint32_t{0};
   exact_ = std::move(exact);
 }
 
 bool CompiledRebus::HoldsByValues() const {
+  if (kernel_ &&
+      kernel_->SidesDiffer(mantissas_.data(), digits_, std::exchange(changed_letters_, 0))) {
+    return false;
+  }
   if (precheck_ &&
       precheck_->SidesDiffer(mantissas_.data(), digits_, std::exchange(changed_letters_, 0))) {
     return false;

@@ -14,6 +14,7 @@
 #include "evaluator/evaluator.h"
 #include "rebus/candidate_sides.h"
 #include "rebus/compiled/candidate_evaluation.h"
+#include "rebus/compiled/fraction_kernel.h"
 #include "rebus/compiled/fraction_precheck.h"
 #include "rebus/compiled/rebus_plan.h"
 #include "rebus/compiled/side_interval.h"
@@ -118,7 +119,9 @@ class CompiledRebus {
   Method LeftMethod() const { return plan_.left.method; }
   Method RightMethod() const { return plan_.right.method; }
   // Whether `Holds` compares the exact sides as fractions before the evaluator's arithmetic.
-  bool ComparesFractionsFirst() const { return precheck_.has_value(); }
+  bool ComparesFractionsFirst() const { return kernel_ || precheck_; }
+  // Whether that comparison needs no check on any operation (`compiled::FractionKernel`).
+  bool ComparesFractionsUnchecked() const { return kernel_.has_value(); }
 
   // The first of the plan's and the current candidate's invariants that does not hold, empty
   // when all hold. Checked only in builds with TSIFROSLOV_CHECK_INVARIANTS (debug and sanitizer
@@ -163,10 +166,12 @@ class CompiledRebus {
   std::optional<ExactEquality> exact_;
   // For kByValues: the block check by enclosures of the sides.
   compiled::SideIntervals intervals_;
-  // Under the exact verdict, where it covers the rebus. It keeps the exact values of the terms
-  // of the current candidate, a cache that `Holds` brings up to date.
+  // Under the exact verdict, where it covers the rebus, in place of the pre-check below.
+  mutable std::optional<compiled::FractionKernel> kernel_;
+  // Under the exact verdict, where it covers the rebus and the kernel does not. It keeps the exact
+  // values of the terms of the current candidate, a cache that `Holds` brings up to date.
   mutable std::optional<compiled::FractionPrecheck> precheck_;
-  // Bit j: letter j changed since the pre-check last looked.
+  // Bit j: letter j changed since the kernel or the pre-check last looked.
   mutable std::uint32_t changed_letters_ = ~std::uint32_t{0};
 };
 
