@@ -25,14 +25,6 @@ CompiledRebus::CompiledRebus(compiled::RebusPlan plan, std::size_t letter_count)
   }
 }
 
-void CompiledRebus::AssignInNumbers(std::size_t letter, int delta) {
-  // Wrapping arithmetic is exact here: every mantissa ends up below 2^64.
-  const auto wrapped_delta = static_cast<std::uint64_t>(static_cast<std::int64_t>(delta));
-  for (const compiled::Occurrence& at : plan_.occurrences[letter]) {
-    compiled::At(mantissas_, at.number) += at.weight * wrapped_delta;
-  }
-}
-
 void CompiledRebus::CompareExactly(ExactEquality exact) {
   // The verdict compares exact values only where it reads both sides.
   if (exact.ReadsBothSides()) {
@@ -44,10 +36,6 @@ void CompiledRebus::CompareExactly(ExactEquality exact) {
 }
 
 bool CompiledRebus::HoldsByValues() const {
-  if (kernel_ &&
-      kernel_->SidesDiffer(mantissas_.data(), digits_, std::exchange(changed_letters_, 0))) {
-    return false;
-  }
   if (precheck_ &&
       precheck_->SidesDiffer(mantissas_.data(), digits_, std::exchange(changed_letters_, 0))) {
     return false;

@@ -52,7 +52,12 @@ class CompiledRebus {
     digits_[letter] = digit;
     changed_letters_ |= std::uint32_t{1} << letter;
     difference_ += plan_.difference.linear.weights[letter] * delta;
-    if (!plan_.occurrences[letter].empty()) AssignInNumbers(letter, delta);
+    // Wrapping arithmetic is exact here: every mantissa ends up below 2^64.
+    const auto wrapped_delta = static_cast<std::uint64_t>(static_cast<std::int64_t>(delta));
+    std::uint64_t* mantissas = mantissas_.data();
+    for (const compiled::Occurrence& at : plan_.occurrences[letter]) {
+      mantissas[at.number] += at.weight * wrapped_delta;
+    }
   }
 
   // From now on `Holds` gives the exact verdict (IsExactEquality) instead of `IsEquality`'s.
@@ -79,6 +84,11 @@ class CompiledRebus {
         return false;
       case Strategy::kByValues:
         break;
+    }
+    // Inline: the walk judges nearly every candidate of such rebuses here.
+    if (kernel_ &&
+        kernel_->SidesDiffer(mantissas_.data(), digits_, std::exchange(changed_letters_, 0))) {
+      return false;
     }
     return HoldsByValues();
   }
@@ -141,7 +151,7 @@ class CompiledRebus {
   compiled::CandidateEvaluation Evaluation() const {
     return {plan_.shape, plan_.integer_sums, mantissas_.data(), digits_};
   }
-  void AssignInNumbers(std::size_t letter, int delta);
+  // The verdict where the kernel (if any) found the sides equal.
   bool HoldsByValues() const;
   // Left minus right with the products, for kProductDifference.
   std::int64_t ProductDifference() const;

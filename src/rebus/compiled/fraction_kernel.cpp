@@ -85,6 +85,7 @@ class FractionKernel::Compiler {
  private:
   void ChooseLowestForm() {
     const Part& part = kernel_.lowest_;
+    if (kernel_.wide_) return;
     if (part.end_weight != part.first_weight || part.end_term != part.first_term + 1) return;
     const Term& term = At(kernel_.terms_, part.first_term);
     const int atoms = term.end_atom - term.first_atom;
@@ -248,6 +249,12 @@ class FractionKernel::Compiler {
   Bound constant_bound_ = 0;
   Bound biggest_ = 0;  // of every product and sum on the way
 };
+
+bool FractionKernel::AnyDiffer(const std::uint64_t* mantissas,
+                               const std::array<int, kMaxLetters>& digits) const {
+  return wide_ ? Difference<Wide>(mantissas, digits) != 0
+               : Difference<std::int64_t>(mantissas, digits) != 0;
+}
 
 void FractionKernel::KeepRest(const std::uint64_t* mantissas,
                               const std::array<int, kMaxLetters>& digits) {

@@ -33,7 +33,6 @@ class FractionKernel {
   bool SidesDiffer(const std::uint64_t* mantissas, const std::array<int, kMaxLetters>& digits,
                    std::uint32_t changed) {
     if ((changed & rest_letters_) != 0) KeepRest(mantissas, digits);
-    if (wide_) return Difference<Wide>(mantissas, digits) != 0;
     // The lowest part is most often one term of one or two pieces: its own code, no loops.
     switch (lowest_form_) {
       case Form::kNumber:
@@ -51,7 +50,7 @@ class FractionKernel {
       case Form::kOther:
         break;
     }
-    return Difference<std::int64_t>(mantissas, digits) != 0;
+    return AnyDiffer(mantissas, digits);
   }
 
   // Whether the sums are carried in 128 bits; for tests.
@@ -87,7 +86,8 @@ class FractionKernel {
     int first_weight = 0;
     int end_weight = 0;
   };
-  // The lowest part as one term: a whole number or power, over nothing, a number or a power.
+  // The lowest part as one term in 64-bit sums: a whole number or power, over nothing, a number
+  // or a power.
   enum class Form : std::uint8_t {
     kOther,
     kNumber,
@@ -130,6 +130,9 @@ class FractionKernel {
   void Add(const Part& part, const std::uint64_t* mantissas,
            const std::array<int, kMaxLetters>& digits, Integer& numerator, Integer& denominator,
            Integer& whole) const;
+  // `SidesDiffer` for any lowest part, in either width.
+  [[gnu::noinline]] bool AnyDiffer(const std::uint64_t* mantissas,
+                                   const std::array<int, kMaxLetters>& digits) const;
   // The part without the walk's lowest letter, kept until one of its letters changes.
   [[gnu::noinline]] void KeepRest(const std::uint64_t* mantissas,
                                   const std::array<int, kMaxLetters>& digits);
