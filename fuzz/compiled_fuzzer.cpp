@@ -8,7 +8,10 @@
 // report or a spaced subset; each search must find exactly the candidates that hold, also with
 // its top letter fixed as in a slice of the run, and a run found in slices of every size must
 // report what the run in one slice reports. The exact form steps letter by letter, so the
-// fraction pre-check's kept term values are checked along the way. Any disagreement aborts.
+// fraction pre-check's kept term values, and the unchecked comparison's kept sum of the terms
+// without the lowest letter, are checked along the way (where a value might not fit, the
+// sanitizers' overflow check would find the unchecked one's bound wrong). Any disagreement
+// aborts.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
