@@ -110,6 +110,9 @@ class CompiledRebus {
       case Strategy::kByValues:
         break;
     }
+    // Where the sides are compared unchecked, a candidate costs a few nanoseconds, less than the
+    // enclosures save: every candidate is tried.
+    if (kernel_) return true;
     return intervals_.MayHold(plan_, count, digits_, mantissas_.data());
   }
 
