@@ -272,6 +272,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       compiled->Assign(letter, digit);
       CheckInvariants(*compiled);
       exact.Assign(letter, digit);
+      CheckInvariants(exact);
     }
   }
 

@@ -302,6 +302,8 @@ void ExpectExactVerdictAlong(const Rebus& rebus, const std::vector<std::array<in
     const bool holds = IsExactEquality(candidate, EnsureSharedEvaluator());
     ASSERT_EQ(compiled->Holds(), holds)
         << "rebus '" << rebus.text << "', candidate '" << candidate << "'";
+    // Checked in the builds that check invariants: the kept values follow the candidate.
+    ASSERT_EQ(compiled->CheckInvariants(), "") << candidate;
     ++coverage.candidates;
     if (holds && compiled->ComparesFractionsFirst()) ++coverage.holding;
   }

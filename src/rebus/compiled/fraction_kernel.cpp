@@ -274,6 +274,17 @@ void FractionKernel::KeepRest(const std::uint64_t* mantissas,
   wide_ ? keep(Wide{0}) : keep(std::int64_t{0});
 }
 
+bool FractionKernel::KeptRestIsCurrent(const std::uint64_t* mantissas,
+                                       const std::array<int, kMaxLetters>& digits,
+                                       std::uint32_t changed) const {
+  if ((changed & rest_letters_) != 0) return true;
+  FractionKernel fresh = *this;
+  fresh.KeepRest(mantissas, digits);
+  return fresh.rest_numerator_ == rest_numerator_ && fresh.rest_denominator_ == rest_denominator_ &&
+         fresh.rest_numerator_narrow_ == rest_numerator_narrow_ &&
+         fresh.rest_denominator_narrow_ == rest_denominator_narrow_;
+}
+
 std::optional<FractionKernel> FractionKernel::Compile(const RebusPlan& plan) {
   if (plan.strategy != Strategy::kByValues) return std::nullopt;
   FractionKernel kernel;

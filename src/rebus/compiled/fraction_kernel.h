@@ -53,6 +53,11 @@ class FractionKernel {
     return AnyDiffer(mantissas, digits);
   }
 
+  // Whether the kept sum of the terms without letter 0 is that of the current digits, unless
+  // `changed` (as for `SidesDiffer`) says it will be brought up to date; for the invariants.
+  bool KeptRestIsCurrent(const std::uint64_t* mantissas, const std::array<int, kMaxLetters>& digits,
+                         std::uint32_t changed) const;
+
   // Whether the sums are carried in 128 bits; for tests.
   bool SumsAreWide() const { return wide_; }
 
