@@ -20,8 +20,10 @@ namespace tsifroslov::compiled {
 //
 // The terms are cleared of their denominators once per candidate: with every denominator
 // positive, left minus right is N / D, N the sum of each term's numerator times the other
-// terms' denominators, so the sides are equal exactly when N is 0. Whole powers are read from
-// a table of every base and exponent the digits allow.
+// terms' denominators, so the sides are equal exactly when N is 0. The terms without letter 0,
+// which the walk changes least often, are summed once and kept until one of their letters
+// changes; each candidate adds only the terms with it. Whole powers are read from a table of
+// every base and exponent the digits allow.
 class FractionKernel {
  public:
   // Nothing where the plan's rebus has another piece, or a value that might not fit.
@@ -161,6 +163,8 @@ class FractionKernel {
   Part rest_;
   Part lowest_;
   std::int64_t constant_ = 0;
+  // Bit j: letter j is in the rest. The bit above the letters is set only in the first call's
+  // `changed`, so that a rest without letters is kept once.
   std::uint32_t rest_letters_ = ~std::uint32_t{0};
   bool wide_ = false;
   Form lowest_form_ = Form::kOther;
