@@ -20,6 +20,9 @@
 #include "rebus/digit_walk.h"
 #include "rebus/exact/equality.h"
 #include "rebus/exact/exact_equality.h"
+#include "rebus/run_control.h"
+#include "rebus/search/progress_reporter.h"
+#include "rebus/search/sparse_walk.h"
 #include "rebus/solver.h"
 #include "rebus/text_routines.h"
 #include "support/counting_solver_output.h"
@@ -113,11 +116,24 @@ struct JudgingVisitor {
   bool MayHold(int) const { return true; }
 };
 
+// An output that takes only the last progress report, as the command line's when nobody
+// watches: the run then walks with `SparseWalk`.
+class LastReportOutput final : public SolverOutput {
+ public:
+  std::int64_t ProgressSpacing() const override { return kLastProgressReportOnly; }
+  void AddResult(const std::string&) override {}
+};
+
+// Which walk: the one with every progress report (`DigitWalk`, which also visits the points
+// with repeated top digits) or the one of an output that takes only the last (`SparseWalk`).
+enum class WalkKind { kEveryReport, kLastReport };
+
 // Every candidate of a rebus judged by values, in the walk's order (only the letters that change
 // are assigned), with the exact verdict or the doubles': the cost per candidate where no search
 // and no block skipping apply. `ns_per_candidate` is the figure; under the exact verdict the
-// fraction pre-check decides most candidates. Without `equality` nothing is judged.
-void BM_Walk(benchmark::State& state, const std::string& text, std::optional<Equality> equality) {
+// fraction comparison decides most candidates. Without `equality` nothing is judged.
+void BM_Walk(benchmark::State& state, const std::string& text, std::optional<Equality> equality,
+             WalkKind kind) {
   const Rebus rebus(text);
   std::optional<CompiledRebus> compiled =
       CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
@@ -127,12 +143,20 @@ void BM_Walk(benchmark::State& state, const std::string& text, std::optional<Equ
   }
   if (equality == Equality::kExact)
     compiled->CompareExactly(ExactEquality(rebus.text, rebus.letters));
+  const int letters = static_cast<int>(rebus.letters.size());
+  LastReportOutput output;
+  const RunControl control;
   std::int64_t candidates = 0;
   std::int64_t holding = 0;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     JudgingVisitor visitor{*compiled, equality.has_value()};
-    DigitWalk<JudgingVisitor>(static_cast<int>(rebus.letters.size()), visitor).Run();
+    if (kind == WalkKind::kEveryReport) {
+      DigitWalk<JudgingVisitor>(letters, visitor).Run();
+    } else {
+      ProgressReporter reporter(output, control, letters);
+      SparseWalk<JudgingVisitor>(letters, visitor, reporter).Run();
+    }
     candidates = visitor.candidates;
     holding = visitor.holding;
   }
@@ -191,7 +215,11 @@ void RegisterAll() {
       std::string name = "BM_Walk/";
       name += mode;
       name += text;
-      benchmark::RegisterBenchmark(name.c_str(), BM_Walk, text, equality)
+      benchmark::RegisterBenchmark(name.c_str(), BM_Walk, text, equality, WalkKind::kEveryReport)
+          ->Unit(benchmark::kMillisecond);
+      // The same candidates as a run whose output takes only the last report walks them.
+      benchmark::RegisterBenchmark(("BM_SparseWalk/" + name.substr(8)).c_str(), BM_Walk, text,
+                                   equality, WalkKind::kLastReport)
           ->Unit(benchmark::kMillisecond);
     }
   }

@@ -9,8 +9,10 @@
 // must find exactly the candidates that hold, also with its top letter fixed as in a slice of
 // the run, and a run found in slices of every size must report what the run in one slice
 // reports. The exact form steps letter by letter, so the fraction pre-check's and the bounded
-// sides' kept term values are checked along the way, and every bounded side must hold the
-// literal double. Any disagreement aborts.
+// sides' kept term values, and the unchecked comparison's kept sum of the terms without the
+// lowest letter, are checked along the way (where a value might not fit, the sanitizers'
+// overflow check would find the unchecked one's bound wrong), and every bounded side must hold
+// the literal double. Any disagreement aborts.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -285,6 +287,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       compiled->Assign(letter, digit);
       CheckInvariants(*compiled);
       exact.Assign(letter, digit);
+      CheckInvariants(exact);
     }
   }
 

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "differential_settings.h"
+#include "rebus/compiled/fraction_kernel.h"
+#include "rebus/compiled/rebus_plan.h"
 #include "rebus/exact/exact_equality.h"
 #include "rebus/text_routines.h"
 #include "support/rebus_candidates.h"
@@ -300,6 +302,8 @@ void ExpectExactVerdictAlong(const Rebus& rebus, const std::vector<std::array<in
     const bool holds = IsExactEquality(candidate, EnsureSharedEvaluator());
     ASSERT_EQ(compiled->Holds(), holds)
         << "rebus '" << rebus.text << "', candidate '" << candidate << "'";
+    // Checked in the builds that check invariants: the kept values follow the candidate.
+    ASSERT_EQ(compiled->CheckInvariants(), "") << candidate;
     ++coverage.candidates;
     if (holds && compiled->ComparesFractionsFirst()) ++coverage.holding;
   }
@@ -475,6 +479,123 @@ TEST(CompiledRebusTest, RandomFractionRebusesKeepTheExactVerdict) {
   }
   EXPECT_GT(coverage.compared_first, rebuses / 2);
   EXPECT_GT(coverage.without, 0);
+  EXPECT_GT(coverage.holding, 0);
+}
+
+// Quotients and whole powers of numbers whose every value the digits bound are compared with no
+// check on any operation: the kernel must take the shapes it is built for, stand aside where a
+// value might not fit or a piece is not its own, and give the exact verdict on every candidate,
+// in 64 bits and in 128, with zero divisors, 0^0, decimals and signs.
+TEST(CompiledRebusTest, UncheckedFractionsKeepTheExactVerdict) {
+  struct Case {
+    std::string text;
+    bool unchecked;  // whether the kernel takes it
+    bool wide;       // whether its sums need 128 bits
+  };
+  const std::vector<Case> cases = {
+      {"a/b+c^d=e/f+g^h", true, false},
+      {"a/bc+d/ef+g/hi=1", true, false},
+      {"north/south=east/west", true, false},
+      {"ab^c+d^e=fgh", true, false},
+      {"a^b/c-d=e^f/g+h", true, false},
+      {"a/b=c", true, false},      // zero divisors leave the dividend
+      {"a^b/c^d=e", true, false},  // 0^0 is 1, 0^d a zero divisor
+      {"a/b^c=d-e", true, false},
+      {"a=b/c+d^e", true, false},    // letter 0 only in a linear side
+      {"a/b+a^c=a*d", true, false},  // letter 0 in every term
+      {"ab/cd=0,5", true, false},    // a rest without letters
+      {"a,b/c=d,e", true, false},
+      {"a/b,c=d.e*f", true, false},
+      {"-a/b=c-d^e", true, false},
+      {"a*b/c*d/e=f", true, false},
+      {"a5^b/3c=d0", true, false},
+      {"ab^9/cd^9=ef^9/gh^9", true, true},
+      {"abcdefghi/ihgfedcba+abcdefghi/bcdefghia=c/d", true, true},
+      {"a^(1/2)=b", false, false},  // a group
+      {"(a+b)/c=d", false, false},
+      {"abc^d=e", false, false},  // 999^9 needs more than 64 bits
+      {"a^bc=d", false, false},
+      {"a^b,c=d", false, false},  // a decimal exponent
+      {"a/b+c/d=e/f+g/h+i/j+ab^cd", false, false},
+  };
+  FractionCoverage coverage;
+  std::mt19937 random(DifferentialRandomStart());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Rebus rebus(c.text);
+    std::optional<CompiledRebus> compiled =
+        CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
+    ASSERT_TRUE(compiled);
+    compiled->CompareExactly(ExactEquality(rebus.text, rebus.letters));
+    EXPECT_EQ(compiled->ComparesFractionsUnchecked(), c.unchecked);
+    if (c.unchecked) {
+      const std::optional<compiled::RebusPlan> plan =
+          compiled::PlanRebus(rebus.text, rebus.letters, EnsureSharedEvaluator());
+      ASSERT_TRUE(plan);
+      const std::optional<compiled::FractionKernel> kernel =
+          compiled::FractionKernel::Compile(*plan);
+      ASSERT_TRUE(kernel);
+      EXPECT_EQ(kernel->SumsAreWide(), c.wide);
+    }
+    ExpectExactVerdictAlong(rebus,
+                            rebus.letters.size() <= 4
+                                ? EveryAssignment(rebus.letters.size())
+                                : WalkLikeSequence(random, rebus.letters.size(), 4000),
+                            coverage);
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_GT(coverage.holding, 50);
+}
+
+// A random side of products and quotients of numbers (letters, written digits, decimals) and
+// of whole powers of such numbers, the pieces the unchecked comparison takes.
+std::string RandomKernelSide(std::mt19937& random, const std::string& letters) {
+  std::uniform_int_distribution<int> pick(0, 99);
+  std::uniform_int_distribution<std::size_t> letter_of(0, letters.size() - 1);
+  const auto number = [&](int most_digits, bool decimal) {
+    std::string text;
+    for (int d = 1 + pick(random) % most_digits; d > 0; --d) {
+      text += pick(random) < 80 ? std::string(1, letters[letter_of(random)])
+                                : std::string(1, static_cast<char>('0' + pick(random) % 10));
+    }
+    if (decimal && pick(random) < 15)
+      text.insert(static_cast<std::size_t>(pick(random)) % (text.size() + 1), ",");
+    return text;
+  };
+  std::string side;
+  for (int t = 1 + pick(random) % 3; t > 0; --t) {
+    if (!side.empty()) side += pick(random) < 60 ? '+' : '-';
+    if (side.empty() && pick(random) < 10) side += '-';
+    for (int f = 1 + pick(random) % 3; f > 0; --f) {
+      if (pick(random) < 35) {
+        side += number(2, false) + "^" + number(1, false);
+      } else {
+        side += number(3, true);
+      }
+      if (f > 1) side += pick(random) < 65 ? '/' : '*';
+    }
+  }
+  return side;
+}
+
+TEST(CompiledRebusTest, RandomUncheckedFractionRebusesKeepTheExactVerdict) {
+  std::mt19937 random(DifferentialRandomStart());
+  const int rebuses = DifferentialIterations(400);
+  FractionCoverage coverage;
+  int unchecked = 0;
+  for (int i = 0; i < rebuses; ++i) {
+    const std::string letters = i % 2 == 0 ? "abcd" : "abcdefg";
+    const Rebus rebus(RandomKernelSide(random, letters) + "=" + RandomKernelSide(random, letters));
+    SCOPED_TRACE(rebus.text);
+    std::optional<CompiledRebus> compiled =
+        CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
+    ASSERT_TRUE(compiled);
+    compiled->CompareExactly(ExactEquality(rebus.text, rebus.letters));
+    if (compiled->ComparesFractionsUnchecked()) ++unchecked;
+    ExpectExactVerdictAlong(rebus, WalkLikeSequence(random, rebus.letters.size(), 400), coverage);
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_GT(unchecked, rebuses / 2);
   EXPECT_GT(coverage.holding, 0);
 }
 

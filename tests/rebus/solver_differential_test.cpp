@@ -253,10 +253,11 @@ TEST(SolverDifferentialTest, QuotientsMakeTheSameCallsAsTheLiteralRun) {
 // comparisons of the sides (the double one must not use them).
 TEST(SolverDifferentialTest, FractionsPowersAndRootsMakeTheSameCallsAsTheLiteralRun) {
   for (const char* text :
-       {"a/b+c^d=e/c", "a/b=c,d*a", "a.b/c=d,e/a", "a/(b-c)=d/a", "a/(b-b)+c=d*d", "(0-a)^b=c/d",
-        "(0-a)^(1/b)=c*a", "a^(1/b)=c/a", "ab^(1/2)=c*a", "a^(b/2)=c/d", "a^(0-b)=1/c",
-        "0^(a-b)=c*c", "9^abc=d/d", "1^abc=a/b", "(0-1)^abc=a/b", "a,b^c=d,e/a", "(a/b)^c=d/a",
-        "a/b-c/d=e/10"}) {
+       {"a/b+c^d=e/c",    "a/b=c,d*a",       "a.b/c=d,e/a",  "a/(b-c)=d/a",     "a/(b-b)+c=d*d",
+        "(0-a)^b=c/d",    "(0-a)^(1/b)=c*a", "a^(1/b)=c/a",  "ab^(1/2)=c*a",    "a^(b/2)=c/d",
+        "a^(0-b)=1/c",    "0^(a-b)=c*c",     "9^abc=d/d",    "1^abc=a/b",       "(0-1)^abc=a/b",
+        "a,b^c=d,e/a",    "(a/b)^c=d/a",     "a/b-c/d=e/10", "a/b+c^d=e/f+a^b", "a^b/c-d=e^f/c+a",
+        "-a,b/c^d=e/f-a", "a/b^c=a*d-e"}) {
     for (const bool lead_nil : {true, false}) {
       ExpectSameRun(text, lead_nil);
       if (HasFatalFailure()) return;

@@ -27,17 +27,13 @@ CompiledRebus::CompiledRebus(compiled::RebusPlan plan, std::size_t letter_count)
   }
 }
 
-void CompiledRebus::AssignInNumbers(std::size_t letter, int delta) {
-  // Wrapping arithmetic is exact here: every mantissa ends up below 2^64.
-  const auto wrapped_delta = static_cast<std::uint64_t>(static_cast<std::int64_t>(delta));
-  for (const compiled::Occurrence& at : plan_.occurrences[letter]) {
-    compiled::At(mantissas_, at.number) += at.weight * wrapped_delta;
-  }
-}
-
 void CompiledRebus::CompareExactly(ExactEquality exact) {
   // The verdict compares exact values only where it reads both sides.
-  if (exact.ReadsBothSides()) precheck_ = compiled::FractionPrecheck::Compile(plan_);
+  if (exact.ReadsBothSides()) {
+    kernel_ = compiled::FractionKernel::Compile(plan_);
+    if (!kernel_) precheck_ = compiled::FractionPrecheck::Compile(plan_);
+  }
+  changed_letters_ = ~std::uint32_t{0};
   unseen_by_precheck_ = ~std::uint32_t{0};
   exact_ = std::move(exact);
 }
@@ -46,14 +42,17 @@ bool CompiledRebus::HoldsByValues() const {
   const std::uint32_t changed = std::exchange(changed_letters_, 0);
   unseen_by_precheck_ |= changed;
   unseen_by_bounds_ |= changed;
-  // The cheaper check first: the bounds when every term is read from a table.
-  const bool bounds_first = bounded_ && bounded_->Tabulated();
-  if (bounds_first && BoundsApart()) return false;
-  if (precheck_ &&
-      precheck_->SidesDiffer(mantissas_.data(), digits_, std::exchange(unseen_by_precheck_, 0))) {
-    return false;
+  // Where the kernel found the exact values equal, only the checked arithmetic can tell.
+  if (!kernel_) {
+    // The cheaper check first: the bounds when every term is read from a table.
+    const bool bounds_first = bounded_ && bounded_->Tabulated();
+    if (bounds_first && BoundsApart()) return false;
+    if (precheck_ && precheck_->SidesDiffer(mantissas_.data(), digits_,
+                                            std::exchange(unseen_by_precheck_, 0))) {
+      return false;
+    }
+    if (!bounds_first && bounded_ && BoundsApart()) return false;
   }
-  if (!bounds_first && bounded_ && BoundsApart()) return false;
   const std::optional<double> left = SideValue(plan_.left);
   if (!left) return false;
   const std::optional<double> right = SideValue(plan_.right);

@@ -15,6 +15,7 @@
 #include "rebus/candidate_sides.h"
 #include "rebus/compiled/bounded_sides.h"
 #include "rebus/compiled/candidate_evaluation.h"
+#include "rebus/compiled/fraction_kernel.h"
 #include "rebus/compiled/fraction_precheck.h"
 #include "rebus/compiled/rebus_plan.h"
 #include "rebus/compiled/side_interval.h"
@@ -52,7 +53,12 @@ class CompiledRebus {
     digits_[letter] = digit;
     changed_letters_ |= std::uint32_t{1} << letter;
     difference_ += plan_.difference.linear.weights[letter] * delta;
-    if (!plan_.occurrences[letter].empty()) AssignInNumbers(letter, delta);
+    // Wrapping arithmetic is exact here: every mantissa ends up below 2^64.
+    const auto wrapped_delta = static_cast<std::uint64_t>(static_cast<std::int64_t>(delta));
+    std::uint64_t* mantissas = mantissas_.data();
+    for (const compiled::Occurrence& at : plan_.occurrences[letter]) {
+      mantissas[at.number] += at.weight * wrapped_delta;
+    }
   }
 
   // From now on `Holds` gives the exact verdict (IsExactEquality) instead of `IsEquality`'s.
@@ -80,6 +86,14 @@ class CompiledRebus {
       case Strategy::kByValues:
         break;
     }
+    // Inline: the walk judges nearly every candidate of such rebuses here.
+    if (kernel_) {
+      const std::uint32_t changed = std::exchange(changed_letters_, 0);
+      // The bounds are not looked at beside the kernel, but keep their record for
+      // `BoundedSideValues`.
+      unseen_by_bounds_ |= changed;
+      if (kernel_->SidesDiffer(mantissas_.data(), digits_, changed)) return false;
+    }
     return HoldsByValues();
   }
 
@@ -100,6 +114,9 @@ class CompiledRebus {
       case Strategy::kByValues:
         break;
     }
+    // Where the sides are compared unchecked, a candidate costs a few nanoseconds, less than the
+    // enclosures save: every candidate is tried.
+    if (kernel_) return true;
     return intervals_.MayHold(plan_, count, digits_, mantissas_.data());
   }
 
@@ -128,7 +145,9 @@ class CompiledRebus {
   // where the rebus has none; for tests.
   std::optional<std::array<exact::BoundedValue, 2>> BoundedSideValues() const;
   // Whether `Holds` compares the exact sides as fractions before the evaluator's arithmetic.
-  bool ComparesFractionsFirst() const { return precheck_.has_value(); }
+  bool ComparesFractionsFirst() const { return kernel_ || precheck_; }
+  // Whether that comparison needs no check on any operation (`compiled::FractionKernel`).
+  bool ComparesFractionsUnchecked() const { return kernel_.has_value(); }
 
   // The first of the plan's and the current candidate's invariants that does not hold, empty
   // when all hold. Checked only in builds with TSIFROSLOV_CHECK_INVARIANTS (debug and sanitizer
@@ -148,7 +167,7 @@ class CompiledRebus {
   compiled::CandidateEvaluation Evaluation() const {
     return {plan_.shape, plan_.integer_sums, mantissas_.data(), digits_};
   }
-  void AssignInNumbers(std::size_t letter, int delta);
+  // The verdict where the kernel (if any) found the sides equal.
   bool HoldsByValues() const;
   bool BoundsApart() const {
     return bounded_->SidesApart(plan_, mantissas_.data(), digits_,
@@ -178,13 +197,15 @@ class CompiledRebus {
   // For kByValues: the block check by enclosures of the sides.
   compiled::SideIntervals intervals_;
   // For kByValues, under either verdict: sides certainly apart by bounded doubles, looked at
-  // before the evaluator's arithmetic. It keeps the bounded values of the terms of the
-  // current candidate.
+  // before the evaluator's arithmetic where no kernel compares the sides. It keeps the bounded
+  // values of the terms of the current candidate.
   mutable std::optional<compiled::BoundedSides> bounded_;
-  // Under the exact verdict, where it covers the rebus. It keeps the exact values of the terms
-  // of the current candidate, a cache that `Holds` brings up to date.
+  // Under the exact verdict, where it covers the rebus, in place of the pre-check below.
+  mutable std::optional<compiled::FractionKernel> kernel_;
+  // Under the exact verdict, where it covers the rebus and the kernel does not. It keeps the exact
+  // values of the terms of the current candidate, a cache that `Holds` brings up to date.
   mutable std::optional<compiled::FractionPrecheck> precheck_;
-  // Bit j: letter j changed since `Holds` last looked at the values.
+  // Bit j: letter j changed since the kernel, or `HoldsByValues`, last looked.
   mutable std::uint32_t changed_letters_ = ~std::uint32_t{0};
   // Bit j: letter j changed since the pre-check, or the bounds, last looked.
   mutable std::uint32_t unseen_by_precheck_ = ~std::uint32_t{0};

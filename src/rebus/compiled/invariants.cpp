@@ -233,6 +233,10 @@ std::string CompiledRebus::CheckInvariants() const {
              std::to_string(plan_.difference.linear.ValueAt(digits_));
   }
   if (broken.empty()) broken = CheckIntegerBounds(plan_, digits_);
+  if (broken.empty() && kernel_ &&
+      !kernel_->KeptRestIsCurrent(mantissas_.data(), digits_, changed_letters_)) {
+    broken = "the unchecked fractions keep a stale sum of the terms without letter 0";
+  }
   return broken;
 }
 
