@@ -47,8 +47,8 @@ bool CompiledRebus::HoldsByValues() const {
     // The cheaper check first: the bounds when every term is read from a table.
     const bool bounds_first = bounded_ && bounded_->Tabulated();
     if (bounds_first && BoundsApart()) return false;
-    if (precheck_ && precheck_->SidesDiffer(mantissas_.data(), digits_,
-                                            std::exchange(unseen_by_precheck_, 0))) {
+    if (precheck_ &&
+        precheck_->SidesDiffer(mantissas_.data(), digits_, std::exchange(unseen_by_precheck_, 0))) {
       return false;
     }
     if (!bounds_first && bounded_ && BoundsApart()) return false;
