@@ -23,6 +23,11 @@ class SolverOutput : public RunOutput {
   virtual std::int64_t ProgressSpacing() const { return kEveryProgressReport; }
   static constexpr std::int64_t kEveryProgressReport = 0;
   static constexpr std::int64_t kLastProgressReportOnly = std::numeric_limits<std::int64_t>::max();
+
+  // How many results the output takes before it asks the run to stop (through the run's stop
+  // request), or 0 when it takes them all. The run may then look less far ahead; what it
+  // reports is the same either way.
+  virtual std::int64_t ResultsBeforeStop() const { return 0; }
 };
 
 }  // namespace tsifroslov

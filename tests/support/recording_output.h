@@ -19,6 +19,8 @@ class RecordingOutput : public SolverOutput {
   std::function<void(const std::string&)> on_result;
   // What `ProgressSpacing` answers.
   std::int64_t spacing = kEveryProgressReport;
+  // What `ResultsBeforeStop` answers (the test's own stop request must match it).
+  std::int64_t results_before_stop = 0;
 
   void SetInputsEnabled(bool enabled) override {
     Record("SetInputsEnabled", enabled ? "true" : "false");
@@ -44,6 +46,7 @@ class RecordingOutput : public SolverOutput {
   void SetWindowCaption(const std::string& text) override { Record("SetWindowCaption", text); }
   void FocusInput() override { Record("FocusInput", ""); }
   std::int64_t ProgressSpacing() const override { return spacing; }
+  std::int64_t ResultsBeforeStop() const override { return results_before_stop; }
 
   // The texts of the recorded `AddResult` calls.
   std::vector<std::string> Results() const {

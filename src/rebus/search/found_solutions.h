@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <stop_token>
 #include <utility>
 #include <vector>
@@ -10,17 +11,23 @@
 namespace tsifroslov {
 
 // Where a search puts the counters it finds (digit j of letter j, units first, in any order).
-// It holds at most `limit` of them: a search that finds more, that is asked to stop, or that
-// cannot list the solutions one by one is to end at once, and `Ending` says why.
+// It holds at most `limit` of them and allows the search `steps` steps: a search that finds
+// more, that takes more steps, that is asked to stop, or that cannot list the solutions one by
+// one is to end at once, and `Ending` says why.
 class FoundSolutions {
  public:
-  enum class Ending { kComplete, kTooMany, kStopped, kGaveUp };
+  enum class Ending { kComplete, kTooMany, kTooLong, kStopped, kGaveUp };
+
+  static constexpr std::int64_t kEveryStep = std::numeric_limits<std::int64_t>::max();
 
   explicit FoundSolutions(std::size_t limit, std::stop_token stop = {})
       : limit_(limit), stop_(std::move(stop)) {}
 
-  // Whether the search is to end now; looked at on every step of a search.
-  bool Done() const { return ended_ || stop_.stop_requested(); }
+  // Whether the search is to end now; looked at on every step of a search, which it counts.
+  bool Done() {
+    if (++steps_ > steps_allowed_) too_long_ = ended_ = true;
+    return ended_ || stop_.stop_requested();
+  }
 
   void Add(std::int64_t counter) {
     if (counters_.size() == limit_) {
@@ -36,6 +43,7 @@ class FoundSolutions {
   Ending ending() const {
     if (gave_up_) return Ending::kGaveUp;
     if (too_many_) return Ending::kTooMany;
+    if (too_long_) return Ending::kTooLong;
     // A stop may have cut the search short anywhere.
     return stop_.stop_requested() ? Ending::kStopped : Ending::kComplete;
   }
@@ -43,18 +51,27 @@ class FoundSolutions {
   std::vector<std::int64_t>& counters() { return counters_; }
   const std::vector<std::int64_t>& counters() const { return counters_; }
 
-  // Empty again for the next search, which may hold `limit`; the stop request is kept.
-  void Clear(std::size_t limit) {
+  // The steps the last search took (those looked at after it had to end included).
+  std::int64_t steps() const { return steps_; }
+
+  // Empty again for the next search, which may hold `limit` and take `steps` steps; the stop
+  // request is kept.
+  void Clear(std::size_t limit, std::int64_t steps = kEveryStep) {
     limit_ = limit;
+    steps_allowed_ = steps;
+    steps_ = 0;
     counters_.clear();
-    too_many_ = gave_up_ = ended_ = false;
+    too_many_ = too_long_ = gave_up_ = ended_ = false;
   }
 
  private:
   std::size_t limit_;
   std::stop_token stop_;
   std::vector<std::int64_t> counters_;
+  std::int64_t steps_allowed_ = kEveryStep;
+  std::int64_t steps_ = 0;
   bool too_many_ = false;
+  bool too_long_ = false;
   bool gave_up_ = false;
   bool ended_ = false;
 };
