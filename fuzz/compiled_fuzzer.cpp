@@ -180,11 +180,15 @@ void CheckSearches(CompiledRebus& rebus, std::size_t letters, int top_digit, boo
   }
 }
 
-// The search part of a run, in slices split down to the lowest three letters and in one slice:
-// the same calls, count and ending, also stopped at report `stop_at`.
+// The search part of a run, in slices split down to the lowest three letters, in one slice, and
+// in slices split letter by letter from searches of one step: the same calls, count and ending,
+// also stopped at report `stop_at`.
 void CheckSlicedRun(const Rebus& rebus, bool lead_nil, std::int64_t spacing, int stop_at) {
   std::vector<std::vector<std::string>> runs;
-  for (const std::size_t limit : {std::size_t{0}, std::numeric_limits<std::size_t>::max()}) {
+  const std::size_t unlimited = std::numeric_limits<std::size_t>::max();
+  for (const auto& [limit, steps] :
+       {std::pair{std::size_t{0}, SlicedSolutions::kSteps},
+        std::pair{unlimited, FoundSolutions::kEveryStep}, std::pair{unlimited, std::int64_t{1}}}) {
     std::optional<CompiledRebus> compiled =
         CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
     if (!compiled) return;
@@ -199,13 +203,13 @@ void CheckSlicedRun(const Rebus& rebus, bool lead_nil, std::int64_t spacing, int
     RunControl control;
     control.stop = stop.get_token();
     std::int64_t count = 0;
-    const std::optional<bool> finished =
-        SolveBySearch(*compiled, rebus.letters.size(), lead_nil, output, control, count, limit);
+    const std::optional<bool> finished = SolveBySearch(*compiled, rebus.letters.size(), lead_nil,
+                                                       output, control, count, limit, steps);
     if (!finished) return;
     output.calls.push_back(std::to_string(*finished) + " " + std::to_string(count));
     runs.push_back(std::move(output.calls));
   }
-  Check(runs[0] == runs[1]);
+  Check(runs[0] == runs[1] && runs[0] == runs[2]);
 }
 
 }  // namespace
