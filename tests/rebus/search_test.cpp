@@ -560,46 +560,54 @@ TEST(SlicedSolutionsTest, FirstCounterComesLongBeforeTheSearchEnds) {
   EXPECT_LE(found_so_far, 2 * SlicedSolutions::kLimit);
 }
 
-// A search that takes long for few solutions (no column prunes before every letter is set) is
+// A search that takes long for many solutions (no column prunes before every letter is set) is
 // ended after its allowed steps and its slice split, so that the first counter comes after a
-// few bounded searches, long before the whole search would end; a quick search is one search.
+// few bounded searches, long before the whole search would end; a quick search, or a long one
+// with few solutions, is one search.
+template <typename Search>
+std::int64_t StepsBeforeFirst(const std::string& prepared, std::int64_t& whole_steps,
+                              std::size_t& searches) {
+  const Rebus rebus(prepared);
+  const std::size_t n = rebus.letters.size();
+  std::optional<CompiledRebus> compiled =
+      CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
+  EXPECT_TRUE(compiled) << prepared;
+  const std::optional<Search> search = Search::From(*compiled, n);
+  EXPECT_TRUE(search) << prepared;
+  if (!search) return 0;
+  FoundSolutions whole(kUnlimited);
+  search->Find(*compiled, DigitChoices::Free(n, 0), whole);
+  whole_steps = whole.steps();
+  std::int64_t steps = 0;
+  searches = 0;
+  SlicedSolutions solutions(
+      [&](const DigitChoices& choices, FoundSolutions& found) {
+        search->Find(*compiled, choices, found);
+        steps += found.steps();
+        ++searches;
+      },
+      n, DigitChoices::Free(n, 0), {});
+  EXPECT_EQ(solutions.Start(), SlicedSolutions::Step::kNoneBelow);
+  std::int64_t counter = 0;
+  EXPECT_EQ(solutions.Next(std::numeric_limits<std::int64_t>::max(), counter),
+            SlicedSolutions::Step::kFound);
+  return steps;
+}
+
 TEST(SlicedSolutionsTest, FirstCounterOfALongSearchComesAfterAFewBoundedSearches) {
-  const auto steps_before_first = [](const std::string& prepared, std::int64_t& whole_steps,
-                                     std::size_t& searches) {
-    const Rebus rebus(prepared);
-    const std::size_t n = rebus.letters.size();
-    std::optional<CompiledRebus> compiled =
-        CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
-    EXPECT_TRUE(compiled) << prepared;
-    const std::optional<PowerColumnSearch> search = PowerColumnSearch::From(*compiled, n);
-    EXPECT_TRUE(search) << prepared;
-    if (!search) return std::int64_t{0};
-    FoundSolutions whole(kUnlimited);
-    search->Find(*compiled, DigitChoices::Free(n, 0), whole);
-    whole_steps = whole.steps();
-    std::int64_t steps = 0;
-    searches = 0;
-    SlicedSolutions solutions(
-        [&](const DigitChoices& choices, FoundSolutions& found) {
-          search->Find(*compiled, choices, found);
-          steps += found.steps();
-          ++searches;
-        },
-        n, DigitChoices::Free(n, 0), {});
-    EXPECT_EQ(solutions.Start(), SlicedSolutions::Step::kNoneBelow);
-    std::int64_t counter = 0;
-    EXPECT_EQ(solutions.Next(std::numeric_limits<std::int64_t>::max(), counter),
-              SlicedSolutions::Step::kFound);
-    return steps;
-  };
   std::int64_t whole = 0;
   std::size_t searches = 0;
-  const std::int64_t first = steps_before_first("a*b+c*d=e*f+g*h+i-i", whole, searches);
+  const std::int64_t first =
+      StepsBeforeFirst<PowerColumnSearch>("a*b+c*d=e*f+g*h+i-i", whole, searches);
   EXPECT_GT(whole, 20 * SlicedSolutions::kSteps);
   EXPECT_LT(first, whole / 5);
   EXPECT_GT(searches, 1u);
-  steps_before_first("send+more=money", whole, searches);
+  StepsBeforeFirst<LinearSearch>("send+more=money", whole, searches);
   EXPECT_LT(whole, SlicedSolutions::kSteps);
+  EXPECT_EQ(searches, 1u);
+  // One solution.
+  StepsBeforeFirst<QuotientSearch>("north/south=east/west", whole, searches);
+  EXPECT_GT(whole, SlicedSolutions::kSteps);
   EXPECT_EQ(searches, 1u);
 }
 

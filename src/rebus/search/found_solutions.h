@@ -11,9 +11,9 @@
 namespace tsifroslov {
 
 // Where a search puts the counters it finds (digit j of letter j, units first, in any order).
-// It holds at most `limit` of them and allows the search `steps` steps: a search that finds
-// more, that takes more steps, that is asked to stop, or that cannot list the solutions one by
-// one is to end at once, and `Ending` says why.
+// It holds at most `limit` of them and allows the search `steps` steps (or more until it has
+// found a given number): a search that finds more, that takes more steps, that is asked to
+// stop, or that cannot list the solutions one by one is to end at once, and `Ending` says why.
 class FoundSolutions {
  public:
   enum class Ending { kComplete, kTooMany, kTooLong, kStopped, kGaveUp };
@@ -25,7 +25,7 @@ class FoundSolutions {
 
   // Whether the search is to end now; looked at on every step of a search, which it counts.
   bool Done() {
-    if (++steps_ > steps_allowed_) too_long_ = ended_ = true;
+    if (++steps_ > steps_allowed_ && counters_.size() >= fewest_) too_long_ = ended_ = true;
     return ended_ || stop_.stop_requested();
   }
 
@@ -54,11 +54,12 @@ class FoundSolutions {
   // The steps the last search took (those looked at after it had to end included).
   std::int64_t steps() const { return steps_; }
 
-  // Empty again for the next search, which may hold `limit` and take `steps` steps; the stop
-  // request is kept.
-  void Clear(std::size_t limit, std::int64_t steps = kEveryStep) {
+  // Empty again for the next search, which may hold `limit` and take `steps` steps, or more
+  // until it has found `fewest`; the stop request is kept.
+  void Clear(std::size_t limit, std::int64_t steps = kEveryStep, std::size_t fewest = 0) {
     limit_ = limit;
     steps_allowed_ = steps;
+    fewest_ = fewest;
     steps_ = 0;
     counters_.clear();
     too_many_ = too_long_ = gave_up_ = ended_ = false;
@@ -69,6 +70,7 @@ class FoundSolutions {
   std::stop_token stop_;
   std::vector<std::int64_t> counters_;
   std::int64_t steps_allowed_ = kEveryStep;
+  std::size_t fewest_ = 0;
   std::int64_t steps_ = 0;
   bool too_many_ = false;
   bool too_long_ = false;

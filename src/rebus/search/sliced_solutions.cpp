@@ -15,6 +15,10 @@ constexpr auto kPowersOfTen = PowersOfTen<std::int64_t, 11>();
 
 // The most candidates of a slice whose letters above the lowest three are fixed: 10 * 9 * 8.
 constexpr std::size_t kLowestSliceCandidates = 720;
+// The solutions that a search has found by the end of its steps in a run whose first lines are
+// worth having early (or a slice's limit, if less): fewer lines come soon enough at the end of
+// the search.
+constexpr std::size_t kManyLines = 256;
 // The fewest solutions of a slice that shows a run dense: a few of a small slice do not.
 constexpr std::size_t kFewestDense = 256;
 
@@ -88,7 +92,8 @@ SlicedSolutions::Step SlicedSolutions::SearchNext() {
   if (Lowest(slice.fixed)) {
     found_.Clear(std::max(limit_, kLowestSliceCandidates));
   } else {
-    found_.Clear(limit_, std::max(steps_, spent_));
+    // Until a search has ended for its steps, only a run with many lines is sliced for them.
+    found_.Clear(limit_, std::max(steps_, spent_), many_lines_ ? 0 : std::min(kManyLines, limit_));
   }
   search_(slice.choices, found_);
   spent_ += found_.steps();
@@ -106,6 +111,7 @@ SlicedSolutions::Step SlicedSolutions::SearchNext() {
       Split(slice);
       return Step::kNoneBelow;
     case FoundSolutions::Ending::kTooLong:
+      many_lines_ = true;
       slice.depth = slice.fixed + 1;
       Split(slice);
       return Step::kNoneBelow;

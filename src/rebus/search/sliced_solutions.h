@@ -29,14 +29,16 @@ namespace tsifroslov {
 // half the candidates (and at least 256) may hold, the stream ends by handing the rest of the
 // range over to be tried candidate by candidate, as the walk does.
 //
-// A search may also take long for few solutions (pruning that cannot start before the last
+// A search may also take long for many solutions (pruning that cannot start before the last
 // letters are set), and the first counters would then come only at the end of the first slice.
 // So a search is allowed `steps` steps, or as many as all searches so far took if that is more;
-// one that takes more is ended and its slice split by one more letter. The first counters then
-// come after a few bounded searches, later searches grow with the run (a fixed letter can make
-// a search repeat its work below that letter, so fewer and larger slices cost less), and a quick
-// search (nearly every rebus with few solutions) is still one search of the whole range. A slice
-// of the lowest three letters is searched without a bound.
+// one that takes more is ended and its slice split by one more letter, once a search has found
+// 256 solutions (or `limit`, if less) by then (fewer lines come soon enough at the end, and a
+// fixed letter can make a
+// search repeat its work below that letter, so that slices cost more than one search). The first
+// counters then come after a few bounded searches, later searches grow with the run, and a
+// quick search or one with few solutions is still one search of the whole range. A slice of
+// the lowest three letters is searched without a bound.
 class SlicedSolutions {
  public:
   // Adds the counters within `choices` that may hold to `found`, in any order.
@@ -101,6 +103,8 @@ class SlicedSolutions {
   std::int64_t steps_;
   // The steps of every search so far.
   std::int64_t spent_ = 0;
+  // A search has ended for its steps.
+  bool many_lines_ = false;
   bool started_ = false;
   // The next slice last.
   std::vector<Slice> pending_;
