@@ -25,7 +25,7 @@ class FoundSolutions {
 
   // Whether the search is to end now; looked at on every step of a search, which it counts.
   bool Done() {
-    if (++steps_ > steps_allowed_ && counters_.size() >= fewest_) too_long_ = ended_ = true;
+    if (--steps_left_ < 0) OutOfSteps();
     return ended_ || stop_.stop_requested();
   }
 
@@ -52,26 +52,34 @@ class FoundSolutions {
   const std::vector<std::int64_t>& counters() const { return counters_; }
 
   // The steps the last search took (those looked at after it had to end included).
-  std::int64_t steps() const { return steps_; }
+  std::int64_t steps() const { return steps_allowed_ - steps_left_ + steps_over_; }
 
   // Empty again for the next search, which may hold `limit` and take `steps` steps, or more
   // until it has found `fewest`; the stop request is kept.
   void Clear(std::size_t limit, std::int64_t steps = kEveryStep, std::size_t fewest = 0) {
     limit_ = limit;
-    steps_allowed_ = steps;
+    steps_allowed_ = steps_left_ = steps;
+    steps_over_ = 0;
     fewest_ = fewest;
-    steps_ = 0;
     counters_.clear();
     too_many_ = too_long_ = gave_up_ = ended_ = false;
   }
 
  private:
+  // Past its steps, a search that has not found `fewest_` looks at the count on every step.
+  void OutOfSteps() {
+    steps_over_ -= steps_left_;
+    steps_left_ = 0;
+    if (counters_.size() >= fewest_) too_long_ = ended_ = true;
+  }
+
   std::size_t limit_;
   std::stop_token stop_;
   std::vector<std::int64_t> counters_;
   std::int64_t steps_allowed_ = kEveryStep;
+  std::int64_t steps_left_ = kEveryStep;
+  std::int64_t steps_over_ = 0;
   std::size_t fewest_ = 0;
-  std::int64_t steps_ = 0;
   bool too_many_ = false;
   bool too_long_ = false;
   bool gave_up_ = false;
