@@ -31,14 +31,14 @@ namespace tsifroslov {
 //
 // A search may also take long for many solutions (pruning that cannot start before the last
 // letters are set), and the first counters would then come only at the end of the first slice.
-// So a search is allowed `steps` steps, or as many as all searches so far took if that is more;
-// one that takes more is ended and its slice split by one more letter, once a search has found
-// 256 solutions (or `limit`, if less) by then (fewer lines come soon enough at the end, and a
-// fixed letter can make a
-// search repeat its work below that letter, so that slices cost more than one search). The first
-// counters then come after a few bounded searches, later searches grow with the run, and a
-// quick search or one with few solutions is still one search of the whole range. A slice of
-// the lowest three letters is searched without a bound.
+// So a search is allowed `steps` steps, or as many as all searches so far took if that is more.
+// One that takes more is ended and its slice split by one more letter once it has found 256
+// solutions (or `limit`, if less), and from then on any search that takes more is: fewer lines
+// come soon enough at the end of the search, and a fixed letter can make a search repeat its
+// work below that letter, so that slices cost more than one search. The first counters then
+// come after a few bounded searches, later searches grow with the run, and a quick search or a
+// long one with few solutions is still one search of the whole range. A slice of the lowest
+// three letters is searched without a bound.
 class SlicedSolutions {
  public:
   // Adds the counters within `choices` that may hold to `found`, in any order.
