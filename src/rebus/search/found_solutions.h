@@ -25,20 +25,29 @@ class FoundSolutions {
 
   // Whether the search is to end now; looked at on every step of a search, which it counts.
   bool Done() {
-    if (--steps_left_ < 0) OutOfSteps();
-    return ended_ || stop_.stop_requested();
+    // One count for both: an ended search also finds its steps gone.
+    if (--steps_left_ < 0) return PastSteps();
+    return stop_.stop_requested();
   }
 
   void Add(std::int64_t counter) {
     if (counters_.size() == limit_) {
-      too_many_ = ended_ = true;
+      too_many_ = true;
+      End();
       return;
     }
     counters_.push_back(counter);
+    if (past_steps_ && counters_.size() >= fewest_) {
+      too_long_ = true;
+      End();
+    }
   }
 
   // The search cannot list the solutions one by one (a value allows too many numbers).
-  void GiveUp() { gave_up_ = ended_ = true; }
+  void GiveUp() {
+    gave_up_ = true;
+    End();
+  }
 
   Ending ending() const {
     if (gave_up_) return Ending::kGaveUp;
@@ -52,34 +61,48 @@ class FoundSolutions {
   const std::vector<std::int64_t>& counters() const { return counters_; }
 
   // The steps the last search took (those looked at after it had to end included).
-  std::int64_t steps() const { return steps_allowed_ - steps_left_ + steps_over_; }
+  std::int64_t steps() const { return steps_counted_ + (steps_armed_ - steps_left_); }
 
   // Empty again for the next search, which may hold `limit` and take `steps` steps, or more
   // until it has found `fewest`; the stop request is kept.
   void Clear(std::size_t limit, std::int64_t steps = kEveryStep, std::size_t fewest = 0) {
     limit_ = limit;
-    steps_allowed_ = steps_left_ = steps;
-    steps_over_ = 0;
+    steps_armed_ = steps_left_ = steps;
+    steps_counted_ = 0;
     fewest_ = fewest;
+    past_steps_ = false;
     counters_.clear();
     too_many_ = too_long_ = gave_up_ = ended_ = false;
   }
 
  private:
-  // Past its steps, a search that has not found `fewest_` looks at the count on every step.
-  void OutOfSteps() {
-    steps_over_ -= steps_left_;
-    steps_left_ = 0;
-    if (counters_.size() >= fewest_) too_long_ = ended_ = true;
+  // The steps counted so far, and none left: the next `Done` says so.
+  void End() {
+    ended_ = true;
+    steps_counted_ += steps_armed_ - steps_left_;
+    steps_armed_ = steps_left_ = 0;
+  }
+  // An ended search, or one past its steps: that one ends once it has found `fewest_` (here or
+  // in `Add`).
+  bool PastSteps() {
+    steps_counted_ += steps_armed_ - steps_left_;
+    if (!ended_) {
+      past_steps_ = true;
+      if (counters_.size() >= fewest_) too_long_ = ended_ = true;
+    }
+    steps_armed_ = steps_left_ = ended_ ? 0 : kEveryStep;
+    return ended_ || stop_.stop_requested();
   }
 
   std::size_t limit_;
   std::stop_token stop_;
   std::vector<std::int64_t> counters_;
-  std::int64_t steps_allowed_ = kEveryStep;
+  // Steps left before `PastSteps`, from `steps_armed_`, after `steps_counted_` before that.
+  std::int64_t steps_armed_ = kEveryStep;
   std::int64_t steps_left_ = kEveryStep;
-  std::int64_t steps_over_ = 0;
+  std::int64_t steps_counted_ = 0;
   std::size_t fewest_ = 0;
+  bool past_steps_ = false;
   bool too_many_ = false;
   bool too_long_ = false;
   bool gave_up_ = false;
