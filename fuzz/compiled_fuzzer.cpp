@@ -185,14 +185,22 @@ void CheckSearches(CompiledRebus& rebus, std::size_t letters, int top_digit, boo
   }
 }
 
-// The search part of a run, in slices split down to the lowest three letters and in one slice,
-// with the solutions handed over as lines and as counters: the same calls, count and ending,
-// also stopped at report `stop_at`.
+// The search part of a run, in slices split down to the lowest three letters, in one slice, and
+// in slices split letter by letter from searches of one step, with the solutions handed over as
+// lines and (in the first way) as counters: the same calls, count and ending, also stopped at
+// report `stop_at`.
 void CheckSlicedRun(const Rebus& rebus, bool lead_nil, std::int64_t spacing, int stop_at) {
   std::vector<std::vector<std::string>> runs;
-  for (const auto& [limit, counters] :
-       {std::pair{std::size_t{0}, false}, std::pair{std::numeric_limits<std::size_t>::max(), false},
-        std::pair{std::size_t{0}, true}}) {
+  const std::size_t unlimited = std::numeric_limits<std::size_t>::max();
+  struct Slicing {
+    std::size_t limit;
+    std::int64_t steps;
+    bool counters;
+  };
+  for (const auto& [limit, steps, counters] :
+       {Slicing{0, SlicedSolutions::kSteps, false},
+        Slicing{unlimited, FoundSolutions::kEveryStep, false}, Slicing{unlimited, 1, false},
+        Slicing{0, SlicedSolutions::kSteps, true}}) {
     std::optional<CompiledRebus> compiled =
         CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
     if (!compiled) return;
@@ -208,13 +216,13 @@ void CheckSlicedRun(const Rebus& rebus, bool lead_nil, std::int64_t spacing, int
     RunControl control;
     control.stop = stop.get_token();
     std::int64_t count = 0;
-    const std::optional<bool> finished =
-        SolveBySearch(*compiled, rebus.letters.size(), lead_nil, output, control, count, limit);
+    const std::optional<bool> finished = SolveBySearch(*compiled, rebus.letters.size(), lead_nil,
+                                                       output, control, count, limit, steps);
     if (!finished) return;
     output.calls.push_back(std::to_string(*finished) + " " + std::to_string(count));
     runs.push_back(std::move(output.calls));
   }
-  Check(runs[0] == runs[1] && runs[0] == runs[2]);
+  Check(runs[0] == runs[1] && runs[0] == runs[2] && runs[0] == runs[3]);
 }
 
 }  // namespace

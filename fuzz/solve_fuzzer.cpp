@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "evaluator/evaluator.h"
+#include "rebus/exact/exact_equality.h"
 #include "rebus/solution_lines.h"
 #include "rebus/solver.h"
 #include "rebus/solver_output.h"
@@ -120,7 +121,8 @@ std::int64_t CounterOf(const std::string& line, const std::vector<std::string_vi
   return counter;
 }
 
-// Every assignment of distinct digits in counter order, judged as the run must judge it.
+// Every assignment of distinct digits in counter order, judged as the run must judge it (by the
+// exact verdict, the run's own).
 std::vector<std::string> WalkAllAssignments(const std::string& prepared,
                                             const std::vector<std::string_view>& letters,
                                             bool lead_nil) {
@@ -138,7 +140,8 @@ std::vector<std::string> WalkAllAssignments(const std::string& prepared,
       used[static_cast<std::size_t>(rest % 10)] = true;
       line = ReplaceChar(line, letters[j], std::string_view(&digit, 1));
     }
-    if (distinct && IsEquality(line) && (!lead_nil || NoLeadingZeros(line))) {
+    if (distinct && IsExactEquality(line, EnsureSharedEvaluator()) &&
+        (!lead_nil || NoLeadingZeros(line))) {
       lines.push_back(line);
     }
   }
@@ -179,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     previous = counter;
     Check(kept.CounterOf(line) == counter && kept.Line(counter) == line);
     Check(kept.LineLength() == line.size());
-    Check(IsEquality(line));
+    Check(IsExactEquality(line, EnsureSharedEvaluator()));
     Check(!lead_nil || NoLeadingZeros(line));
   }
   Check(output.header == "Найдено " + std::to_string(output.results.size()) + " решений");

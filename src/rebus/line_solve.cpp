@@ -31,6 +31,9 @@ class CountingOutput final : public SolverOutput {
     if (settings_.keep_solutions) verdict_.solutions.push_back(text);
     if (capped()) own_.request_stop();
   }
+  std::int64_t ResultsBeforeStop() const override {
+    return settings_.limit > 0 ? settings_.limit + 1 : 0;
+  }
   void SetProgressPosition(std::int64_t position) override {
     // The run ends by moving the progress back to 0.
     if (position > 0) verdict_.reached = position;

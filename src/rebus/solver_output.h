@@ -32,6 +32,11 @@ class SolverOutput : public RunOutput {
   // called.
   virtual bool TakesSolutionCounters() const { return false; }
   virtual void AddSolution(std::int64_t /*counter*/) {}
+
+  // How many results the output takes before it asks the run to stop (through the run's stop
+  // request), or 0 when it takes them all. The run may then look less far ahead; what it
+  // reports is the same either way.
+  virtual std::int64_t ResultsBeforeStop() const { return 0; }
 };
 
 }  // namespace tsifroslov

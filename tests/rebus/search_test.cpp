@@ -425,14 +425,36 @@ SlicedSolutions::Search Bound(CompiledRebus& rebus, const Search& search, std::s
   };
 }
 
+// Every candidate within `choices` from `from` on, in counter order.
+std::vector<std::int64_t> CandidatesFrom(std::size_t letters, const DigitChoices& choices,
+                                         std::int64_t from) {
+  std::vector<std::int64_t> counters;
+  const auto visit = [&](auto& self, std::size_t above, unsigned used,
+                         std::int64_t counter) -> void {
+    if (above == 0) {
+      if (counter >= from) counters.push_back(counter);
+      return;
+    }
+    std::int64_t place = 1;
+    for (std::size_t j = 1; j < above; ++j) place *= 10;
+    for (int digit = 0; digit <= 9; ++digit) {
+      if ((used >> digit) & 1 || !((choices.allowed[above - 1] >> digit) & 1)) continue;
+      self(self, above - 1, used | (1u << digit), counter + digit * place);
+    }
+  };
+  visit(visit, letters, 0, 0);
+  return counters;
+}
+
 // What a stream of slices hands out, asked for the counters below each of `positions` in turn
 // and then for the rest. Every counter below a position comes before the next position is asked
 // for; a slice is searched while the first position at or above its beginning is asked for (so
 // that a stop met in its search comes before the report there), and none holds more than the
-// bound.
+// bound. Where the stream says to try every candidate from a counter on, they are all taken.
 std::vector<std::int64_t> Streamed(SlicedSolutions& solutions, std::size_t bound,
                                    const std::vector<std::int64_t>& positions,
-                                   const std::vector<std::int64_t>& firsts) {
+                                   const std::vector<std::int64_t>& firsts, std::size_t letters,
+                                   const DigitChoices& choices) {
   std::vector<std::int64_t> counters;
   EXPECT_EQ(solutions.Start(), SlicedSolutions::Step::kNoneBelow);
   std::vector<std::int64_t> asked = positions;
@@ -446,6 +468,14 @@ std::vector<std::int64_t> Streamed(SlicedSolutions& solutions, std::size_t bound
       EXPECT_LT(counter, position);
       counters.push_back(counter);
       EXPECT_LE(solutions.HeldCount(), bound);
+    }
+    if (step == SlicedSolutions::Step::kTryEach) {
+      // Nothing held is handed out twice or left out.
+      EXPECT_TRUE(counters.empty() || counter > counters.back());
+      for (const std::int64_t tried : CandidatesFrom(letters, choices, counter)) {
+        counters.push_back(tried);
+      }
+      return counters;
     }
     EXPECT_EQ(step, SlicedSolutions::Step::kNoneBelow);
     for (; checked < firsts.size(); ++checked) {
@@ -483,13 +513,16 @@ void ExpectSlicedAsWhole(const std::string& prepared, bool lead_nil) {
     positions.push_back(position);
   }
   for (const std::size_t limit : {std::size_t{0}, std::size_t{1000}, SlicedSolutions::kLimit}) {
-    std::vector<std::int64_t> firsts;
-    SlicedSolutions solutions(Bound(*compiled, *search, n, firsts), n, choices, {}, limit);
-    const std::vector<std::int64_t> streamed =
-        Streamed(solutions, std::max<std::size_t>(limit, 720), positions, firsts);
-    // Listed slices give every candidate; the verdict keeps the same.
-    ASSERT_EQ(Holding(*compiled, n, streamed), accepted)
-        << "'" << prepared << "', LeadNil " << lead_nil << ", limit " << limit;
+    for (const std::int64_t steps : {std::int64_t{1}, std::int64_t{300}, SlicedSolutions::kSteps}) {
+      std::vector<std::int64_t> firsts;
+      SlicedSolutions solutions(Bound(*compiled, *search, n, firsts), n, choices, {}, limit, steps);
+      const std::vector<std::int64_t> streamed =
+          Streamed(solutions, std::max<std::size_t>(limit, 720), positions, firsts, n, choices);
+      // Listed and tried candidates include every solution; the verdict keeps the same.
+      ASSERT_EQ(Holding(*compiled, n, streamed), accepted)
+          << "'" << prepared << "', LeadNil " << lead_nil << ", limit " << limit << ", steps "
+          << steps;
+    }
   }
 }
 
@@ -525,6 +558,57 @@ TEST(SlicedSolutionsTest, FirstCounterComesLongBeforeTheSearchEnds) {
             SlicedSolutions::Step::kFound);
   EXPECT_EQ(counter, 123456789);
   EXPECT_LE(found_so_far, 2 * SlicedSolutions::kLimit);
+}
+
+// A search that takes long for many solutions (no column prunes before every letter is set) is
+// ended after its allowed steps and its slice split, so that the first counter comes after a
+// few bounded searches, long before the whole search would end; a quick search, or a long one
+// with few solutions, is one search.
+template <typename Search>
+std::int64_t StepsBeforeFirst(const std::string& prepared, std::int64_t& whole_steps,
+                              std::size_t& searches) {
+  const Rebus rebus(prepared);
+  const std::size_t n = rebus.letters.size();
+  std::optional<CompiledRebus> compiled =
+      CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
+  EXPECT_TRUE(compiled) << prepared;
+  const std::optional<Search> search = Search::From(*compiled, n);
+  EXPECT_TRUE(search) << prepared;
+  if (!search) return 0;
+  FoundSolutions whole(kUnlimited);
+  search->Find(*compiled, DigitChoices::Free(n, 0), whole);
+  whole_steps = whole.steps();
+  std::int64_t steps = 0;
+  searches = 0;
+  SlicedSolutions solutions(
+      [&](const DigitChoices& choices, FoundSolutions& found) {
+        search->Find(*compiled, choices, found);
+        steps += found.steps();
+        ++searches;
+      },
+      n, DigitChoices::Free(n, 0), {});
+  EXPECT_EQ(solutions.Start(), SlicedSolutions::Step::kNoneBelow);
+  std::int64_t counter = 0;
+  EXPECT_EQ(solutions.Next(std::numeric_limits<std::int64_t>::max(), counter),
+            SlicedSolutions::Step::kFound);
+  return steps;
+}
+
+TEST(SlicedSolutionsTest, FirstCounterOfALongSearchComesAfterAFewBoundedSearches) {
+  std::int64_t whole = 0;
+  std::size_t searches = 0;
+  const std::int64_t first =
+      StepsBeforeFirst<PowerColumnSearch>("a*b+c*d=e*f+g*h+i-i", whole, searches);
+  EXPECT_GT(whole, 20 * SlicedSolutions::kSteps);
+  EXPECT_LT(first, whole / 5);
+  EXPECT_GT(searches, 1u);
+  StepsBeforeFirst<LinearSearch>("send+more=money", whole, searches);
+  EXPECT_LT(whole, SlicedSolutions::kSteps);
+  EXPECT_EQ(searches, 1u);
+  // One solution.
+  StepsBeforeFirst<QuotientSearch>("north/south=east/west", whole, searches);
+  EXPECT_GT(whole, SlicedSolutions::kSteps);
+  EXPECT_EQ(searches, 1u);
 }
 
 // A stop request ends the stream at the next search, after the slice it holds.
@@ -579,7 +663,7 @@ TEST(SlicedSolutionsTest, SlicesThatTheSearchCannotListAreListedWhole) {
   std::erase_if(others, [](std::int64_t counter) { return counter / 1000000 == 3; });
   std::vector<std::int64_t> listed;
   SlicedSolutions solutions(giving_up(false), n, choices, {}, 0);
-  for (const std::int64_t counter : Streamed(solutions, 720, {}, {})) {
+  for (const std::int64_t counter : Streamed(solutions, 720, {}, {}, n, choices)) {
     (counter / 1000000 == 3 ? listed : others).push_back(counter);
   }
   // Every candidate with the top letter at 3: 9 * 8 * 7 * 6 * 5 * 4.

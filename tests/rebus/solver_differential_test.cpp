@@ -451,7 +451,9 @@ struct StopAsked {
 
 // The search part of a run with slices of at most `limit` solutions (0: every slice split down
 // to its lowest three letters, so that a stop asked for at a line often ends the next slice's
-// search), against the walk of the literal run: the same calls, count and ending.
+// search) and searches of at most `steps` steps until one goes through its slice (1: split
+// letter by letter from the start), against the walk of the literal run: the same calls, count
+// and ending. An output that stops the run at a line says so, which makes its slices small.
 void ExpectSlicedAsLiteral(const std::string& text, bool lead_nil, int stop_at_report,
                            int stop_at_line, std::int64_t spacing) {
   const Rebus rebus(text);
@@ -467,26 +469,30 @@ void ExpectSlicedAsLiteral(const std::string& text, bool lead_nil, int stop_at_r
   const RunOutcome outcome =
       SolveRebusLiteral(text, lead_nil, EnsureSharedEvaluator(), literal, literal_control);
   for (const std::size_t limit : {std::size_t{0}, std::size_t{50}, SlicedSolutions::kLimit}) {
-    for (const Taken taken : {Taken::kLines, Taken::kCounters}) {
-      std::optional<CompiledRebus> compiled =
-          CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
-      ASSERT_TRUE(compiled) << where;
-      compiled->CompareExactly(ExactEquality(rebus.text, rebus.letters));
-      RecordingOutput output;
-      output.spacing = spacing;
-      if (taken == Taken::kCounters) output.counter_lines.emplace(text);
-      StopAsked stop(stop_at_report, stop_at_line);
-      stop.Attach(output);
-      RunControl control;
-      control.stop = stop.stop.get_token();
-      std::int64_t count = 0;
-      const std::optional<bool> finished =
-          SolveBySearch(*compiled, rebus.letters.size(), lead_nil, output, control, count, limit);
-      ASSERT_TRUE(finished) << where;
-      ASSERT_EQ(output.calls, WalkCalls(literal.calls))
-          << where << ", limit " << limit << (taken == Taken::kCounters ? ", counters" : "");
-      EXPECT_EQ(*finished, outcome.ending == RunOutcome::Ending::kFinished) << where;
-      EXPECT_EQ(count, outcome.count) << where;
+    for (const std::int64_t steps : {std::int64_t{1}, SlicedSolutions::kSteps}) {
+      for (const Taken taken : {Taken::kLines, Taken::kCounters}) {
+        std::optional<CompiledRebus> compiled =
+            CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
+        ASSERT_TRUE(compiled) << where;
+        compiled->CompareExactly(ExactEquality(rebus.text, rebus.letters));
+        RecordingOutput output;
+        output.spacing = spacing;
+        if (taken == Taken::kCounters) output.counter_lines.emplace(text);
+        output.results_before_stop = stop_at_line + 1;
+        StopAsked stop(stop_at_report, stop_at_line);
+        stop.Attach(output);
+        RunControl control;
+        control.stop = stop.stop.get_token();
+        std::int64_t count = 0;
+        const std::optional<bool> finished = SolveBySearch(
+            *compiled, rebus.letters.size(), lead_nil, output, control, count, limit, steps);
+        ASSERT_TRUE(finished) << where;
+        ASSERT_EQ(output.calls, WalkCalls(literal.calls))
+            << where << ", limit " << limit << ", steps " << steps
+            << (taken == Taken::kCounters ? ", counters" : "");
+        EXPECT_EQ(*finished, outcome.ending == RunOutcome::Ending::kFinished) << where;
+        EXPECT_EQ(count, outcome.count) << where;
+      }
     }
   }
 }

@@ -25,6 +25,8 @@ class RecordingOutput : public SolverOutput {
   // recorded as the `AddResult` of its line; one handed over as text is then recorded as
   // "AddResultAsText", so that a run that does not hand over counters differs.
   std::optional<SolutionLines> counter_lines;
+  // What `ResultsBeforeStop` answers (the test's own stop request must match it).
+  std::int64_t results_before_stop = 0;
 
   void SetInputsEnabled(bool enabled) override {
     Record("SetInputsEnabled", enabled ? "true" : "false");
@@ -60,6 +62,7 @@ class RecordingOutput : public SolverOutput {
   void SetWindowCaption(const std::string& text) override { Record("SetWindowCaption", text); }
   void FocusInput() override { Record("FocusInput", ""); }
   std::int64_t ProgressSpacing() const override { return spacing; }
+  std::int64_t ResultsBeforeStop() const override { return results_before_stop; }
 
   // The texts of the recorded `AddResult` calls.
   std::vector<std::string> Results() const {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <stop_token>
 #include <utility>
 #include <vector>
@@ -10,32 +11,48 @@
 namespace tsifroslov {
 
 // Where a search puts the counters it finds (digit j of letter j, units first, in any order).
-// It holds at most `limit` of them: a search that finds more, that is asked to stop, or that
-// cannot list the solutions one by one is to end at once, and `Ending` says why.
+// It holds at most `limit` of them and allows the search `steps` steps (or more until it has
+// found a given number): a search that finds more, that takes more steps, that is asked to
+// stop, or that cannot list the solutions one by one is to end at once, and `Ending` says why.
 class FoundSolutions {
  public:
-  enum class Ending { kComplete, kTooMany, kStopped, kGaveUp };
+  enum class Ending { kComplete, kTooMany, kTooLong, kStopped, kGaveUp };
+
+  static constexpr std::int64_t kEveryStep = std::numeric_limits<std::int64_t>::max();
 
   explicit FoundSolutions(std::size_t limit, std::stop_token stop = {})
       : limit_(limit), stop_(std::move(stop)) {}
 
-  // Whether the search is to end now; looked at on every step of a search.
-  bool Done() const { return ended_ || stop_.stop_requested(); }
+  // Whether the search is to end now; looked at on every step of a search, which it counts.
+  bool Done() {
+    // One count for both: an ended search also finds its steps gone.
+    if (--steps_left_ < 0) return PastSteps();
+    return stop_.stop_requested();
+  }
 
   void Add(std::int64_t counter) {
     if (counters_.size() == limit_) {
-      too_many_ = ended_ = true;
+      too_many_ = true;
+      End();
       return;
     }
     counters_.push_back(counter);
+    if (past_steps_ && counters_.size() >= fewest_) {
+      too_long_ = true;
+      End();
+    }
   }
 
   // The search cannot list the solutions one by one (a value allows too many numbers).
-  void GiveUp() { gave_up_ = ended_ = true; }
+  void GiveUp() {
+    gave_up_ = true;
+    End();
+  }
 
   Ending ending() const {
     if (gave_up_) return Ending::kGaveUp;
     if (too_many_) return Ending::kTooMany;
+    if (too_long_) return Ending::kTooLong;
     // A stop may have cut the search short anywhere.
     return stop_.stop_requested() ? Ending::kStopped : Ending::kComplete;
   }
@@ -43,18 +60,51 @@ class FoundSolutions {
   std::vector<std::int64_t>& counters() { return counters_; }
   const std::vector<std::int64_t>& counters() const { return counters_; }
 
-  // Empty again for the next search, which may hold `limit`; the stop request is kept.
-  void Clear(std::size_t limit) {
+  // The steps the last search took (those looked at after it had to end included).
+  std::int64_t steps() const { return steps_counted_ + (steps_armed_ - steps_left_); }
+
+  // Empty again for the next search, which may hold `limit` and take `steps` steps, or more
+  // until it has found `fewest`; the stop request is kept.
+  void Clear(std::size_t limit, std::int64_t steps = kEveryStep, std::size_t fewest = 0) {
     limit_ = limit;
+    steps_armed_ = steps_left_ = steps;
+    steps_counted_ = 0;
+    fewest_ = fewest;
+    past_steps_ = false;
     counters_.clear();
-    too_many_ = gave_up_ = ended_ = false;
+    too_many_ = too_long_ = gave_up_ = ended_ = false;
   }
 
  private:
+  // The steps counted so far, and none left: the next `Done` says so.
+  void End() {
+    ended_ = true;
+    steps_counted_ += steps_armed_ - steps_left_;
+    steps_armed_ = steps_left_ = 0;
+  }
+  // An ended search, or one past its steps: that one ends once it has found `fewest_` (here or
+  // in `Add`).
+  bool PastSteps() {
+    steps_counted_ += steps_armed_ - steps_left_;
+    if (!ended_) {
+      past_steps_ = true;
+      if (counters_.size() >= fewest_) too_long_ = ended_ = true;
+    }
+    steps_armed_ = steps_left_ = ended_ ? 0 : kEveryStep;
+    return ended_ || stop_.stop_requested();
+  }
+
   std::size_t limit_;
   std::stop_token stop_;
   std::vector<std::int64_t> counters_;
+  // Steps left before `PastSteps`, from `steps_armed_`, after `steps_counted_` before that.
+  std::int64_t steps_armed_ = kEveryStep;
+  std::int64_t steps_left_ = kEveryStep;
+  std::int64_t steps_counted_ = 0;
+  std::size_t fewest_ = 0;
+  bool past_steps_ = false;
   bool too_many_ = false;
+  bool too_long_ = false;
   bool gave_up_ = false;
   bool ended_ = false;
 };

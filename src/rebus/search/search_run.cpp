@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rebus/search/search_run.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <limits>
 #include <string>
 #include <utility>
 
 #include "rebus/digit_walk.h"
+#include "rebus/powers_of_ten.h"
 #include "rebus/search/column_search.h"
 #include "rebus/search/leading_zero_letters.h"
 #include "rebus/search/linear_search.h"
@@ -21,6 +24,13 @@
 namespace tsifroslov {
 
 namespace {
+
+constexpr auto kPowersOfTen = PowersOfTen<std::int64_t, CompiledRebus::kMaxLetters + 1>();
+
+// The solutions a slice holds, for each result that an output takes before it stops the run:
+// a slice of a few times that many is searched about as quickly as a search ends, and most
+// runs with so few solutions are still searched at once.
+constexpr std::size_t kSliceSolutionsPerResultWanted = 4;
 
 // The first search that fits the rebus, as the one operation a run needs of it. Powers need the
 // exact verdict: under the comparison of doubles, unequal whole numbers beyond 2^53 may hold.
@@ -62,6 +72,16 @@ class RebusDigits {
   explicit RebusDigits(CompiledRebus& rebus) : rebus_(rebus) {}
 
   CompiledRebus& rebus() { return rebus_; }
+  // The counter of the digits assigned.
+  std::int64_t counter() const { return counter_; }
+
+  // Letter `letter` only, whose digit is to change; the counter follows.
+  void SetDigit(std::size_t letter, int digit) {
+    if (digits_[letter] == digit) return;
+    counter_ += (digit - digits_[letter]) * kPowersOfTen[letter];
+    rebus_.Assign(letter, digit);
+    digits_[letter] = digit;
+  }
 
   void Set(std::int64_t counter) {
     // Only the digits below the highest one that changes.
@@ -90,9 +110,12 @@ class RebusDigits {
 // Adds the lines of the solutions, in counter order, as the walk's reports reach them.
 class SolutionLines {
  public:
-  SolutionLines(RebusDigits& digits, bool LeadNil, SolverOutput& output, std::int64_t& count,
-                SlicedSolutions& solutions, const ReportSchedule& schedule)
+  SolutionLines(RebusDigits& digits, std::size_t letters, const DigitChoices& choices, bool LeadNil,
+                SolverOutput& output, std::int64_t& count, SlicedSolutions& solutions,
+                const ReportSchedule& schedule)
       : digits_(digits),
+        letters_(letters),
+        choices_(choices),
         hand_over_(output, LeadNil),
         count_(count),
         solutions_(solutions),
@@ -102,18 +125,27 @@ class SolutionLines {
   // search on the way.
   bool AddBelow(std::int64_t position) {
     std::int64_t counter = 0;
-    for (;;) {
+    while (!trying_) {
       switch (solutions_.Next(position, counter)) {
         case SlicedSolutions::Step::kFound:
-          Add(counter);
+          digits_.Set(counter);
+          Add();
           break;
         case SlicedSolutions::Step::kStopped:
           return false;
+        case SlicedSolutions::Step::kTryEach:
+          trying_ = true;
+          tried_ = counter;
+          break;
         default:
           reported_ = position;
           return true;
       }
     }
+    if (letters_ > 0 && tried_ < position) TryFrom(letters_ - 1, 0, 0, position);
+    tried_ = std::max(tried_, position);
+    reported_ = position;
+    return true;
   }
 
   // Where the run stops once a stop request has ended a search: at the first report after the
@@ -122,21 +154,66 @@ class SolutionLines {
   std::int64_t StopPosition() const { return schedule_.FirstAtOrAfter(reported_ + 1); }
 
  private:
-  void Add(std::int64_t counter) {
-    digits_.Set(counter);
+  // Tries every candidate from `tried_` to below `end` whose digits extend `above` (the counter
+  // of the letters above `letter`, which use the digits `used`), in counter order, changing only
+  // the digits that differ from the last candidate's.
+  void TryFrom(std::size_t letter, std::uint16_t used, std::int64_t above, std::int64_t end) {
+    const std::int64_t place = kPowersOfTen[letter];
+    for (unsigned free = choices_.allowed[letter] & ~used; free != 0; free &= free - 1) {
+      const int digit = std::countr_zero(free);
+      const std::int64_t first = above + digit * place;
+      if (first >= end) return;
+      if (first + place <= tried_) continue;
+      digits_.SetDigit(letter, digit);
+      const auto below = static_cast<std::uint16_t>(used | (1u << digit));
+      if (letter == 0) {
+        Add();
+      } else if (letter > 3 || first < tried_ || first + place > end) {
+        TryFrom(letter - 1, below, first, end);
+      } else if (letter == 3) {
+        TryEvery<2>(below);
+      } else if (letter == 2) {
+        TryEvery<1>(below);
+      } else {
+        TryEvery<0>(below);
+      }
+    }
+  }
+
+  // Every candidate of the lowest letters up to `kLetter` (the others set), as the walk's blocks.
+  template <std::size_t kLetter>
+  void TryEvery(std::uint16_t used) {
+    for (unsigned free = choices_.allowed[kLetter] & ~used; free != 0; free &= free - 1) {
+      const int digit = std::countr_zero(free);
+      digits_.SetDigit(kLetter, digit);
+      if constexpr (kLetter == 0) {
+        Add();
+      } else {
+        TryEvery<kLetter - 1>(static_cast<std::uint16_t>(used | (1u << digit)));
+      }
+    }
+  }
+
+  // The candidate the rebus holds.
+  void Add() {
     // The rebus's own verdict and text decide; the search only says where to look.
     CompiledRebus& rebus = digits_.rebus();
     if (!rebus.Holds()) return;
-    if (hand_over_.Add(counter, [&rebus] { return rebus.CandidateText(); })) ++count_;
+    if (hand_over_.Add(digits_.counter(), [&rebus] { return rebus.CandidateText(); })) ++count_;
   }
 
   RebusDigits& digits_;
+  const std::size_t letters_;
+  const DigitChoices& choices_;
   SolutionHandOver hand_over_;
   std::int64_t& count_;
   SlicedSolutions& solutions_;
   const ReportSchedule& schedule_;
   // The last position reported.
   std::int64_t reported_ = 0;
+  // A dense run: every candidate below `tried_` has been tried, none above.
+  bool trying_ = false;
+  std::int64_t tried_ = 0;
 };
 
 // The walk with nothing to try: its reports, each after the lines below it.
@@ -184,7 +261,8 @@ bool Replay(SolutionLines& lines, int letters, const ReportSchedule& schedule,
 
 std::optional<bool> SolveBySearch(CompiledRebus& rebus, std::size_t letters, bool LeadNil,
                                   SolverOutput& output, const RunControl& control,
-                                  std::int64_t& count, std::size_t slice_limit) {
+                                  std::int64_t& count, std::size_t slice_limit,
+                                  std::int64_t slice_steps) {
   const LeadingZeroLetters rule =
       LeadNil ? FindLeadingZeroLetters(rebus, letters) : LeadingZeroLetters{};
   const DigitChoices choices =
@@ -199,16 +277,22 @@ std::optional<bool> SolveBySearch(CompiledRebus& rebus, std::size_t letters, boo
   // A run of four letters or fewer has lines below its first report, and its searches (of at
   // most 5040 candidates) end at once: they are not stopped, and the run stops at a report.
   const std::stop_token stop = letters >= 5 ? control.stop : std::stop_token{};
+  // A run that ends after a few lines needs only the first slices that hold them.
+  if (const std::int64_t wanted = output.ResultsBeforeStop(); wanted > 0) {
+    slice_limit = std::min(slice_limit, kSliceSolutionsPerResultWanted *
+                                            static_cast<std::size_t>(std::min<std::int64_t>(
+                                                wanted, SlicedSolutions::kLimit)));
+  }
   SlicedSolutions solutions(
       [&digits, &search](const DigitChoices& slice, FoundSolutions& found) {
         digits.Zero();
         (*search)(slice, found);
       },
-      letters, choices, stop, slice_limit);
+      letters, choices, stop, slice_limit, slice_steps);
   const int n = static_cast<int>(letters);
   const ReportSchedule schedule(n);
   ProgressReporter reporter(output, control, n);
-  SolutionLines lines(digits, LeadNil, output, count, solutions, schedule);
+  SolutionLines lines(digits, letters, choices, LeadNil, output, count, solutions, schedule);
   switch (solutions.Start()) {
     case SlicedSolutions::Step::kGaveUp:
       // Nothing has reached the output yet.

@@ -15,12 +15,15 @@ namespace tsifroslov {
 // The search part of a solve run, for the rebuses whose solutions can be found without trying
 // every candidate: the same result lines and progress reports, in the same order, as the walk,
 // found and written a slice of the counter range at a time (`SlicedSolutions`, which holds at
-// most `slice_limit` solutions, or 720). Nothing when no search applies or it cannot list the
-// first slice it meets (the run then walks); otherwise whether the run went to its end (false: a
-// stop was requested). `count` counts the lines.
+// most `slice_limit` solutions, or 720, and allows a search `slice_steps` steps; an output that
+// stops the run after a few results gets slices of a few times that many solutions). Nothing
+// when no search applies or it cannot list the first slice it meets (the run then walks);
+// otherwise whether the run went to its end (false: a stop was requested). `count` counts the
+// lines.
 std::optional<bool> SolveBySearch(CompiledRebus& rebus, std::size_t letters, bool LeadNil,
                                   SolverOutput& output, const RunControl& control,
                                   std::int64_t& count,
-                                  std::size_t slice_limit = SlicedSolutions::kLimit);
+                                  std::size_t slice_limit = SlicedSolutions::kLimit,
+                                  std::int64_t slice_steps = SlicedSolutions::kSteps);
 
 }  // namespace tsifroslov

@@ -15,8 +15,12 @@ constexpr auto kPowersOfTen = PowersOfTen<std::int64_t, 11>();
 
 // The most candidates of a slice whose letters above the lowest three are fixed: 10 * 9 * 8.
 constexpr std::size_t kLowestSliceCandidates = 720;
-// The most slices listed between two searches of a dense run.
-constexpr std::size_t kMostListedInARow = 63;
+// The solutions that a search has found by the end of its steps in a run whose first lines are
+// worth having early (or a slice's limit, if less): fewer lines come soon enough at the end of
+// the search.
+constexpr std::size_t kManyLines = 256;
+// The fewest solutions of a slice that shows a run dense: a few of a small slice do not.
+constexpr std::size_t kFewestDense = 256;
 
 // At most this many assignments of distinct digits to the letters that `fixed` leaves free.
 std::size_t CandidatesAtMost(std::size_t letters, std::size_t fixed) {
@@ -28,8 +32,12 @@ std::size_t CandidatesAtMost(std::size_t letters, std::size_t fixed) {
 }  // namespace
 
 SlicedSolutions::SlicedSolutions(Search search, std::size_t letters, const DigitChoices& choices,
-                                 std::stop_token stop, std::size_t limit)
-    : search_(std::move(search)), letters_(letters), limit_(limit), found_(limit, std::move(stop)) {
+                                 std::stop_token stop, std::size_t limit, std::int64_t steps)
+    : search_(std::move(search)),
+      letters_(letters),
+      limit_(limit),
+      steps_(steps),
+      found_(limit, std::move(stop)) {
   pending_.push_back(Slice{0, 0, false, choices, 0});
 }
 
@@ -45,7 +53,13 @@ SlicedSolutions::Step SlicedSolutions::Start() {
 
 SlicedSolutions::Step SlicedSolutions::Next(std::int64_t position, std::int64_t& counter) {
   while (next_ == found_.counters().size()) {
-    if (pending_.empty() || pending_.back().first > position) return Step::kNoneBelow;
+    if (pending_.empty()) return Step::kNoneBelow;
+    if (dense_) {
+      counter = pending_.back().first;
+      pending_.clear();
+      return Step::kTryEach;
+    }
+    if (pending_.back().first > position) return Step::kNoneBelow;
     if (SearchNext() == Step::kStopped) return Step::kStopped;
   }
   const std::int64_t next = found_.counters()[next_];
@@ -71,28 +85,34 @@ SlicedSolutions::Step SlicedSolutions::SearchNext() {
     return Step::kNoneBelow;
   }
   const std::size_t candidates = CandidatesAtMost(letters_, slice.fixed);
-  if (slice.list || (to_list_ > 0 && candidates <= std::max(limit_, kLowestSliceCandidates))) {
-    if (!slice.list) --to_list_;
+  if (slice.list) {
     ListCandidates(slice);
     return Step::kFound;
   }
-  if (Lowest(slice.fixed)) found_.Clear(std::max(limit_, kLowestSliceCandidates));
+  if (Lowest(slice.fixed)) {
+    found_.Clear(std::max(limit_, kLowestSliceCandidates));
+  } else {
+    // Until a search has ended for its steps, only a run with many lines is sliced for them.
+    found_.Clear(limit_, std::max(steps_, spent_), many_lines_ ? 0 : std::min(kManyLines, limit_));
+  }
   search_(slice.choices, found_);
+  spent_ += found_.steps();
   switch (found_.ending()) {
     case FoundSolutions::Ending::kComplete:
       std::sort(found_.counters().begin(), found_.counters().end());
-      if (2 * found_.counters().size() >= candidates) {
-        listing_ = std::min(2 * listing_ + 1, kMostListedInARow);
-      } else {
-        listing_ = 0;
-      }
-      to_list_ = listing_;
+      dense_ =
+          found_.counters().size() >= kFewestDense && 2 * found_.counters().size() >= candidates;
       return Step::kFound;
     case FoundSolutions::Ending::kStopped:
       found_.Clear(limit_);
       return Step::kStopped;
     case FoundSolutions::Ending::kTooMany:
       slice.depth = DepthBelowLimit(slice.fixed);
+      Split(slice);
+      return Step::kNoneBelow;
+    case FoundSolutions::Ending::kTooLong:
+      many_lines_ = true;
+      slice.depth = slice.fixed + 1;
       Split(slice);
       return Step::kNoneBelow;
     case FoundSolutions::Ending::kGaveUp:

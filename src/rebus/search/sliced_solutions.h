@@ -26,8 +26,19 @@ namespace tsifroslov {
 // max(limit, 720) counters are held. A slice that the search cannot list (it gave up) is split
 // the same way and its parts list every candidate: the rebus's verdict sorts them. Where nearly
 // every candidate holds, searching costs more than trying each: after a slice in which at least
-// half the candidates hold, the next slices list their candidates, 1, then 3, 7, ... up to 63
-// of them before a search measures again.
+// half the candidates (and at least 256) may hold, the stream ends by handing the rest of the
+// range over to be tried candidate by candidate, as the walk does.
+//
+// A search may also take long for many solutions (pruning that cannot start before the last
+// letters are set), and the first counters would then come only at the end of the first slice.
+// So a search is allowed `steps` steps, or as many as all searches so far took if that is more.
+// One that takes more is ended and its slice split by one more letter once it has found 256
+// solutions (or `limit`, if less), and from then on any search that takes more is: fewer lines
+// come soon enough at the end of the search, and a fixed letter can make a search repeat its
+// work below that letter, so that slices cost more than one search. The first counters then
+// come after a few bounded searches, later searches grow with the run, and a quick search or a
+// long one with few solutions is still one search of the whole range. A slice of the lowest
+// three letters is searched without a bound.
 class SlicedSolutions {
  public:
   // Adds the counters within `choices` that may hold to `found`, in any order.
@@ -36,17 +47,21 @@ class SlicedSolutions {
   // Few enough that the first slice of a run with millions of solutions is found and written in
   // about a millisecond, many enough that a ten-letter run needs at most 720 slices.
   static constexpr std::size_t kLimit = 16384;
+  // A few milliseconds of a search: over a hundred times the steps of the sums of eight to ten
+  // letters, which are searched whole as before.
+  static constexpr std::int64_t kSteps = 200000;
 
   enum class Step {
     kFound,      // the next counter
     kNoneBelow,  // no counter is left below the position
     kStopped,    // a stop request ended a search
     kGaveUp,     // (only from Start) the search cannot list the first slice that it met
+    kTryEach,    // every candidate from `counter` on is to be tried: nothing more comes
   };
 
   // Over `letters` letters, each within `choices`; `stop` ends a search under way.
   SlicedSolutions(Search search, std::size_t letters, const DigitChoices& choices,
-                  std::stop_token stop, std::size_t limit = kLimit);
+                  std::stop_token stop, std::size_t limit = kLimit, std::int64_t steps = kSteps);
 
   // Before the first Next: searches up to the first slice whose counters it can hold. kGaveUp
   // when a search could not list a slice before that (nothing has been handed out, so the run
@@ -55,7 +70,8 @@ class SlicedSolutions {
 
   // The next counter when it lies below `position` (kFound, in `counter`). The slices that begin
   // at or below `position` are searched first, so that a stop request that ends one of those
-  // searches is met before the walk's report at `position`.
+  // searches is met before the walk's report at `position`. In a dense run, once the counters
+  // held are handed out: kTryEach, from the first counter of the next slice.
   Step Next(std::int64_t position, std::int64_t& counter);
 
   // The counters held now, those of one slice: at most max(limit, 720).
@@ -84,15 +100,19 @@ class SlicedSolutions {
   Search search_;
   std::size_t letters_;
   std::size_t limit_;
+  std::int64_t steps_;
+  // The steps of every search so far.
+  std::int64_t spent_ = 0;
+  // A search has ended for its steps.
+  bool many_lines_ = false;
   bool started_ = false;
   // The next slice last.
   std::vector<Slice> pending_;
   // The counters of the slice held, in increasing order from `next_` on.
   FoundSolutions found_;
   std::size_t next_ = 0;
-  // Slices still to list before the next search, and how many the last dense search allowed.
-  std::size_t to_list_ = 0;
-  std::size_t listing_ = 0;
+  // The last search found the run dense.
+  bool dense_ = false;
 };
 
 }  // namespace tsifroslov

@@ -54,6 +54,7 @@ class LimitedOutput final : public SolverOutput {
   void SetResultsHeader(const std::string& text) override { output_.SetResultsHeader(text); }
   void RepaintWindow() override { output_.RepaintWindow(); }
   std::int64_t ProgressSpacing() const override { return output_.ProgressSpacing(); }
+  std::int64_t ResultsBeforeStop() const override { return limit_ + 1; }
 
  private:
   SolverOutput& output_;
