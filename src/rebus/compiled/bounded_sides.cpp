@@ -183,35 +183,24 @@ std::optional<BoundedSides> BoundedSides::Compile(const RebusPlan& plan) {
   return bounded;
 }
 
-BoundedValue BoundedSides::TermValue(Term& term, const RebusPlan& plan,
-                                     const std::uint64_t* mantissas,
-                                     const std::array<int, kMaxLetters>& digits) {
-  if (!term.tabulated) return Approximation(plan.shape, mantissas).Term(term.range);
-  std::size_t index = 0;
-  for (std::size_t k = 0; k < kTabulatedLetters; ++k) {
-    index += term.index_places[k] * static_cast<std::size_t>(At(digits, term.index_letters[k]));
-  }
-  // Laid out at first use: a run that judges few candidates (a search) need not pay for it.
-  if (term.table.empty()) term.table.assign(term.table_size, BoundedValue{0, -1});
-  BoundedValue& entry = term.table[index];
-  if (entry.bound < 0) entry = Approximation(plan.shape, mantissas).Term(term.range);
-  return entry;
+BoundedValue BoundedSides::Approximate(const Term& term, const RebusPlan& plan,
+                                       const std::uint64_t* mantissas) {
+  return Approximation(plan.shape, mantissas).Term(term.range);
 }
 
-void BoundedSides::Update(const RebusPlan& plan, Side& side, const std::uint64_t* mantissas,
-                          const std::array<int, kMaxLetters>& digits, std::uint32_t changed) {
-  BoundedValue value{0, 0};
+void BoundedSides::Compute(const RebusPlan& plan, Side& side, const std::uint64_t* mantissas,
+                           const std::array<int, kMaxLetters>& digits) {
+  BoundedValue sum{0, 0};
   for (int t = side.first_term; t < side.end_term; ++t) {
     Term& term = At(terms_, t);
-    if (!term.computed || (term.letters & changed) != 0) {
-      term.value = TermValue(term, plan, mantissas, digits);
-      term.computed = true;
-    }
-    // The evaluator's sum starts from 0, and 0 plus the first term is that term exactly (-0
-    // becomes +0, which changes no distance).
-    value = t == side.first_term ? term.value : exact::Add(value, term.value);
+    // Laid out at first use: a run that judges few candidates (a search) need not pay for it.
+    if (term.tabulated && term.table.empty()) term.table.assign(term.table_size, {0, -1});
+    term.value = TermValue(term, plan, mantissas, digits);
+    // As in `Update`.
+    sum = t == side.first_term ? term.value : exact::Add(sum, term.value);
+    term.sum = sum;
   }
-  side.value = value;
+  side.value = sum;
   side.computed = true;
 }
 

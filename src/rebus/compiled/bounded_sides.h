@@ -66,11 +66,13 @@ class BoundedSides {
   struct Term {
     Range range;
     std::uint32_t letters = 0;  // bit j: letter j is in one of its numbers
-    bool computed = false;      // `value` is that of the current candidate
+    // Those of the current candidate once its side is computed: the term's value, and the sum
+    // of the side's terms up to this one in the evaluator's order.
     exact::BoundedValue value;
+    exact::BoundedValue sum;
     // With at most kTabulatedLetters letters: those letters with their places in the index,
-    // and the values by index, a negative bound where not computed yet (empty until first
-    // needed).
+    // and the values by index, a negative bound where not computed yet (empty until its side is
+    // first computed).
     bool tabulated = false;
     std::array<int, kTabulatedLetters> index_letters{};
     std::array<std::size_t, kTabulatedLetters> index_places{};
@@ -98,18 +100,52 @@ class BoundedSides {
   exact::BoundedValue Current(const RebusPlan& plan, Side& side, const std::uint64_t* mantissas,
                               const std::array<int, kMaxLetters>& digits, std::uint32_t changed) {
     if (side.linear) return LinearValue(side, digits);
-    if (!side.computed || (side.letters & changed) != 0)
+    if (!side.computed) {
+      Compute(plan, side, mantissas, digits);
+    } else if ((side.letters & changed) != 0) {
       Update(plan, side, mantissas, digits, changed);
+    }
     return side.value;
   }
 
   // The term's value for the current candidate: from its table where it has one.
   static exact::BoundedValue TermValue(Term& term, const RebusPlan& plan,
                                        const std::uint64_t* mantissas,
-                                       const std::array<int, kMaxLetters>& digits);
-  // Brings the terms whose letters changed up to date and sums the side.
+                                       const std::array<int, kMaxLetters>& digits) {
+    if (!term.tabulated) return Approximate(term, plan, mantissas);
+    std::size_t index = 0;
+    for (std::size_t k = 0; k < kTabulatedLetters; ++k) {
+      index += term.index_places[k] *
+               static_cast<std::size_t>(digits[static_cast<std::size_t>(term.index_letters[k])]);
+    }
+    exact::BoundedValue& entry = term.table[index];
+    if (entry.bound < 0) [[unlikely]]
+      entry = Approximate(term, plan, mantissas);
+    return entry;
+  }
+  static exact::BoundedValue Approximate(const Term& term, const RebusPlan& plan,
+                                         const std::uint64_t* mantissas);
+  // Every term of the side from scratch, its tables laid out where still empty.
+  void Compute(const RebusPlan& plan, Side& side, const std::uint64_t* mantissas,
+               const std::array<int, kMaxLetters>& digits);
+  // Brings the terms whose letters changed up to date and sums the side again from the first
+  // of them on: the kept sums before it are those of the evaluator's order already.
   void Update(const RebusPlan& plan, Side& side, const std::uint64_t* mantissas,
-              const std::array<int, kMaxLetters>& digits, std::uint32_t changed);
+              const std::array<int, kMaxLetters>& digits, std::uint32_t changed) {
+    Term* const terms = terms_.data();
+    int t = side.first_term;
+    while ((terms[t].letters & changed) == 0) ++t;
+    exact::BoundedValue sum = t == side.first_term ? exact::BoundedValue{} : terms[t - 1].sum;
+    for (; t < side.end_term; ++t) {
+      Term& term = terms[t];
+      if ((term.letters & changed) != 0) term.value = TermValue(term, plan, mantissas, digits);
+      // The evaluator's sum starts from 0, and 0 plus the first term is that term exactly (-0
+      // becomes +0, which changes no distance).
+      sum = t == side.first_term ? term.value : exact::Add(sum, term.value);
+      term.sum = sum;
+    }
+    side.value = sum;
+  }
 
   std::vector<Term> terms_;
   std::array<Side, 2> sides_;

@@ -20,6 +20,7 @@ CompiledRebus::CompiledRebus(compiled::RebusPlan plan, std::size_t letter_count)
   if (plan_.strategy == Strategy::kByValues) {
     intervals_ = compiled::SideIntervals(plan_, letter_count);
     bounded_ = compiled::BoundedSides::Compile(plan_);
+    bounds_first_ = bounded_ && bounded_->Tabulated();
   }
   mantissas_.reserve(plan_.shape.numbers.size());
   for (const compiled::Number& number : plan_.shape.numbers) {
@@ -44,14 +45,12 @@ bool CompiledRebus::HoldsByValues() const {
   unseen_by_bounds_ |= changed;
   // Where the kernel found the exact values equal, only the checked arithmetic can tell.
   if (!kernel_) {
-    // The cheaper check first: the bounds when every term is read from a table.
-    const bool bounds_first = bounded_ && bounded_->Tabulated();
-    if (bounds_first && BoundsApart()) return false;
+    // `Holds` has looked at the bounds already where they come first.
     if (precheck_ &&
         precheck_->SidesDiffer(mantissas_.data(), digits_, std::exchange(unseen_by_precheck_, 0))) {
       return false;
     }
-    if (!bounds_first && bounded_ && BoundsApart()) return false;
+    if (!bounds_first_ && bounded_ && BoundsApart()) return false;
   }
   const std::optional<double> left = SideValue(plan_.left);
   if (!left) return false;

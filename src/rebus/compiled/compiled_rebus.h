@@ -93,6 +93,14 @@ class CompiledRebus {
       // `BoundedSideValues`.
       unseen_by_bounds_ |= changed;
       if (kernel_->SidesDiffer(mantissas_.data(), digits_, changed)) return false;
+    } else if (bounds_first_) {
+      // Inline too: where every term is read from a table, this tells nearly every candidate.
+      const std::uint32_t changed = std::exchange(changed_letters_, 0);
+      unseen_by_precheck_ |= changed;
+      if (bounded_->SidesApart(plan_, mantissas_.data(), digits_,
+                               std::exchange(unseen_by_bounds_, 0) | changed)) {
+        return false;
+      }
     }
     return HoldsByValues();
   }
@@ -167,7 +175,7 @@ class CompiledRebus {
   compiled::CandidateEvaluation Evaluation() const {
     return {plan_.shape, plan_.integer_sums, mantissas_.data(), digits_};
   }
-  // The verdict where the kernel (if any) found the sides equal.
+  // The verdict where the kernel, or the bounds looked at first, found nothing.
   bool HoldsByValues() const;
   bool BoundsApart() const {
     return bounded_->SidesApart(plan_, mantissas_.data(), digits_,
@@ -200,6 +208,9 @@ class CompiledRebus {
   // before the evaluator's arithmetic where no kernel compares the sides. It keeps the bounded
   // values of the terms of the current candidate.
   mutable std::optional<compiled::BoundedSides> bounded_;
+  // The bounds are the cheaper check, looked at before the pre-check, when every term is read
+  // from a table.
+  bool bounds_first_ = false;
   // Under the exact verdict, where it covers the rebus, in place of the pre-check below.
   mutable std::optional<compiled::FractionKernel> kernel_;
   // Under the exact verdict, where it covers the rebus and the kernel does not. It keeps the exact
