@@ -48,21 +48,6 @@ bool WithinBound(double evaluator_double, const exact::BoundedValue& bounded) {
   return std::fabs(evaluator_double - bounded.value) <= bounded.bound;
 }
 
-// The exact value of one side of a filled-in candidate, where rationals decide it: the tests'
-// own reading, apart from the engine.
-std::optional<mpq_class> ExactSide(const std::string& candidate, bool right) {
-  std::string side = GetSide(candidate, "=", right);
-  if (side.empty()) side = "0";
-  try {
-    reference::Reader reader;
-    const reference::Value value = reader.Expression(side);
-    if (!value.rational) return std::nullopt;
-    return value.q;
-  } catch (const reference::Undecided&) {
-    return std::nullopt;
-  }
-}
-
 bool HoldsExactly(const mpq_class& exact_value, const exact::BoundedValue& bounded) {
   if (!(bounded.bound < std::numeric_limits<double>::infinity())) return true;
   return abs(exact_value - mpq_class(bounded.value)) <= mpq_class(bounded.bound);
@@ -111,7 +96,7 @@ void ExpectLiteralVerdictsAlong(const Rebus& rebus,
           << candidate << ": right " << literal.right << " against " << bounds[1].value << " +- "
           << bounds[1].bound;
       for (const bool right : {false, true}) {
-        const std::optional<mpq_class> exact_value = ExactSide(candidate, right);
+        const std::optional<mpq_class> exact_value = reference::ExactSide(candidate, right);
         if (exact_value) {
           ++coverage.exact_values;
           ASSERT_TRUE(HoldsExactly(*exact_value, bounds[right ? 1 : 0]))

@@ -59,20 +59,6 @@ bool Inside(const mpq_class& value, const Enclosure& enclosure) {
          (std::isinf(enclosure.hi) || value <= mpq_class(enclosure.hi));
 }
 
-// The exact value of one side of a filled-in candidate, where rationals decide it.
-std::optional<mpq_class> ExactSide(const std::string& candidate, bool right) {
-  std::string side = GetSide(candidate, "=", right);
-  if (side.empty()) side = "0";
-  try {
-    reference::Reader reader;
-    const reference::Value value = reader.Expression(side);
-    if (!value.rational) return std::nullopt;
-    return value.q;
-  } catch (const reference::Undecided&) {
-    return std::nullopt;
-  }
-}
-
 // Checks every block of `count` low letters below random digits of the higher letters.
 void ExpectSoundBlocks(const Rebus& rebus, std::mt19937& random, int trials, Reach& reach) {
   std::optional<CompiledRebus> compiled =
@@ -124,7 +110,7 @@ void ExpectSoundBlocks(const Rebus& rebus, std::mt19937& random, int trials, Rea
         ASSERT_TRUE(Inside(literal.right, sides.right))
             << literal.right << " outside [" << sides.right.lo << ", " << sides.right.hi << "]";
         for (const bool right : {false, true}) {
-          const std::optional<mpq_class> value = ExactSide(candidate, right);
+          const std::optional<mpq_class> value = reference::ExactSide(candidate, right);
           if (!value) continue;
           ++reach.exact_contained;
           ASSERT_TRUE(Inside(*value, right ? sides.right : sides.left))

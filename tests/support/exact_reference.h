@@ -224,6 +224,20 @@ class Reader {
   TEvaluator evaluator_;
 };
 
+// The exact value of one side of a filled-in equation, where rationals decide it.
+inline std::optional<mpq_class> ExactSide(const std::string& candidate, bool right) {
+  std::string side = GetSide(candidate, "=", right);
+  if (side.empty()) side = "0";
+  try {
+    Reader reader;
+    const Value value = reader.Expression(side);
+    if (!value.rational) return std::nullopt;
+    return value.q;
+  } catch (const Undecided&) {
+    return std::nullopt;
+  }
+}
+
 // The verdict on a filled-in equation: false when a side fails, the doubles' comparison where a
 // side has no rational value or the evaluator's branch is not the exact one, else the rationals'.
 inline bool Holds(const std::string& candidate) {
