@@ -60,8 +60,11 @@ bool CompiledRebus::HoldsByValues() const {
 
 std::optional<std::array<exact::BoundedValue, 2>> CompiledRebus::BoundedSideValues() const {
   if (!bounded_) return std::nullopt;
-  // The changes stay pending for `Holds`: a term recomputed twice is only slower.
-  bounded_->SidesApart(plan_, mantissas_.data(), digits_, changed_letters_ | unseen_by_bounds_);
+  // The changes stay pending for `Holds`: a term recomputed twice is only slower. Beside the
+  // kernel the bounds keep no record of the changes (`Holds` never looks at them), so every
+  // term is computed again.
+  const std::uint32_t changed = kernel_ ? ~std::uint32_t{0} : changed_letters_ | unseen_by_bounds_;
+  bounded_->SidesApart(plan_, mantissas_.data(), digits_, changed);
   return bounded_->Values(digits_);
 }
 

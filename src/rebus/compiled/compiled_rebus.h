@@ -88,11 +88,9 @@ class CompiledRebus {
     }
     // Inline: the walk judges nearly every candidate of such rebuses here.
     if (kernel_) {
-      const std::uint32_t changed = std::exchange(changed_letters_, 0);
-      // The bounds are not looked at beside the kernel, but keep their record for
-      // `BoundedSideValues`.
-      unseen_by_bounds_ |= changed;
-      if (kernel_->SidesDiffer(mantissas_.data(), digits_, changed)) return false;
+      if (kernel_->SidesDiffer(mantissas_.data(), digits_, std::exchange(changed_letters_, 0))) {
+        return false;
+      }
     } else if (bounds_first_) {
       // Inline too: where every term is read from a table, this tells nearly every candidate.
       const std::uint32_t changed = std::exchange(changed_letters_, 0);
