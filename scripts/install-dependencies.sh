@@ -17,7 +17,7 @@ for group in $groups; do
   case $group in
     programs) packages="$packages cmake g++ make pkgconf qt6-base-dev qt6-base-dev-tools libgl-dev
                 fonts-dejavu-core qt6-translations-l10n libcli11-dev nlohmann-json3-dev
-                libgmp-dev" ;;
+                libgmp-dev lld" ;;
     tests) packages="$packages googletest libgtest-dev libgmock-dev libbenchmark-dev
              desktop-file-utils appstream xvfb xauth xdotool xclip x11-utils openbox libqt6svg6
              locales groff-base zsh fish python3-yaml"
