@@ -15,9 +15,13 @@ trap 'rm -rf "$work"' EXIT
 cp "$build/src/cli/tsifroslov-cli" "$work/cli"
 
 run=0
+# usage: profile [timeout -s INT SECONDS] ARGUMENT...
 profile() {
   run=$((run + 1))
-  LC_ALL=C.UTF-8 valgrind --tool=callgrind --callgrind-out-file="$work/profile.$run" \
+  stop=""
+  if [ "$1" = timeout ]; then stop="$1 $2 $3 $4" && shift 4; fi
+  # shellcheck disable=SC2086
+  LC_ALL=C.UTF-8 $stop valgrind --tool=callgrind --fair-sched=yes --callgrind-out-file="$work/profile.$run" \
     --compress-strings=no --demangle=no "$work/cli" "$@" >/dev/null 2>&1 </dev/null || true
 }
 profile solve 'a=a'
@@ -32,6 +36,8 @@ profile eval '2+2*2'
 profile compose 'АБВ'
 profile --help
 profile --version
+# A stopped run: its report and the watcher's request to stop.
+profile timeout -s INT 3 solve 'a*b+c*d=e*f+g*h+i-i'
 
 # Each function once, in the order of the runs; callgrind's own entries (addresses without a
 # symbol, "(below main)") and its numbering of recursive calls are left out.
