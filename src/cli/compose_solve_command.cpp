@@ -199,6 +199,8 @@ class ConsoleComposedOutput final : public ComposedSolveOutput {
 }  // namespace
 
 int RunComposeSolve(Session& session) {
+  // Its runs go on in parallel, and a word's layouts take long to solve.
+  session.signals.Watch();
   const Invocation& invocation = session.invocation;
   const auto start = std::chrono::steady_clock::now();
   int status = kExitOk;

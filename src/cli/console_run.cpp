@@ -7,15 +7,18 @@
 
 namespace tsifroslov::cli {
 
-ConsoleRun::ConsoleRun(Console& console, ResultFormat& format, std::stop_token stop)
-    : console_(console), format_(format) {
-  control_.stop = std::move(stop);
+ConsoleRun::ConsoleRun(Console& console, ResultFormat& format, StopSignals& signals)
+    : console_(console), format_(format), signals_(signals) {
+  control_.stop = signals.token();
   control_.format_elapsed = FormatElapsedWithMilliseconds;
 }
 
 void ConsoleRun::AddLine(const std::string& line) { format_.Line(line); }
 
 void ConsoleRun::SetProgressMaximum(std::int64_t maximum) {
+  // At most 720 candidates of a solve, 343 layouts of a compose: over in moments.
+  constexpr std::int64_t kShortRunPositions = 1000;
+  if (maximum > kShortRunPositions) signals_.Watch();
   maximum_ = maximum;
   console_.progress().SetMaximum(maximum);
 }

@@ -3,13 +3,13 @@
 
 #include <chrono>
 #include <cstdint>
-#include <stop_token>
 #include <string>
 
 #include "cli/console.h"
 #include "cli/report_throttle.h"
 #include "cli/result_format.h"
 #include "cli/run_report.h"
+#include "cli/stop_signals.h"
 #include "rebus/run_control.h"
 #include "rebus/run_outcome.h"
 
@@ -19,7 +19,7 @@ namespace tsifroslov::cli {
 // output operations goes to the format, the progress to the bar.
 class ConsoleRun {
  public:
-  ConsoleRun(Console& console, ResultFormat& format, std::stop_token stop);
+  ConsoleRun(Console& console, ResultFormat& format, StopSignals& signals);
   ConsoleRun(const ConsoleRun&) = delete;
   ConsoleRun& operator=(const ConsoleRun&) = delete;
 
@@ -29,6 +29,8 @@ class ConsoleRun {
   // The refusal's message arrives in the outcome as well; the output has nothing to keep.
   void Refuse(const std::string& /*message*/) {}
   void AddLine(const std::string& line);
+  // A run over more than a thousand positions may take long enough for somebody to stop it, so
+  // the signals are watched from then on.
   void SetProgressMaximum(std::int64_t maximum);
   void ReportProgress(std::int64_t position);
   // Whether the run's progress shows anywhere: as the bar, or as lines flushed while it runs.
@@ -41,6 +43,7 @@ class ConsoleRun {
  private:
   Console& console_;
   ResultFormat& format_;
+  StopSignals& signals_;
   RunControl control_;
   ReportThrottle throttle_;
   std::int64_t maximum_ = 0;

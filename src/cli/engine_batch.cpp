@@ -14,7 +14,7 @@ int RunEngineBatch(Session& session, ResultFormat& format, const TextView& prepa
       session.console.Message(item.MessagePrefix() + note);
     }
     format.Begin(item, prepare(item.text));
-    ConsoleRun run(session.console, format, session.signals.token());
+    ConsoleRun run(session.console, format, session.signals);
     switch (run.Finish(run_engine(item.text, run)).outcome) {
       case RunOutcome::Ending::kRefused:
         return kExitRefused;

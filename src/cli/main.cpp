@@ -2,6 +2,8 @@
 // tsifroslov-cli: the rebus engine on the command line, for scripting and for people without a
 // desktop.
 
+#include <unistd.h>
+
 #include <clocale>
 
 #include "cli/command_line.h"
@@ -12,6 +14,7 @@
 #include "cli/locale_names.h"
 #include "cli/session.h"
 #include "cli/stop_signals.h"
+#include "cli/writing_may_wait.h"
 
 int main(int argc, char** argv) {
   using namespace tsifroslov::cli;
@@ -25,6 +28,9 @@ int main(int argc, char** argv) {
 
   const InterruptKeepsOutput whole_lines;
   StopSignals signals;
+  // Writing into a pipe, a socket or a terminal may wait for its reader, and a stop must still
+  // reach the run then.
+  if (WritingMayWait(STDOUT_FILENO) || WritingMayWait(STDERR_FILENO)) signals.Watch();
   const LocaleCharset charset;
   Console console(charset, signals.source());
   Session session{*invocation, charset, signals, console};

@@ -39,6 +39,18 @@ int AboveStandardDescriptors(int descriptor) {
 StopSignals::StopSignals() {
   const sigset_t set = StopSignalSet();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+void StopSignals::Watch() {
+  std::call_once(watching_, [this] { StartWatcher(); });
+}
+
+int StopSignals::wake_descriptor() {
+  Watch();
+  return wake_read_;
+}
+
+void StopSignals::StartWatcher() {
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) == 0) {
     wake_read_ = AboveStandardDescriptors(ends[0]);
@@ -57,6 +69,7 @@ StopSignals::StopSignals() {
   };
   // Without the watcher the signals end the process as they would any other.
   if (pthread_create(&watcher, &attributes, wait, this) != 0) {
+    const sigset_t set = StopSignalSet();
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
   }
   pthread_attr_destroy(&attributes);

@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <utility>
 
 namespace tsifroslov::cli_test {
 
@@ -34,6 +37,11 @@ ProcessResult RunCli(const ProcessSetup& setup) {
     if (!given) environment.emplace_back(fallback);
   }
 
+  // Emptied before the program starts, so that only its own output is waited for.
+  for (const std::string* path : {&setup.output_path, &setup.error_path}) {
+    if (!path->empty() && std::filesystem::is_regular_file(*path))
+      std::filesystem::resize_file(*path, 0);
+  }
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(in[0], STDIN_FILENO);
@@ -43,7 +51,12 @@ ProcessResult RunCli(const ProcessSetup& setup) {
       const int file = open(setup.output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(file, STDOUT_FILENO);
     }
-    dup2(err[1], STDERR_FILENO);
+    if (setup.error_path.empty()) {
+      dup2(err[1], STDERR_FILENO);
+    } else {
+      const int file = open(setup.error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(file, STDERR_FILENO);
+    }
     for (int descriptor : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(descriptor);
     if (setup.no_input) close(STDIN_FILENO);
     if (setup.no_output) close(STDOUT_FILENO);
@@ -80,6 +93,18 @@ ProcessResult RunCli(const ProcessSetup& setup) {
 
   ProcessResult result;
   bool signalled_it = false;
+  if (setup.signal_after_output != 0 && !setup.output_path.empty()) {
+    int wait_status = 0;
+    while (waitpid(pid, &wait_status, WNOHANG) == 0) {
+      std::error_code error;
+      if (std::filesystem::file_size(setup.output_path, error) > 0 && !error) {
+        kill(pid, setup.signal_after_output);
+        break;
+      }
+      usleep(1000);
+    }
+    signalled_it = true;
+  }
   std::vector<pollfd> open_ends;
   if (!setup.close_output) open_ends.push_back({out[0], POLLIN, 0});
   open_ends.push_back({err[0], POLLIN, 0});
@@ -106,6 +131,16 @@ ProcessResult RunCli(const ProcessSetup& setup) {
   waitpid(pid, &wait_status, 0);
   result.signalled = WIFSIGNALED(wait_status);
   result.status = result.signalled ? 128 + WTERMSIG(wait_status) : WEXITSTATUS(wait_status);
+  for (const auto& [path, text] :
+       {std::pair{&setup.output_path, &result.out}, std::pair{&setup.error_path, &result.err}}) {
+    if (path->empty() || !std::filesystem::is_regular_file(*path)) continue;
+    const int file = open(path->c_str(), O_RDONLY | O_CLOEXEC);
+    char buffer[1 << 16];
+    for (ssize_t got; (got = read(file, buffer, sizeof buffer)) > 0;) {
+      text->append(buffer, static_cast<std::size_t>(got));
+    }
+    close(file);
+  }
   return result;
 }
 

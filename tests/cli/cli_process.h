@@ -12,13 +12,16 @@ struct ProcessSetup {
   std::string input;
   // Extra environment entries "NAME=value" (LC_ALL=C.UTF-8 comes first unless overridden).
   std::vector<std::string> environment;
-  // Standard output goes to this file instead of a pipe when not empty.
+  // Standard output and standard error go to these files instead of pipes when not empty; a
+  // regular file is read back into the result.
   std::string output_path;
+  std::string error_path;
   // The program starts with standard input or output closed (`<&-`, `>&-`).
   bool no_input = false;
   bool no_output = false;
   bool ignore_sigpipe = false;
-  // Sent to the program once its first output arrived (so its run has begun), when not 0.
+  // Sent to the program once its first output arrived (so its run has begun), when not 0; with
+  // standard output in a file, once that file is not empty.
   int signal_after_output = 0;
   // Close the read end of the standard-output pipe right away (a reader that went away).
   bool close_output = false;

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -186,30 +187,40 @@ TEST(ClosedPipeTest, EndsQuietly) {
   }
 }
 
-// A compose of 15 million lines to a pipe, stopped by SIGINT or SIGTERM: the output ends with a
-// whole line, the summary says how many lines were found, and they are the lines written.
+// A compose of 15 million lines, stopped by SIGINT or SIGTERM: the output ends with a whole
+// line, the summary says how many lines were found, and they are the lines written. Into pipes
+// as into files, which never make the program wait (its stop is then set up by the run alone).
 TEST(StopSignalTest, WritesWholeLinesAndTheSummary) {
-  const std::filesystem::path file =
+  const std::filesystem::path directory =
       std::filesystem::temp_directory_path() / ("tsifroslov-stop-" + std::to_string(getpid()));
-  for (const int signal_number : {SIGINT, SIGTERM}) {
-    ProcessSetup setup;
-    setup.arguments = {"compose", "АБВГДЕЖЗИК"};
-    setup.signal_after_output = signal_number;
-    const ProcessResult result = RunCli(setup);
-    EXPECT_EQ(result.status, 128 + signal_number);
-    EXPECT_FALSE(result.signalled);
-    ASSERT_FALSE(result.out.empty());
-    EXPECT_EQ(result.out.back(), '\n');
-    const std::vector<std::string> lines = Lines(result.out);
-    for (const std::string& line : lines) ASSERT_TRUE(IsComposedLine(line)) << line;
-    const std::vector<std::string> summary = Lines(result.err);
-    ASSERT_EQ(summary.size(), 2u) << result.err;
-    EXPECT_EQ(summary[0].rfind("tsifroslov-cli: Остановлено на ", 0), 0u) << summary[0];
-    EXPECT_NE(summary[0].find(", найдено " + std::to_string(lines.size()) + " строк"),
-              std::string::npos)
-        << summary[0];
-    EXPECT_EQ(summary[1].rfind("tsifroslov-cli: Время: 0:00:", 0), 0u) << summary[1];
+  std::filesystem::create_directories(directory);
+  for (const bool into_files : {false, true}) {
+    for (const int signal_number : {SIGINT, SIGTERM}) {
+      SCOPED_TRACE(std::string(into_files ? "files, " : "pipes, ") + strsignal(signal_number));
+      ProcessSetup setup;
+      setup.arguments = {"compose", "АБВГДЕЖЗИК"};
+      setup.signal_after_output = signal_number;
+      if (into_files) {
+        setup.output_path = directory / "out";
+        setup.error_path = directory / "err";
+      }
+      const ProcessResult result = RunCli(setup);
+      EXPECT_EQ(result.status, 128 + signal_number);
+      EXPECT_FALSE(result.signalled);
+      ASSERT_FALSE(result.out.empty());
+      EXPECT_EQ(result.out.back(), '\n');
+      const std::vector<std::string> lines = Lines(result.out);
+      for (const std::string& line : lines) ASSERT_TRUE(IsComposedLine(line)) << line;
+      const std::vector<std::string> summary = Lines(result.err);
+      ASSERT_EQ(summary.size(), 2u) << result.err;
+      EXPECT_EQ(summary[0].rfind("tsifroslov-cli: Остановлено на ", 0), 0u) << summary[0];
+      EXPECT_NE(summary[0].find(", найдено " + std::to_string(lines.size()) + " строк"),
+                std::string::npos)
+          << summary[0];
+      EXPECT_EQ(summary[1].rfind("tsifroslov-cli: Время: 0:00:", 0), 0u) << summary[1];
+    }
   }
+  std::filesystem::remove_all(directory);
 }
 
 // The percentage of a stopped run is written with the decimal separator of LC_NUMERIC.
