@@ -6,7 +6,7 @@
 #   tests     the tests and benchmarks, the validators and the X tools of the window's tests
 #   fuzz      clang with libFuzzer and the sanitizers' runtime
 #   package   building the Debian package and checking it with lintian
-#   speed     hyperfine, for the speed figures in README
+#   speed     hyperfine for the speed figures in README, valgrind for scripts/startup-order.sh
 set -eu
 
 # The tests read numbers under locales whose decimal separator is a comma.
@@ -24,7 +24,7 @@ for group in $groups; do
            test_locales="de_DE.UTF-8 ru_RU.UTF-8" ;;
     fuzz) packages="$packages clang clang-tidy libclang-rt-14-dev" ;;
     package) packages="$packages dpkg-dev file lintian" ;;
-    speed) packages="$packages hyperfine" ;;
+    speed) packages="$packages hyperfine valgrind" ;;
     *) echo "install-dependencies.sh: unknown group $group" >&2; exit 2 ;;
   esac
 done
