@@ -14,19 +14,12 @@
 namespace tsifroslov::cli {
 namespace {
 
-struct CommandOptions {
-  // Whether the command counts its results and sums them up (solve and compose; not eval).
-  bool counts_lines;
-  const char* text_name;
-  const char* text_help;
-};
-
-// The options that every command shares, and its one text.
-void AddCommonOptions(CLI::App& command, Invocation& invocation, const CommandOptions& options) {
+// The options that solve and compose share with eval, and those of the two that count results.
+void AddCommonOptions(CLI::App& command, Invocation& invocation, bool counts_lines) {
   CLI::Option* json =
       command.add_flag("-j,--json", invocation.json,
                        "Write one JSON object per text (JSON Lines) instead of plain lines");
-  if (options.counts_lines) {
+  if (counts_lines) {
     command.add_flag("-q,--quiet", invocation.quiet,
                      "Write no summary (count and time) on standard error");
     command
@@ -34,8 +27,6 @@ void AddCommonOptions(CLI::App& command, Invocation& invocation, const CommandOp
                   "Write only the number of results of each text on standard output")
         ->excludes(json);
   }
-  if (options.text_name != nullptr)
-    command.add_option(options.text_name, invocation.text, options.text_help)->required();
 }
 
 // "K/N" with 0 <= K < N.
@@ -131,12 +122,15 @@ void AddSolveOptions(CLI::App& solve, Invocation& invocation, bool& first) {
       ->type_name("N")
       ->check(CLI::PositiveNumber)
       ->excludes(first_flag);
-  AddCommonOptions(solve, invocation, {true, nullptr, nullptr});
-  solve
-      .add_option("REBUS", invocation.rebuses,
-                  "The rebus; several rebuses form one system over their common letters; - "
-                  "for standard input (a tab separates the rebuses of a line)")
-      ->required();
+  AddCommonOptions(solve, invocation, true);
+}
+
+// Whether an argument may name an option: it begins with '-' (also "-" and "--").
+bool NamesAnOption(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] == '-') return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -144,29 +138,46 @@ void AddSolveOptions(CLI::App& solve, Invocation& invocation, bool& first) {
 std::optional<Invocation> ParseCommandLine(int argc, char** argv, int& status) {
   Invocation invocation;
   CLI::App app(ProgramDescription(), "tsifroslov-cli");
-  app.set_version_flag("-V,--version", std::string("tsifroslov-cli ") + TSIFROSLOV_VERSION);
-  app.footer(ProgramFooter());
   app.require_subcommand(1);
 
-  // Every command is listed, but only the one that runs gets its options, footer and checks:
-  // setting up all of them would cost more than a small solve.
+  // Every command is listed, but only the one that runs gets its options, footer and checks,
+  // and only when an argument may name an option at all; the texts are the same either way.
+  // Setting up options costs more than a small solve.
   const std::string_view word = CommandWord(argc, argv);
+  const bool options = NamesAnOption(argc, argv);
+  if (options) {
+    app.set_version_flag("-V,--version", std::string("tsifroslov-cli ") + TSIFROSLOV_VERSION);
+    app.footer(ProgramFooter());
+  }
   bool first = false;
   CLI::App* solve = app.add_subcommand("solve", "Solve a rebus such as 'SEND+MORE=MONEY'");
-  if (word == "solve") AddSolveOptions(*solve, invocation, first);
+  if (word == "solve") {
+    if (options) AddSolveOptions(*solve, invocation, first);
+    solve
+        ->add_option("REBUS", invocation.rebuses,
+                     "The rebus; several rebuses form one system over their common letters; - "
+                     "for standard input (a tab separates the rebuses of a line)")
+        ->required();
+  }
 
   CLI::App* compose = app.add_subcommand("compose", "Compose rebuses from a word");
   if (word == "compose") {
-    compose->footer(ComposeDescription());
-    AddCommonOptions(*compose, invocation, {true, "WORD", "The word, or - for standard input"});
-    AddComposeSolveOptions(*compose, invocation);
+    if (options) {
+      compose->footer(ComposeDescription());
+      AddCommonOptions(*compose, invocation, true);
+    }
+    compose->add_option("WORD", invocation.text, "The word, or - for standard input")->required();
+    if (options) AddComposeSolveOptions(*compose, invocation);
   }
 
   CLI::App* eval = app.add_subcommand("eval", "Evaluate an expression");
   if (word == "eval") {
-    eval->footer(EvalDescription() + "\n\n" + EvalFooter());
-    AddCommonOptions(*eval, invocation,
-                     {false, "EXPRESSION", "The expression, or - for standard input"});
+    if (options) {
+      eval->footer(EvalDescription() + "\n\n" + EvalFooter());
+      AddCommonOptions(*eval, invocation, false);
+    }
+    eval->add_option("EXPRESSION", invocation.text, "The expression, or - for standard input")
+        ->required();
   }
 
   try {
