@@ -22,7 +22,8 @@ class StopSignals {
   StopSignals(const StopSignals&) = delete;
   StopSignals& operator=(const StopSignals&) = delete;
 
-  // Starts the watcher unless it runs already; any thread may call it.
+  // Starts the watcher unless it runs already. Called from the main thread: when the watcher
+  // cannot start, the signals are unblocked there and end the process as any other would.
   void Watch();
 
   std::stop_token token() const { return source_.get_token(); }
