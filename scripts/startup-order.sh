@@ -4,12 +4,12 @@
 # execute, those of `solve a=a` first, for the linker to place side by side at the start of the
 # text. Run it when the start-up or a small solve changes a lot (a stale entry costs only a page
 # fault, and a name that no longer exists is ignored); it needs valgrind.
-# usage: sh scripts/startup-order.sh [BUILD_DIR]   (default build, the release preset's; the program
-#        is built there)
+# usage: sh scripts/startup-order.sh [BUILD_DIR]   (default build; configured as a release build
+#        when missing, and the program built there)
 set -eu
 cd "$(dirname "$0")/.."
 build=${1:-build}
-[ -f "$build/CMakeCache.txt" ] || cmake --preset release >/dev/null
+[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target tsifroslov-cli
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
