@@ -33,11 +33,6 @@ void CompiledRebus::DeferMantissas(bool deferred) {
   Mantissas();
   mantissas_deferred_ = deferred;
   mantissa_digits_ = digits_;
-  if (deferred) {
-    kept_occurrences_ = {};
-  } else {
-    kept_occurrences_ = plan_.occurrences;
-  }
 }
 
 void CompiledRebus::CatchUpMantissas() const {

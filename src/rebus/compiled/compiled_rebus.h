@@ -53,13 +53,14 @@ class CompiledRebus {
     const int delta = digit - digits_[letter];
     digits_[letter] = digit;
     changed_letters_ |= std::uint32_t{1} << letter;
+    // Each sum kept in memory makes the next change of a letter wait for this one: where the
+    // candidates read none, none is kept here (a rebus judged by values has no difference).
+    if (mantissas_deferred_) return;
     difference_ += plan_.difference.linear.weights[letter] * delta;
-    // Wrapping arithmetic is exact here: every mantissa ends up below 2^64. Each sum kept in
-    // memory makes the next change of a letter wait for this one: where the candidates read
-    // no mantissa, there are no occurrences to keep.
+    // Wrapping arithmetic is exact here: every mantissa ends up below 2^64.
     const auto wrapped_delta = static_cast<std::uint64_t>(static_cast<std::int64_t>(delta));
     std::uint64_t* mantissas = mantissas_.data();
-    for (const compiled::Occurrence& at : kept_occurrences_[letter]) {
+    for (const compiled::Occurrence& at : plan_.occurrences[letter]) {
       mantissas[at.number] += at.weight * wrapped_delta;
     }
   }
@@ -219,8 +220,6 @@ class CompiledRebus {
   mutable std::vector<std::uint64_t> mantissas_;
   bool mantissas_deferred_ = false;
   mutable std::array<int, kMaxLetters> mantissa_digits_{};
-  // What `Assign` updates: the plan's occurrences, none where the mantissas are deferred.
-  std::array<std::vector<compiled::Occurrence>, kMaxLetters> kept_occurrences_;
   std::int64_t difference_ = 0;  // the plan's linear difference at `digits_`
   std::optional<ExactEquality> exact_;
   // For kByValues: the block check by enclosures of the sides.
