@@ -53,10 +53,12 @@ class CompiledRebus {
     const int delta = digit - digits_[letter];
     digits_[letter] = digit;
     changed_letters_ |= std::uint32_t{1} << letter;
-    // Each sum kept in memory makes the next change of a letter wait for this one: where the
-    // candidates read none, none is kept here (a rebus judged by values has no difference).
+    // Each sum kept in memory makes the next change of a letter wait for this one, so only
+    // those that the candidates read are kept here.
     if (mantissas_deferred_) return;
-    difference_ += plan_.difference.linear.weights[letter] * delta;
+    if (plan_.strategy != Strategy::kByValues) {
+      difference_ += plan_.difference.linear.weights[letter] * delta;
+    }
     // Wrapping arithmetic is exact here: every mantissa ends up below 2^64.
     const auto wrapped_delta = static_cast<std::uint64_t>(static_cast<std::int64_t>(delta));
     std::uint64_t* mantissas = mantissas_.data();
