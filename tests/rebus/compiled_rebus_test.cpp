@@ -651,48 +651,5 @@ TEST(CompiledRebusTest, LowLetterCheckNeverRulesOutAHoldingCandidate) {
   EXPECT_GT(coverage.failing, 0);
 }
 
-// Where the bounds read every term from tables, `Assign` leaves the mantissas until something
-// reads them; the exact verdict switched on in the middle of a run, whose fraction comparison
-// reads them for every candidate, must start from those of the current digits.
-TEST(CompiledRebusTest, MantissasLeftByTheWalkAreCurrentWhenRead) {
-  std::mt19937 random(DifferentialRandomStart());
-  for (const std::string text :
-       {"a/b+c^d=e/f+g^h", "a,b^c/d+e=f/gh-i^(1/2)+j", "ab^c+d^e=fgh", "a^(1/2)+bc=d,e"}) {
-    SCOPED_TRACE(text);
-    const Rebus rebus(text);
-    std::optional<CompiledRebus> compiled =
-        CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
-    ASSERT_TRUE(compiled);
-    const std::vector<std::array<int, 10>> assignments = RandomAssignments(random, 200);
-    std::optional<CompiledRebus> exact;
-    std::array<int, 10> current{};
-    for (std::size_t i = 0; i < assignments.size(); ++i) {
-      // Only the lowest letters change most of the time, as in the walk.
-      const std::size_t changed = i % 4 == 0 ? rebus.letters.size() : 1 + i % 2;
-      for (std::size_t j = 0; j < changed; ++j) {
-        current[j] = assignments[i][j];
-        compiled->Assign(j, current[j]);
-        if (exact) exact->Assign(j, current[j]);
-      }
-      if (i == assignments.size() / 2) {
-        exact = *compiled;
-        exact->CompareExactly(ExactEquality(rebus.text, rebus.letters));
-      }
-      const std::string candidate = LiteralCandidate(rebus, current);
-      ASSERT_EQ(compiled->CandidateText(), candidate);
-      ASSERT_EQ(compiled->Holds(), IsEquality(candidate)) << candidate;
-      ASSERT_TRUE(SameBits(compiled->Sides(), LiteralSides(candidate, EnsureSharedEvaluator())))
-          << candidate;
-      if (exact) {
-        ASSERT_EQ(exact->Holds(), IsExactEquality(candidate, EnsureSharedEvaluator()))
-            << candidate << ", exact verdict";
-        ASSERT_TRUE(SameBits(exact->Sides(), LiteralSides(candidate, EnsureSharedEvaluator())))
-            << candidate << ", exact verdict";
-      }
-      ASSERT_EQ(compiled->CheckInvariants(), "");
-    }
-  }
-}
-
 }  // namespace
 }  // namespace tsifroslov

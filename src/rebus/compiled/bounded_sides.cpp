@@ -181,7 +181,6 @@ std::optional<BoundedSides> BoundedSides::Compile(const RebusPlan& plan) {
     }
     side.end_term = static_cast<int>(bounded.terms_.size());
   }
-  bounded.computed_letters_ = bounded.sides_[0].letters | bounded.sides_[1].letters;
   bounded.ChooseHotTerm();
   return bounded;
 }
@@ -274,6 +273,7 @@ void BoundedSides::Compute(const RebusPlan& plan, Side& side, const std::uint64_
     term.sum = sum;
   }
   side.value = sum;
+  side.computed = true;
 }
 
 }  // namespace tsifroslov::compiled

@@ -40,16 +40,14 @@ class BoundedSides {
   static std::optional<BoundedSides> Compile(const RebusPlan& plan);
 
   // Whether the candidate's sides are certainly apart (see above). `plan` is the one compiled
-  // from; `mantissas()` gives its tracked mantissas at these digits, asked for only where a
-  // term is computed (the walk may bring them up to date only then); `changed` has bit j set
-  // when letter j may have changed since the last call (all bits on the first call).
-  template <typename Mantissas>
-  bool SidesApart(const RebusPlan& plan, const Mantissas& mantissas,
+  // from, `mantissas` its tracked mantissas; `changed` has bit j set when letter j may have
+  // changed since the last call (all bits on the first call).
+  bool SidesApart(const RebusPlan& plan, const std::uint64_t* mantissas,
                   const std::array<int, kMaxLetters>& digits, std::uint32_t changed) {
     if (hot_term_ < 0) {
-      if ((changed & computed_letters_) != 0 || !computed_)
-        Bring(plan, mantissas(), digits, changed);
-      return Apart(Kept(sides_[0], digits), Kept(sides_[1], digits));
+      const exact::BoundedValue left = Current(plan, sides_[0], mantissas, digits, changed);
+      const exact::BoundedValue right = Current(plan, sides_[1], mantissas, digits, changed);
+      return Apart(left, right);
     }
     const bool hot_only = (changed & window_letters_) == 0;
     if (hot_only && window_open_) {
@@ -69,15 +67,14 @@ class BoundedSides {
     return Apart(sides[0], sides[1]);
   }
 
-  // Both sides' values at these digits, the arguments as for `SidesApart`.
-  template <typename Mantissas>
-  std::array<exact::BoundedValue, 2> Values(const RebusPlan& plan, const Mantissas& mantissas,
+  // Both sides' values at these digits, `changed` as for `SidesApart`.
+  std::array<exact::BoundedValue, 2> Values(const RebusPlan& plan, const std::uint64_t* mantissas,
                                             const std::array<int, kMaxLetters>& digits,
                                             std::uint32_t changed) {
     changed |= std::exchange(pending_, 0);
     if ((changed & window_letters_) != 0) window_open_ = false;
-    if ((changed & computed_letters_) != 0 || !computed_) Bring(plan, mantissas(), digits, changed);
-    return {Kept(sides_[0], digits), Kept(sides_[1], digits)};
+    const exact::BoundedValue left = Current(plan, sides_[0], mantissas, digits, changed);
+    return {left, Current(plan, sides_[1], mantissas, digits, changed)};
   }
 
   // Whether every term with letters is read from a table of its values: a few nanoseconds a
@@ -113,7 +110,8 @@ class BoundedSides {
     int first_term = 0;
     int end_term = 0;
     std::uint32_t letters = 0;  // of all its terms
-    exact::BoundedValue value;  // that of the current candidate once computed (unless linear)
+    bool computed = false;      // `value` is that of the current candidate (unless linear)
+    exact::BoundedValue value;
   };
 
   static bool Apart(exact::BoundedValue left, exact::BoundedValue right) {
@@ -131,18 +129,15 @@ class BoundedSides {
   static exact::BoundedValue Kept(const Side& side, const std::array<int, kMaxLetters>& digits) {
     return side.linear ? LinearValue(side, digits) : side.value;
   }
-  // The sides' kept values brought up to date (a linear side keeps none).
-  void Bring(const RebusPlan& plan, const std::uint64_t* mantissas,
-             const std::array<int, kMaxLetters>& digits, std::uint32_t changed) {
-    for (Side& side : sides_) {
-      if (side.linear) continue;
-      if (!computed_) {
-        Compute(plan, side, mantissas, digits);
-      } else if ((side.letters & changed) != 0) {
-        Update(plan, side, mantissas, digits, changed);
-      }
+  exact::BoundedValue Current(const RebusPlan& plan, Side& side, const std::uint64_t* mantissas,
+                              const std::array<int, kMaxLetters>& digits, std::uint32_t changed) {
+    if (side.linear) return LinearValue(side, digits);
+    if (!side.computed) {
+      Compute(plan, side, mantissas, digits);
+    } else if ((side.letters & changed) != 0) {
+      Update(plan, side, mantissas, digits, changed);
     }
-    computed_ = true;
+    return side.value;
   }
 
   static std::size_t TableIndex(const Term& term, const std::array<int, kMaxLetters>& digits) {
@@ -198,8 +193,6 @@ class BoundedSides {
 
   std::vector<Term> terms_;
   std::array<Side, 2> sides_;
-  bool computed_ = false;               // the kept values are those of the last digits seen
-  std::uint32_t computed_letters_ = 0;  // the letters of the sides that are not linear
   bool tabulated_ = true;
   // The hot term: the tabulated term that holds letter 0, which the walk changes with every
   // candidate, where no other term and no linear side holds that letter; -1 where there is

@@ -26,26 +26,6 @@ CompiledRebus::CompiledRebus(compiled::RebusPlan plan, std::size_t letter_count)
   for (const compiled::Number& number : plan_.shape.numbers) {
     mantissas_.push_back(number.written_mantissa);
   }
-  DeferMantissas(bounds_first_);
-}
-
-void CompiledRebus::DeferMantissas(bool deferred) {
-  Mantissas();
-  mantissas_deferred_ = deferred;
-  mantissa_digits_ = digits_;
-}
-
-void CompiledRebus::CatchUpMantissas() const {
-  for (std::size_t j = 0; j < kMaxLetters; ++j) {
-    const int delta = digits_[j] - mantissa_digits_[j];
-    if (delta == 0) continue;
-    // As in `Assign`.
-    const auto wrapped_delta = static_cast<std::uint64_t>(static_cast<std::int64_t>(delta));
-    for (const compiled::Occurrence& at : plan_.occurrences[j]) {
-      mantissas_[static_cast<std::size_t>(at.number)] += at.weight * wrapped_delta;
-    }
-    mantissa_digits_[j] = digits_[j];
-  }
 }
 
 void CompiledRebus::CompareExactly(ExactEquality exact) {
@@ -54,8 +34,6 @@ void CompiledRebus::CompareExactly(ExactEquality exact) {
     kernel_ = compiled::FractionKernel::Compile(plan_);
     if (!kernel_) precheck_ = compiled::FractionPrecheck::Compile(plan_);
   }
-  // The kernel reads the mantissas of every candidate.
-  if (kernel_) DeferMantissas(false);
   changed_letters_ = ~std::uint32_t{0};
   unseen_by_precheck_ = ~std::uint32_t{0};
   exact_ = std::move(exact);
@@ -69,7 +47,7 @@ bool CompiledRebus::HoldsByValues() const {
   if (!kernel_) {
     // `Holds` has looked at the bounds already where they come first.
     if (precheck_ &&
-        precheck_->SidesDiffer(Mantissas(), digits_, std::exchange(unseen_by_precheck_, 0))) {
+        precheck_->SidesDiffer(mantissas_.data(), digits_, std::exchange(unseen_by_precheck_, 0))) {
       return false;
     }
     if (!bounds_first_ && bounded_ && BoundsApart()) return false;
@@ -86,7 +64,7 @@ std::optional<std::array<exact::BoundedValue, 2>> CompiledRebus::BoundedSideValu
   // kernel the bounds keep no record of the changes (`Holds` never looks at them), so every
   // term is computed again.
   const std::uint32_t changed = kernel_ ? ~std::uint32_t{0} : changed_letters_ | unseen_by_bounds_;
-  return bounded_->Values(plan_, MantissaReader{*this}, digits_, changed);
+  return bounded_->Values(plan_, mantissas_.data(), digits_, changed);
 }
 
 std::int64_t CompiledRebus::ProductDifference() const {
@@ -103,7 +81,8 @@ bool CompiledRebus::ResidueMayVanish(std::size_t count) const {
   const int residue_digits = plan_.difference.low_residue_digits[count];
   if (residue_digits == 0) return true;
   if (plan_.difference.flat) {
-    return compiled::FlatResidueMayVanish(*plan_.difference.flat, Mantissas(), residue_digits);
+    return compiled::FlatResidueMayVanish(*plan_.difference.flat, mantissas_.data(),
+                                          residue_digits);
   }
   return Evaluation().ResidueMayVanish(plan_.left.root, plan_.right.root, residue_digits);
 }

@@ -35,8 +35,7 @@ namespace tsifroslov {
 //
 // The object holds the plan, which never changes, and the current candidate: the digits, the
 // mantissas of the tracked numbers and the kept difference. The walk changes one letter at a
-// time. Where the bounds read every term's value from tables, the walk's candidates read no
-// mantissa: they are then brought up to date only when something reads them.
+// time.
 class CompiledRebus {
  public:
   static constexpr std::size_t kMaxLetters = compiled::kMaxLetters;
@@ -53,12 +52,7 @@ class CompiledRebus {
     const int delta = digit - digits_[letter];
     digits_[letter] = digit;
     changed_letters_ |= std::uint32_t{1} << letter;
-    // Each sum kept in memory makes the next change of a letter wait for this one, so only
-    // those that the candidates read are kept here.
-    if (mantissas_deferred_) return;
-    if (plan_.strategy != Strategy::kByValues) {
-      difference_ += plan_.difference.linear.weights[letter] * delta;
-    }
+    difference_ += plan_.difference.linear.weights[letter] * delta;
     // Wrapping arithmetic is exact here: every mantissa ends up below 2^64.
     const auto wrapped_delta = static_cast<std::uint64_t>(static_cast<std::int64_t>(delta));
     std::uint64_t* mantissas = mantissas_.data();
@@ -101,7 +95,7 @@ class CompiledRebus {
       // Inline too: where every term is read from a table, this tells nearly every candidate.
       const std::uint32_t changed = std::exchange(changed_letters_, 0);
       unseen_by_precheck_ |= changed;
-      if (bounded_->SidesApart(plan_, MantissaReader{*this}, digits_,
+      if (bounded_->SidesApart(plan_, mantissas_.data(), digits_,
                                std::exchange(unseen_by_bounds_, 0) | changed)) {
         return false;
       }
@@ -129,13 +123,13 @@ class CompiledRebus {
     // Where the sides are compared unchecked, a candidate costs a few nanoseconds, less than the
     // enclosures save: every candidate is tried.
     if (kernel_) return true;
-    return intervals_.MayHold(plan_, count, digits_, Mantissas());
+    return intervals_.MayHold(plan_, count, digits_, mantissas_.data());
   }
 
   // Both sides' enclosures over the block of `count` low letters (see `MayHoldWithLowLetters`),
   // for a rebus whose sides are computed by values; for tests.
   compiled::SideIntervals::Sides EncloseSidesWithLowLetters(std::size_t count) const {
-    return intervals_.Enclose(plan_, count, digits_, Mantissas());
+    return intervals_.Enclose(plan_, count, digits_, mantissas_.data());
   }
 
   // True when one of the sides fails for every candidate, so no candidate can ever hold.
@@ -171,33 +165,18 @@ class CompiledRebus {
 
   CompiledRebus(compiled::RebusPlan plan, std::size_t letter_count);
 
-  // The tracked mantissas at the current digits. Where the bounds look first at tables of the
-  // terms' values, the walk's candidates read no mantissa, so `Assign` leaves them and they are
-  // brought up to date here when something reads them.
-  const std::uint64_t* Mantissas() const {
-    if (mantissas_deferred_) CatchUpMantissas();
-    return mantissas_.data();
-  }
-  struct MantissaReader {
-    const CompiledRebus& rebus;
-    const std::uint64_t* operator()() const { return rebus.Mantissas(); }
-  };
-  void CatchUpMantissas() const;
-  // From now on `Assign` keeps the mantissas, or leaves them to `Mantissas`.
-  void DeferMantissas(bool deferred);
-  // Whether the two sides' values make the equation hold: exactly, or as `IsEquality` compares
-  // them.
+  // Whether two sides' values make the equation hold: exactly, or as `IsEquality` compares them.
   bool SideValuesHold(double left, double right) const {
     return exact_ ? exact_->Holds(left, right, digits_) : left == right;
   }
 
   compiled::CandidateEvaluation Evaluation() const {
-    return {plan_.shape, plan_.integer_sums, Mantissas(), digits_};
+    return {plan_.shape, plan_.integer_sums, mantissas_.data(), digits_};
   }
   // The verdict where the kernel, or the bounds looked at first, found nothing.
   bool HoldsByValues() const;
   bool BoundsApart() const {
-    return bounded_->SidesApart(plan_, MantissaReader{*this}, digits_,
+    return bounded_->SidesApart(plan_, mantissas_.data(), digits_,
                                 std::exchange(unseen_by_bounds_, 0));
   }
   // Left minus right with the products, for kProductDifference.
@@ -218,11 +197,8 @@ class CompiledRebus {
   compiled::RebusPlan plan_;
   // The current candidate.
   std::array<int, kMaxLetters> digits_{};
-  // By number: its digits as one whole number, at `mantissa_digits_` where deferred.
-  mutable std::vector<std::uint64_t> mantissas_;
-  bool mantissas_deferred_ = false;
-  mutable std::array<int, kMaxLetters> mantissa_digits_{};
-  std::int64_t difference_ = 0;  // the plan's linear difference at `digits_`
+  std::vector<std::uint64_t> mantissas_;  // by number: its digits as one whole number
+  std::int64_t difference_ = 0;           // the plan's linear difference at `digits_`
   std::optional<ExactEquality> exact_;
   // For kByValues: the block check by enclosures of the sides.
   compiled::SideIntervals intervals_;

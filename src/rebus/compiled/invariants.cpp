@@ -227,7 +227,6 @@ std::string CompiledRebus::CheckInvariants() const {
   // The indices first: the later checks follow them.
   std::string broken = CheckArena(plan_.shape);
   if (broken.empty()) broken = CheckPlanIndices(plan_, mantissas_.size());
-  Mantissas();  // deferred ones are brought up to date, as for any reader
   if (broken.empty()) broken = CheckMantissas(plan_, mantissas_, digits_);
   if (broken.empty() && difference_ != plan_.difference.linear.ValueAt(digits_)) {
     broken = "the kept difference is " + std::to_string(difference_) + ", its linear form gives " +
