@@ -174,7 +174,12 @@ TEST(BoundedSidesTest, NearlyEqualSidesKeepTheLiteralVerdicts) {
       "0,0a^(1/2)=0,b",  // perfect squares of decimals: rational, equal exactly
       "a,b^(1/2)=c,d",
       "(ab,0c-ab)^(1/2)=0,d",  // a base far off in its last places: 0,04^(1/2) is 0,2
-      "a,b+c,d=e,f",           // 0,1+0,2 and 0,3: equal exactly, not as doubles
+      // The term with letter 0 beside one far off in its last places (by 0,1 or so), while
+      // its letters alone change: a,b + e/10 = f,g holds exactly.
+      "a,b+(cd,00000000000000e-cd)*10000000000000=f,g",
+      "a,b=f,g-(cd,00000000000000e-cd)*10000000000000",
+      "1/3+a,b-1/3=(cd,00000000000000e-cd)*10000000000000+f,g",
+      "a,b+c,d=e,f",  // 0,1+0,2 and 0,3: equal exactly, not as doubles
       "a,b*c=d,e",
       "a/b+c/d=e/f",  // rational sides, bounds for inexact quotients
       "1/a+1/b=1/c",

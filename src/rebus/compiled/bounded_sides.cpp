@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -180,7 +181,76 @@ std::optional<BoundedSides> BoundedSides::Compile(const RebusPlan& plan) {
     }
     side.end_term = static_cast<int>(bounded.terms_.size());
   }
+  bounded.ChooseHotTerm();
   return bounded;
+}
+
+void BoundedSides::ChooseHotTerm() {
+  constexpr std::uint32_t kLetterZero = 1;
+  std::uint32_t others = 0;
+  int hot = -1;
+  for (int t = 0; t < static_cast<int>(terms_.size()); ++t) {
+    const Term& term = At(terms_, t);
+    if (hot < 0 && term.tabulated && (term.letters & kLetterZero) != 0) {
+      hot = t;
+    } else {
+      others |= term.letters;
+    }
+  }
+  for (const Side& side : sides_) {
+    if (!side.linear) continue;
+    for (std::size_t j = 0; j < kMaxLetters; ++j) {
+      if (side.form.weights[j] != 0) others |= std::uint32_t{1} << j;
+    }
+  }
+  if (hot < 0 || (others & kLetterZero) != 0) return;
+  hot_side_ = hot < sides_[0].end_term ? 0 : 1;
+  const Side& side = At(sides_, hot_side_);
+  // The window's margin counts the side's additions; see `OpenWindow`.
+  if (side.end_term - side.first_term > kMostWindowTerms) return;
+  hot_term_ = hot;
+  window_letters_ = others;
+}
+
+// Why a hot value outside the window tells the sides apart. Let the hot side have n terms, the
+// hot one with the exact value h and the evaluator's double h', the others with the kept values
+// c_j and bounds r_j, the other side with the kept value o and bound q: every exact value lies
+// within its bound of the kept double, every evaluator's double within twice its bound (it lies
+// within the bound of the exact value, as the kept double does). With the target
+// T = o - sum c_j (exactly):
+// - The exact sides meet only where h = O - sum C_j, so |h - T| <= q + sum r_j.
+// - The evaluator adds the terms one after another, 0 plus the first being exact; each of the
+//   other n - 1 additions errs by at most u = 2^-53 + 2^-64 of its result plus 2^-1075. Its
+//   sides meet only where h' = O' - sum C'_j - E, E the sum of those errors, so
+//   |h' - T| <= 2 (q + sum r_j) + D, D the sum of their magnitudes. With
+//   Q = |o| + 2 q + sum (|c_j| + 2 r_j), |h'| <= Q + D and every partial sum is at most
+//   2 Q + 2 D in magnitude, so D <= (n - 1) (u (2 Q + 2 D) + 2^-1075), which for n up to
+//   kMostWindowTerms gives D <= (n - 1) (kRelative Q + kAbsolute).
+// Computing T in doubles errs by less than n kRelative Q. So with
+// M = 2 (q + sum r_j) + (2 n - 1) (kRelative Q + kAbsolute), computed in doubles and widened by
+// kSlack for their roundings (at most n + 6 of 2^-53 each), the sides can meet under either
+// verdict only where |v - T| <= 2 b + M, v and b the hot term's kept value and bound: h lies
+// within b of v, h' within 2 b. A bound that is infinite or not a number makes the comparison
+// false, so it says nothing, as in `SidesApart`'s own comparison.
+void BoundedSides::OpenWindow(const std::array<int, kMaxLetters>& digits) {
+  if (hot_term_ < 0) return;
+  const Side& side = At(sides_, hot_side_);
+  const exact::BoundedValue other = Kept(At(sides_, 1 - hot_side_), digits);
+  double rest = 0;
+  double spread = other.bound;
+  double size = std::fabs(other.value) + 2 * other.bound;
+  for (int t = side.first_term; t < side.end_term; ++t) {
+    if (t == hot_term_) continue;
+    const BoundedValue& value = At(terms_, t).value;
+    rest += value.value;
+    spread += value.bound;
+    size += std::fabs(value.value) + 2 * value.bound;
+  }
+  const auto additions = static_cast<double>(2 * (side.end_term - side.first_term) - 1);
+  window_target_ = other.value - rest;
+  window_margin_ =
+      (2 * spread + additions * (exact::kRelative * size + exact::kAbsolute)) * exact::kSlack;
+  window_open_ = true;
 }
 
 BoundedValue BoundedSides::Approximate(const Term& term, const RebusPlan& plan,
@@ -194,7 +264,9 @@ void BoundedSides::Compute(const RebusPlan& plan, Side& side, const std::uint64_
   for (int t = side.first_term; t < side.end_term; ++t) {
     Term& term = At(terms_, t);
     // Laid out at first use: a run that judges few candidates (a search) need not pay for it.
-    if (term.tabulated && term.table.empty()) term.table.assign(term.table_size, {0, -1});
+    if (term.tabulated && term.table.empty()) {
+      term.table.assign(term.table_size, {0, std::numeric_limits<double>::quiet_NaN()});
+    }
     term.value = TermValue(term, plan, mantissas, digits);
     // As in `Update`.
     sum = t == side.first_term ? term.value : exact::Add(sum, term.value);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "rebus/compiled/integer_plan.h"
@@ -28,7 +29,10 @@ namespace tsifroslov::compiled {
 // exponential in extended precision and the exact verdict's integer roots.
 //
 // The value of a term of each side is kept between candidates and recomputed only when one of
-// its letters changed, as in the fraction pre-check.
+// its letters changed, as in the fraction pre-check. While only the letters of the hot term (the
+// one with letter 0) change, which is nearly every candidate of a walk, the kept values of
+// everything else give a window that the hot term's value must reach for the sides to meet; a
+// value read from its table outside the window tells the candidate apart with no sum at all.
 class BoundedSides {
  public:
   // Nothing where a side holds a number of more than 19 digits, whose mantissa the walk does
@@ -40,28 +44,49 @@ class BoundedSides {
   // changed since the last call (all bits on the first call).
   bool SidesApart(const RebusPlan& plan, const std::uint64_t* mantissas,
                   const std::array<int, kMaxLetters>& digits, std::uint32_t changed) {
+    if (hot_term_ < 0) {
+      const exact::BoundedValue left = Current(plan, sides_[0], mantissas, digits, changed);
+      const exact::BoundedValue right = Current(plan, sides_[1], mantissas, digits, changed);
+      return Apart(left, right);
+    }
+    const bool hot_only = (changed & window_letters_) == 0;
+    if (hot_only && window_open_) {
+      // Nearly every candidate of a walk: only the hot term changed, and its value alone, read
+      // from its table, tells whether the sides can meet.
+      pending_ |= changed;
+      const exact::BoundedValue hot = HotEntry(digits);
+      if (std::fabs(hot.value - window_target_) >
+          (2 * hot.bound + window_margin_) * exact::kSlack) {
+        return true;
+      }
+      changed = 0;
+    }
+    const std::array<exact::BoundedValue, 2> sides = Values(plan, mantissas, digits, changed);
+    if (hot_only && !window_open_) [[unlikely]]
+      OpenWindow(digits);
+    return Apart(sides[0], sides[1]);
+  }
+
+  // Both sides' values at these digits, `changed` as for `SidesApart`.
+  std::array<exact::BoundedValue, 2> Values(const RebusPlan& plan, const std::uint64_t* mantissas,
+                                            const std::array<int, kMaxLetters>& digits,
+                                            std::uint32_t changed) {
+    changed |= std::exchange(pending_, 0);
+    if ((changed & window_letters_) != 0) window_open_ = false;
     const exact::BoundedValue left = Current(plan, sides_[0], mantissas, digits, changed);
-    const exact::BoundedValue right = Current(plan, sides_[1], mantissas, digits, changed);
-    // Each double is within its bound of the exact value, and so is the evaluator's: beyond
-    // twice the bounds neither pair can meet. Computing the distance and the bounds in doubles
-    // errs by far less than kSlack. Written so that a bound that is not a number says nothing.
-    const double reach = 2 * (left.bound + right.bound) * exact::kSlack;
-    return std::fabs(left.value - right.value) > reach;
+    return {left, Current(plan, sides_[1], mantissas, digits, changed)};
   }
 
   // Whether every term with letters is read from a table of its values: a few nanoseconds a
   // candidate, less than the fraction pre-check.
   bool Tabulated() const { return tabulated_; }
 
-  // Both sides' values as the last `SidesApart` found them, at these digits.
-  std::array<exact::BoundedValue, 2> Values(const std::array<int, kMaxLetters>& digits) const {
-    return {Kept(sides_[0], digits), Kept(sides_[1], digits)};
-  }
-
  private:
   // A term's value depends on its letters' digits alone; with few letters every value is kept
   // once it has been computed, by digits, units first.
   static constexpr int kTabulatedLetters = 4;
+  // At most this many terms on the hot term's side, for the window's margin (see `OpenWindow`).
+  static constexpr int kMostWindowTerms = 1000;
 
   struct Term {
     Range range;
@@ -71,8 +96,8 @@ class BoundedSides {
     exact::BoundedValue value;
     exact::BoundedValue sum;
     // With at most kTabulatedLetters letters: those letters with their places in the index,
-    // and the values by index, a negative bound where not computed yet (empty until its side is
-    // first computed).
+    // and the values by index, a bound that is not a number where not computed yet (empty until
+    // its side is first computed).
     bool tabulated = false;
     std::array<int, kTabulatedLetters> index_letters{};
     std::array<std::size_t, kTabulatedLetters> index_places{};
@@ -89,6 +114,13 @@ class BoundedSides {
     exact::BoundedValue value;
   };
 
+  static bool Apart(exact::BoundedValue left, exact::BoundedValue right) {
+    // Each double is within its bound of the exact value, and so is the evaluator's: beyond
+    // twice the bounds neither pair can meet. Computing the distance and the bounds in doubles
+    // errs by far less than kSlack. Written so that a bound that is not a number says nothing.
+    const double reach = 2 * (left.bound + right.bound) * exact::kSlack;
+    return std::fabs(left.value - right.value) > reach;
+  }
   static exact::BoundedValue LinearValue(const Side& side,
                                          const std::array<int, kMaxLetters>& digits) {
     // Below 2^53 the double of the exact integer is the side's exact value and its double.
@@ -108,21 +140,33 @@ class BoundedSides {
     return side.value;
   }
 
-  // The term's value for the current candidate: from its table where it has one.
-  static exact::BoundedValue TermValue(Term& term, const RebusPlan& plan,
-                                       const std::uint64_t* mantissas,
-                                       const std::array<int, kMaxLetters>& digits) {
-    if (!term.tabulated) return Approximate(term, plan, mantissas);
+  static std::size_t TableIndex(const Term& term, const std::array<int, kMaxLetters>& digits) {
     std::size_t index = 0;
     for (std::size_t k = 0; k < kTabulatedLetters; ++k) {
       index += term.index_places[k] *
                static_cast<std::size_t>(digits[static_cast<std::size_t>(term.index_letters[k])]);
     }
-    exact::BoundedValue& entry = term.table[index];
-    if (entry.bound < 0) [[unlikely]]
+    return index;
+  }
+  // The term's value for the current candidate: from its table where it has one.
+  static exact::BoundedValue TermValue(Term& term, const RebusPlan& plan,
+                                       const std::uint64_t* mantissas,
+                                       const std::array<int, kMaxLetters>& digits) {
+    if (!term.tabulated) return Approximate(term, plan, mantissas);
+    exact::BoundedValue& entry = term.table[TableIndex(term, digits)];
+    if (!(entry.bound >= 0)) [[unlikely]]
       entry = Approximate(term, plan, mantissas);
     return entry;
   }
+  // The hot term's table entry at these digits, as it stands: its bound is not a number where
+  // it has not been computed yet, which tells nothing apart.
+  exact::BoundedValue HotEntry(const std::array<int, kMaxLetters>& digits) const {
+    const Term& hot = terms_[static_cast<std::size_t>(hot_term_)];
+    return hot.table[TableIndex(hot, digits)];
+  }
+  // Sets the window from the kept values, which `Values` has just brought up to date.
+  void OpenWindow(const std::array<int, kMaxLetters>& digits);
+  void ChooseHotTerm();
   static exact::BoundedValue Approximate(const Term& term, const RebusPlan& plan,
                                          const std::uint64_t* mantissas);
   // Every term of the side from scratch, its tables laid out where still empty.
@@ -150,6 +194,18 @@ class BoundedSides {
   std::vector<Term> terms_;
   std::array<Side, 2> sides_;
   bool tabulated_ = true;
+  // The hot term: the tabulated term that holds letter 0, which the walk changes with every
+  // candidate, where no other term and no linear side holds that letter; -1 where there is
+  // none. `window_letters_` are the letters of everything else (all letters where there is no
+  // hot term): while none of them changes, the window stays valid.
+  int hot_term_ = -1;
+  int hot_side_ = 0;
+  std::uint32_t window_letters_ = ~std::uint32_t{0};
+  bool window_open_ = false;
+  double window_target_ = 0;
+  double window_margin_ = 0;
+  // The hot letters that changed since the kept values were last brought up to date.
+  std::uint32_t pending_ = 0;
 };
 
 }  // namespace tsifroslov::compiled

@@ -64,8 +64,7 @@ std::optional<std::array<exact::BoundedValue, 2>> CompiledRebus::BoundedSideValu
   // kernel the bounds keep no record of the changes (`Holds` never looks at them), so every
   // term is computed again.
   const std::uint32_t changed = kernel_ ? ~std::uint32_t{0} : changed_letters_ | unseen_by_bounds_;
-  bounded_->SidesApart(plan_, mantissas_.data(), digits_, changed);
-  return bounded_->Values(digits_);
+  return bounded_->Values(plan_, mantissas_.data(), digits_, changed);
 }
 
 std::int64_t CompiledRebus::ProductDifference() const {
