@@ -198,8 +198,9 @@ void WindowPartsTest::uncaughtFailureShowsErrorBoxAndLoopGoesOn() {
 
 namespace {
 
-// The lines a compose run lists, in order.
-class ComposedLineList : public ComposerOutput {
+// The lines a compose or solve run lists, in order.
+template <typename Output>
+class LineList : public Output {
  public:
   std::vector<std::string> lines;
 
@@ -211,7 +212,7 @@ class ComposedLineList : public ComposerOutput {
 void WindowPartsTest::rowsWriteBackTheLinesOfTheirRun() {
   // Composed rows: every line of a real run, in two batches as the window takes them.
   const std::string word = "АБВГ=Д";
-  ComposedLineList run;
+  LineList<ComposerOutput> run;
   ComposeRebuses(word, run);
   QVERIFY(run.lines.size() > 100);
   const auto codec = std::make_shared<ComposedRowCodec>(word);
@@ -276,18 +277,6 @@ void WindowPartsTest::rowsKeepOtherLinesAsText() {
   QCOMPARE(rows.Line(0), std::string("again"));
 }
 
-namespace {
-
-// The lines a solve run lists, in order.
-class SolutionLineList : public SolverOutput {
- public:
-  std::vector<std::string> lines;
-
-  void AddResult(const std::string& text) override { lines.push_back(text); }
-};
-
-}  // namespace
-
 void WindowPartsTest::solveRunHandsItsLinesOverAsCounters_data() {
   QTest::addColumn<QByteArray>("rebus");
   QTest::addColumn<bool>("lead_nil");
@@ -306,7 +295,7 @@ void WindowPartsTest::solveRunHandsItsLinesOverAsCounters() {
   QFETCH(QByteArray, rebus);
   QFETCH(bool, lead_nil);
   const std::string text = rebus.toStdString();
-  SolutionLineList listed;
+  LineList<SolverOutput> listed;
   SolveRebus(text, lead_nil, EnsureSharedEvaluator(), listed);
   QVERIFY(!listed.lines.empty());
 
