@@ -143,9 +143,10 @@ class Approximation {
 
 }  // namespace
 
-std::optional<BoundedSides> BoundedSides::Compile(const RebusPlan& plan) {
+std::optional<BoundedSides> BoundedSides::Compile(const RebusPlan& plan, std::size_t letter_count) {
   if (plan.strategy != Strategy::kByValues) return std::nullopt;
   BoundedSides bounded;
+  bounded.letter_count_ = letter_count;
   for (int s = 0; s < 2; ++s) {
     const SidePlan& side_plan = s == 0 ? plan.left : plan.right;
     Side& side = At(bounded.sides_, s);
@@ -182,6 +183,7 @@ std::optional<BoundedSides> BoundedSides::Compile(const RebusPlan& plan) {
     side.end_term = static_cast<int>(bounded.terms_.size());
   }
   bounded.ChooseHotTerm();
+  bounded.LayOutBlockRanges();
   return bounded;
 }
 

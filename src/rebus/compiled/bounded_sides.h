@@ -3,7 +3,9 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -36,8 +38,8 @@ namespace tsifroslov::compiled {
 class BoundedSides {
  public:
   // Nothing where a side holds a number of more than 19 digits, whose mantissa the walk does
-  // not keep.
-  static std::optional<BoundedSides> Compile(const RebusPlan& plan);
+  // not keep. The rebus has `letter_count` letters.
+  static std::optional<BoundedSides> Compile(const RebusPlan& plan, std::size_t letter_count);
 
   // Whether the candidate's sides are certainly apart (see above). `plan` is the one compiled
   // from, `mantissas` its tracked mantissas; `changed` has bit j set when letter j may have
@@ -77,6 +79,22 @@ class BoundedSides {
     return {left, Current(plan, sides_[1], mantissas, digits, changed)};
   }
 
+  // Whether `BlockApart` can look at blocks of `count` low letters: where they are all in the
+  // hot term, so that the window is the same for the whole block.
+  bool ChecksBlocks(std::size_t count) const {
+    return count < block_ranges_.size() && block_ranges_[count].applies;
+  }
+  // Whether no candidate of the walk's block of the `count` low letters can hold: they take
+  // distinct digits among those that the other letters do not hold, and every value that the
+  // hot term takes over them lies outside the window; false where it cannot tell. Only where
+  // `ChecksBlocks(count)`; `changed` as for `SidesApart`.
+  bool BlockApart(const RebusPlan& plan, const std::uint64_t* mantissas,
+                  const std::array<int, kMaxLetters>& digits, std::uint32_t changed,
+                  std::size_t count);
+
+  // The most low letters of a block check.
+  static constexpr std::size_t kMostBlockLetters = 4;
+
   // Whether every term with letters is read from a table of its values: a few nanoseconds a
   // candidate, less than the fraction pre-check.
   bool Tabulated() const { return tabulated_; }
@@ -103,6 +121,23 @@ class BoundedSides {
     std::array<std::size_t, kTabulatedLetters> index_places{};
     std::size_t table_size = 0;
     std::vector<exact::BoundedValue> table;
+  };
+  // One candidate of a block: the hot term's value v with its bound b, as v - 2 b and v + 2 b
+  // in doubles.
+  struct BlockCandidate {
+    double least = 0;
+    double most = 0;
+  };
+  // The blocks of one number of low letters, by the digits of the hot term's other letters and
+  // the set of free digits: each block's candidates by `least`, and how far the roundings of
+  // `least` and `most` may reach (not a number where the block is not laid out yet).
+  struct BlockRanges {
+    bool applies = false;
+    std::size_t free_sets = 0;   // of the size that the walk's blocks have
+    std::size_t highs = 0;       // digits of the hot letters above the block
+    std::size_t candidates = 0;  // of each block
+    std::vector<double> roundings;
+    std::vector<BlockCandidate> by_block;  // laid out at first use, as `roundings`
   };
   struct Side {
     bool linear = false;  // the value is `form` at the digits, an exact integer below 2^53
@@ -166,6 +201,11 @@ class BoundedSides {
   }
   // Sets the window from the kept values, which `Values` has just brought up to date.
   void OpenWindow(const std::array<int, kMaxLetters>& digits);
+  void LayOutBlockRanges();
+  // Lays out the candidates of block `block`, their table entries computed where still missing.
+  void LayOutBlock(const RebusPlan& plan, const std::uint64_t* mantissas,
+                   const std::array<int, kMaxLetters>& digits, std::size_t count, unsigned free,
+                   std::size_t block);
   void ChooseHotTerm();
   static exact::BoundedValue Approximate(const Term& term, const RebusPlan& plan,
                                          const std::uint64_t* mantissas);
@@ -206,6 +246,12 @@ class BoundedSides {
   double window_margin_ = 0;
   // The hot letters that changed since the kept values were last brought up to date.
   std::uint32_t pending_ = 0;
+  std::size_t letter_count_ = 0;
+  int hot_letters_ = 0;  // of the hot term
+  // By number of low letters (index 0 unused): where the hot term has a block check.
+  std::array<BlockRanges, kMostBlockLetters + 1> block_ranges_;
+  // The mantissas of a block's candidate whose hot entry is computed for its range.
+  std::vector<std::uint64_t> scratch_mantissas_;
 };
 
 }  // namespace tsifroslov::compiled

@@ -19,7 +19,7 @@ CompiledRebus::CompiledRebus(compiled::RebusPlan plan, std::size_t letter_count)
     : plan_(std::move(plan)), difference_(plan_.difference.linear.constant) {
   if (plan_.strategy == Strategy::kByValues) {
     intervals_ = compiled::SideIntervals(plan_, letter_count);
-    bounded_ = compiled::BoundedSides::Compile(plan_);
+    bounded_ = compiled::BoundedSides::Compile(plan_, letter_count);
     bounds_first_ = bounded_ && bounded_->Tabulated();
   }
   mantissas_.reserve(plan_.shape.numbers.size());

@@ -123,6 +123,8 @@ class CompiledRebus {
     // Where the sides are compared unchecked, a candidate costs a few nanoseconds, less than the
     // enclosures save: every candidate is tried.
     if (kernel_) return true;
+    // Where the bounds come first, the hot term's window usually rules the block out at once.
+    if (bounds_first_ && bounded_->ChecksBlocks(count) && HotBlockApart(count)) return false;
     return intervals_.MayHold(plan_, count, digits_, mantissas_.data());
   }
 
@@ -175,6 +177,13 @@ class CompiledRebus {
   }
   // The verdict where the kernel, or the bounds looked at first, found nothing.
   bool HoldsByValues() const;
+  // The bounds' block check, which takes over the changes as `Holds` does.
+  bool HotBlockApart(std::size_t count) const {
+    const std::uint32_t changed = std::exchange(changed_letters_, 0);
+    unseen_by_precheck_ |= changed;
+    return bounded_->BlockApart(plan_, mantissas_.data(), digits_,
+                                std::exchange(unseen_by_bounds_, 0) | changed, count);
+  }
   bool BoundsApart() const {
     return bounded_->SidesApart(plan_, mantissas_.data(), digits_,
                                 std::exchange(unseen_by_bounds_, 0));

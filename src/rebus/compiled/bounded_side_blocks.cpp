@@ -1,0 +1,158 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The bounded sides' check of a whole block of the walk by the hot term's window.
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+#include "rebus/compiled/bounded_sides.h"
+#include "rebus/powers_of_ten.h"
+
+namespace tsifroslov::compiled {
+
+namespace {
+
+using exact::BoundedValue;
+
+constexpr unsigned kAllDigits = (1u << 10) - 1;
+constexpr auto kPowersOfTen = PowersOfTen<std::size_t, BoundedSides::kMostBlockLetters + 1>();
+// Beyond this many candidates in all the blocks cost more memory than they save time.
+constexpr std::size_t kMostBlockCandidates = std::size_t{1} << 16;
+
+// The place of each set of digits among the sets of as many digits, in ascending order.
+constexpr std::array<std::uint8_t, 1024> kFreeSetPlaces = [] {
+  std::array<std::uint8_t, 1024> places{};
+  std::array<int, 11> seen{};
+  for (unsigned set = 0; set <= kAllDigits; ++set) {
+    places[set] = static_cast<std::uint8_t>(seen[static_cast<std::size_t>(std::popcount(set))]++);
+  }
+  return places;
+}();
+
+// Ways to choose k of n things, unordered or in order.
+constexpr std::size_t Choices(int n, int k, bool ordered) {
+  std::size_t count = 1;
+  for (int i = 0; i < k; ++i) {
+    count =
+        count * static_cast<std::size_t>(n - i) / (ordered ? 1 : static_cast<std::size_t>(i + 1));
+  }
+  return count;
+}
+
+}  // namespace
+
+void BoundedSides::LayOutBlockRanges() {
+  if (hot_term_ < 0) return;
+  const Term& hot = At(terms_, hot_term_);
+  hot_letters_ = std::popcount(hot.letters);
+  const auto letters = static_cast<int>(letter_count_);
+  for (int count = 1; count <= hot_letters_ && count <= letters; ++count) {
+    // The low letters must be the hot term's lowest, so that its index holds them.
+    if (hot.index_letters[static_cast<std::size_t>(count - 1)] != count - 1) break;
+    BlockRanges& blocks = At(block_ranges_, count);
+    const int free_digits = 10 - (letters - count);
+    blocks.free_sets = Choices(10, free_digits, false);
+    blocks.highs = kPowersOfTen[static_cast<std::size_t>(hot_letters_ - count)];
+    blocks.candidates = Choices(free_digits, count, true);
+    blocks.applies = blocks.free_sets * blocks.highs * blocks.candidates <= kMostBlockCandidates;
+  }
+}
+
+bool BoundedSides::BlockApart(const RebusPlan& plan, const std::uint64_t* mantissas,
+                              const std::array<int, kMaxLetters>& digits, std::uint32_t changed,
+                              std::size_t count) {
+  if ((changed & window_letters_) != 0 || !window_open_) {
+    Values(plan, mantissas, digits, changed);
+    OpenWindow(digits);
+  } else {
+    pending_ |= changed;
+  }
+  unsigned held = 0;
+  for (std::size_t j = count; j < letter_count_; ++j) {
+    const unsigned bit = 1u << digits[j];
+    // Higher letters on repeated digits hold no block of the walk's.
+    if ((held & bit) != 0) return false;
+    held |= bit;
+  }
+  const unsigned free = ~held & kAllDigits;
+  const Term& hot = At(terms_, hot_term_);
+  std::size_t high = 0;
+  for (auto k = static_cast<std::size_t>(hot_letters_); k-- > count;) {
+    high = high * 10 +
+           static_cast<std::size_t>(digits[static_cast<std::size_t>(hot.index_letters[k])]);
+  }
+  BlockRanges& blocks = block_ranges_[count];
+  if (blocks.roundings.empty()) {
+    blocks.roundings.assign(blocks.highs * blocks.free_sets,
+                            std::numeric_limits<double>::quiet_NaN());
+    blocks.by_block.resize(blocks.roundings.size() * blocks.candidates);
+  }
+  const std::size_t block = high * blocks.free_sets + kFreeSetPlaces[free];
+  if (std::isnan(blocks.roundings[block])) LayOutBlock(plan, mantissas, digits, count, free, block);
+  // A candidate meets the sides only where |v - T| <= 2 b + M (see `OpenWindow`). Where
+  // least - T > M + rounding, v - 2 b - T > M, and alike for `most`; kSlack covers the
+  // roundings of these few operations, as in `SidesApart`. The candidates are in the order of
+  // `least`, so once one lies above the window all the rest do.
+  const double reach = (window_margin_ + blocks.roundings[block]) * exact::kSlack;
+  const BlockCandidate* const candidates = &blocks.by_block[block * blocks.candidates];
+  for (std::size_t i = 0; i < blocks.candidates; ++i) {
+    if (candidates[i].least - window_target_ > reach) return true;
+    if (!(window_target_ - candidates[i].most > reach)) return false;
+  }
+  return true;
+}
+
+void BoundedSides::LayOutBlock(const RebusPlan& plan, const std::uint64_t* mantissas,
+                               const std::array<int, kMaxLetters>& digits, std::size_t count,
+                               unsigned free, std::size_t block) {
+  BlockRanges& blocks = block_ranges_[count];
+  BlockCandidate* const candidates = &blocks.by_block[block * blocks.candidates];
+  Term& hot = At(terms_, hot_term_);
+  const std::size_t numbers = plan.shape.numbers.size();
+  double largest = 0;
+  std::size_t laid_out = 0;
+  std::array<int, kMaxLetters> tried = digits;
+  // Every assignment of distinct free digits to the low letters, in any order.
+  const auto lay_out = [&](const auto& self, std::size_t k, unsigned left) -> void {
+    if (k == count) {
+      BoundedValue& entry = hot.table[TableIndex(hot, tried)];
+      if (!(entry.bound >= 0)) {
+        // Only the low letters differ from the current digits.
+        scratch_mantissas_.assign(mantissas, mantissas + numbers);
+        for (std::size_t j = 0; j < count; ++j) {
+          const auto delta =
+              static_cast<std::uint64_t>(static_cast<std::int64_t>(tried[j] - digits[j]));
+          for (const Occurrence& at : plan.occurrences[j]) {
+            scratch_mantissas_[static_cast<std::size_t>(at.number)] += at.weight * delta;
+          }
+        }
+        entry = Approximate(hot, plan, scratch_mantissas_.data());
+      }
+      BlockCandidate& candidate = candidates[laid_out++];
+      candidate = {entry.value - 2 * entry.bound, entry.value + 2 * entry.bound};
+      // A value or bound that is not finite tells nothing, and neither does the block.
+      if (!std::isfinite(candidate.least) || !std::isfinite(candidate.most)) {
+        largest = std::numeric_limits<double>::infinity();
+      } else {
+        largest = std::max({largest, std::fabs(candidate.least), std::fabs(candidate.most)});
+      }
+      return;
+    }
+    for (unsigned rest = left; rest != 0; rest &= rest - 1) {
+      const int digit = std::countr_zero(rest);
+      tried[k] = digit;
+      self(self, k + 1, left & ~(1u << digit));
+    }
+  };
+  lay_out(lay_out, 0, free);
+  std::sort(candidates, candidates + laid_out,
+            [](const BlockCandidate& a, const BlockCandidate& b) { return a.least < b.least; });
+  // Each of `least` and `most` errs by at most 2^-53 of itself, or 2^-1075 below the normal
+  // range.
+  blocks.roundings[block] = exact::kRelative * largest + exact::kAbsolute;
+}
+
+}  // namespace tsifroslov::compiled

@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The block check by the window of the term that the walk changes with every candidate, in
+// whole walks: passing over the blocks it rules out must leave exactly the solutions of the walk
+// that tries every candidate, under either verdict, and a sample of the blocks it rules out is
+// checked against the literal path.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "rebus/compiled/compiled_rebus.h"
+#include "rebus/digit_walk.h"
+#include "rebus/exact/exact_equality.h"
+#include "rebus/search/progress_reporter.h"
+#include "rebus/search/sparse_walk.h"
+#include "rebus/solver.h"
+#include "rebus/solver_output.h"
+#include "rebus/text_routines.h"
+#include "support/rebus_candidates.h"
+
+namespace tsifroslov {
+namespace {
+
+// A walk's visitor that keeps the counters of the candidates that hold. With `check` it passes
+// over the blocks that the compiled rebus rules out, and checks every `sample`-th of them
+// candidate by candidate with the literal path.
+struct BlockWalk {
+  BlockWalk(const Rebus& walked, CompiledRebus& judged, bool checks, bool exactly)
+      : rebus(walked), compiled(judged), check(checks), exact(exactly) {}
+
+  const Rebus& rebus;
+  CompiledRebus& compiled;
+  bool check = false;
+  bool exact = false;
+  static constexpr int kSample = 97;
+  std::vector<std::int64_t> holding;
+  int blocks = 0;
+  int ruled_out = 0;
+  int sampled = 0;
+
+  void Assign(int position, int digit) {
+    compiled.Assign(static_cast<std::size_t>(position), digit);
+  }
+  void Candidate() {
+    if (compiled.Holds()) holding.push_back(compiled.Counter());
+  }
+  bool Progress(std::int64_t) { return true; }
+  bool MayHold(int low) {
+    if (!check) return true;
+    ++blocks;
+    if (compiled.MayHoldWithLowLetters(static_cast<std::size_t>(low))) return true;
+    if (ruled_out++ % kSample == 0) ExpectNoSolutionInBlock(static_cast<std::size_t>(low));
+    return false;
+  }
+
+  void ExpectNoSolutionInBlock(std::size_t low) {
+    ++sampled;
+    std::array<int, 10> digits{};
+    std::int64_t counter = compiled.Counter();
+    unsigned held = 0;
+    for (std::size_t j = 0; j < rebus.letters.size(); ++j, counter /= 10) {
+      digits[j] = static_cast<int>(counter % 10);
+      if (j >= low) held |= 1u << digits[j];
+    }
+    EachBlockCandidate(digits, low, held);
+  }
+  void EachBlockCandidate(std::array<int, 10>& digits, std::size_t count, unsigned held) {
+    if (count == 0) {
+      const std::string candidate = LiteralCandidate(rebus, digits);
+      EXPECT_FALSE(exact ? IsExactEquality(candidate, EnsureSharedEvaluator())
+                         : IsEquality(candidate))
+          << "'" << candidate << "' holds in a block ruled out";
+      return;
+    }
+    for (int d = 0; d < 10; ++d) {
+      if (held & (1u << d)) continue;
+      digits[count - 1] = d;
+      EachBlockCandidate(digits, count - 1, held | (1u << d));
+    }
+  }
+};
+
+// An output that takes only the last progress report, as the command line's when nobody
+// watches: the run then walks with `SparseWalk`.
+class LastReportOutput final : public SolverOutput {
+ public:
+  std::int64_t ProgressSpacing() const override { return kLastProgressReportOnly; }
+  void AddResult(const std::string&) override {}
+};
+
+std::optional<CompiledRebus> CompileFor(const Rebus& rebus, bool exact) {
+  std::optional<CompiledRebus> compiled =
+      CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
+  if (compiled && exact) compiled->CompareExactly(ExactEquality(rebus.text, rebus.letters));
+  return compiled;
+}
+
+// The solutions of the walk that tries every candidate, against those of the walk that passes
+// over the blocks ruled out: with every report (`DigitWalk`, which also visits the points with
+// repeated top digits) and with the last only (`SparseWalk`).
+BlockWalk ExpectSameSolutions(const Rebus& rebus, bool exact, bool sparse) {
+  std::optional<CompiledRebus> every = CompileFor(rebus, exact);
+  std::optional<CompiledRebus> checked = CompileFor(rebus, exact);
+  EXPECT_TRUE(every && checked);
+  BlockWalk all(rebus, *every, false, exact);
+  BlockWalk passing(rebus, *checked, true, exact);
+  const int letters = static_cast<int>(rebus.letters.size());
+  DigitWalk<BlockWalk>(letters, all).Run();
+  if (sparse) {
+    LastReportOutput output;
+    const RunControl control;
+    ProgressReporter reporter(output, control, letters);
+    SparseWalk<BlockWalk>(letters, passing, reporter).Run();
+  } else {
+    DigitWalk<BlockWalk>(letters, passing).Run();
+  }
+  EXPECT_EQ(passing.holding, all.holding);
+  return passing;
+}
+
+TEST(HotBlockTest, BlocksPassedOverHoldNoSolution) {
+  struct Case {
+    const char* text;
+    bool rules_out_most;  // the window rules out most blocks of the walk
+  };
+  // Ten, nine and eight letters, whose blocks have 6, 24 and 60 candidates, then small ones with
+  // roots, decimals, zero divisors and sides that come close.
+  const Case cases[] = {
+      {"a,b^c/d+e=f/gh-i^(1/2)+j", true},
+      {"a/bc+d/ef+g/hi=1", false},
+      {"ab^c+d^e=fgh", false},
+      {"a/b+c^d=e/f+g^h", false},
+      {"ab^(1/2)=c+d/e", false},
+      {"a/b=c/d", false},
+      {"a,b^c=d.e", false},
+      {"a/(b-c)+d=e", false},
+      {"a^(1/2)+b^(1/2)=c", false},
+      // Letter 0 in two terms: no window, and the check must leave the bounds as they were.
+      {"a/b+c^d=e/f+a^b", false},
+  };
+  int ruled_out = 0;
+  int sampled = 0;
+  int holding = 0;
+  for (const Case& c : cases) {
+    const Rebus rebus(c.text);
+    for (const bool exact : {false, true}) {
+      SCOPED_TRACE(std::string(c.text) + (exact ? ", exact verdict" : ", doubles' verdict"));
+      const BlockWalk walk = ExpectSameSolutions(rebus, exact, exact);
+      if (HasFailure()) return;
+      if (c.rules_out_most) {
+        EXPECT_GT(walk.ruled_out, walk.blocks / 2);
+      }
+      ruled_out += walk.ruled_out;
+      sampled += walk.sampled;
+      holding += static_cast<int>(walk.holding.size());
+    }
+  }
+  EXPECT_GT(ruled_out, 10000);
+  EXPECT_GT(sampled, 100);
+  EXPECT_GT(holding, 100);
+}
+
+}  // namespace
+}  // namespace tsifroslov
