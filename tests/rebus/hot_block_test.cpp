@@ -132,6 +132,7 @@ TEST(HotBlockTest, BlocksPassedOverHoldNoSolution) {
   // roots, decimals, zero divisors and sides that come close.
   const Case cases[] = {
       {"a,b^c/d+e=f/gh-i^(1/2)+j", true},
+      {"ab/cd=ef/gh+i^j", true},
       {"a/bc+d/ef+g/hi=1", false},
       {"ab^c+d^e=fgh", false},
       {"a/b+c^d=e/f+g^h", false},
@@ -142,6 +143,10 @@ TEST(HotBlockTest, BlocksPassedOverHoldNoSolution) {
       {"a^(1/2)+b^(1/2)=c", false},
       // Letter 0 in two terms: no window, and the check must leave the bounds as they were.
       {"a/b+c^d=e/f+a^b", false},
+      // Low letters in other terms too, whose window changes inside the block.
+      {"a/bc=b+c/d", false},
+      {"ab^c+b=d/e", false},
+      {"a,b/c+c^b=d+e/f", false},
   };
   int ruled_out = 0;
   int sampled = 0;

@@ -50,8 +50,10 @@ void BoundedSides::LayOutBlockRanges() {
   hot_letters_ = std::popcount(hot.letters);
   const auto letters = static_cast<int>(letter_count_);
   for (int count = 1; count <= hot_letters_ && count <= letters; ++count) {
-    // The low letters must be the hot term's lowest, so that its index holds them.
+    // The low letters must be the hot term's lowest, so that its index holds them, and in no
+    // other term, so that the window stays the same over the block.
     if (hot.index_letters[static_cast<std::size_t>(count - 1)] != count - 1) break;
+    if ((window_letters_ & (std::uint32_t{1} << (count - 1))) != 0) break;
     BlockRanges& blocks = At(block_ranges_, count);
     const int free_digits = 10 - (letters - count);
     blocks.free_sets = Choices(10, free_digits, false);

@@ -88,13 +88,17 @@ class CompiledRebus {
     }
     // Inline: the walk judges nearly every candidate of such rebuses here.
     if (kernel_) {
-      if (kernel_->SidesDiffer(mantissas_.data(), digits_, std::exchange(changed_letters_, 0))) {
+      const std::uint32_t changed = std::exchange(changed_letters_, 0);
+      // For the bounds' block check.
+      unseen_by_bounds_ |= changed;
+      if (kernel_->SidesDiffer(mantissas_.data(), digits_,
+                               std::exchange(unseen_by_fractions_, 0) | changed)) {
         return false;
       }
     } else if (bounds_first_) {
       // Inline too: where every term is read from a table, this tells nearly every candidate.
       const std::uint32_t changed = std::exchange(changed_letters_, 0);
-      unseen_by_precheck_ |= changed;
+      unseen_by_fractions_ |= changed;
       if (bounded_->SidesApart(plan_, mantissas_.data(), digits_,
                                std::exchange(unseen_by_bounds_, 0) | changed)) {
         return false;
@@ -120,11 +124,11 @@ class CompiledRebus {
       case Strategy::kByValues:
         break;
     }
+    // The hot term's window usually rules the block out at once, with a few table reads.
+    if (bounded_ && bounded_->ChecksBlocks(count) && HotBlockApart(count)) return false;
     // Where the sides are compared unchecked, a candidate costs a few nanoseconds, less than the
     // enclosures save: every candidate is tried.
     if (kernel_) return true;
-    // Where the bounds come first, the hot term's window usually rules the block out at once.
-    if (bounds_first_ && bounded_->ChecksBlocks(count) && HotBlockApart(count)) return false;
     return intervals_.MayHold(plan_, count, digits_, mantissas_.data());
   }
 
@@ -180,7 +184,7 @@ class CompiledRebus {
   // The bounds' block check, which takes over the changes as `Holds` does.
   bool HotBlockApart(std::size_t count) const {
     const std::uint32_t changed = std::exchange(changed_letters_, 0);
-    unseen_by_precheck_ |= changed;
+    unseen_by_fractions_ |= changed;
     return bounded_->BlockApart(plan_, mantissas_.data(), digits_,
                                 std::exchange(unseen_by_bounds_, 0) | changed, count);
   }
@@ -223,10 +227,11 @@ class CompiledRebus {
   // Under the exact verdict, where it covers the rebus and the kernel does not. It keeps the exact
   // values of the terms of the current candidate, a cache that `Holds` brings up to date.
   mutable std::optional<compiled::FractionPrecheck> precheck_;
-  // Bit j: letter j changed since the kernel, or `HoldsByValues`, last looked.
+  // Bit j: letter j changed since `Holds`, the bounds' block check or `HoldsByValues` last
+  // looked; those pass it on to the others through the bits below.
   mutable std::uint32_t changed_letters_ = ~std::uint32_t{0};
-  // Bit j: letter j changed since the pre-check, or the bounds, last looked.
-  mutable std::uint32_t unseen_by_precheck_ = ~std::uint32_t{0};
+  // Bit j: letter j changed since the kernel or the pre-check, or the bounds, last looked.
+  mutable std::uint32_t unseen_by_fractions_ = ~std::uint32_t{0};
   mutable std::uint32_t unseen_by_bounds_ = ~std::uint32_t{0};
 };
 
