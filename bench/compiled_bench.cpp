@@ -100,10 +100,12 @@ void BM_CandidateCompiled(benchmark::State& state, const std::string& text) {
   }
 }
 
-// The walk's visitor for one rebus: every candidate judged, nothing skipped, no reports kept.
+// The walk's visitor for one rebus: every candidate judged, nothing skipped, no reports kept;
+// with `check_blocks` it passes over the blocks that the rebus rules out, as a run does.
 struct JudgingVisitor {
   CompiledRebus& rebus;
   bool judge = true;  // false: only the walk and the letters' updates, the floor of a candidate
+  bool check_blocks = false;
   std::int64_t candidates = 0;
   std::int64_t holding = 0;
 
@@ -113,7 +115,9 @@ struct JudgingVisitor {
     if (judge) holding += rebus.Holds() ? 1 : 0;
   }
   bool Progress(std::int64_t) { return true; }
-  bool MayHold(int) const { return true; }
+  bool MayHold(int low) const {
+    return !check_blocks || rebus.MayHoldWithLowLetters(static_cast<std::size_t>(low));
+  }
 };
 
 // An output that takes only the last progress report, as the command line's when nobody
@@ -125,13 +129,15 @@ class LastReportOutput final : public SolverOutput {
 };
 
 // Which walk: the one with every progress report (`DigitWalk`, which also visits the points
-// with repeated top digits) or the one of an output that takes only the last (`SparseWalk`).
-enum class WalkKind { kEveryReport, kLastReport };
+// with repeated top digits), the one of an output that takes only the last (`SparseWalk`), or
+// that one passing over the blocks that the rebus rules out, as a run to a pipe does.
+enum class WalkKind { kEveryReport, kLastReport, kBlocksChecked };
 
 // Every candidate of a rebus judged by values, in the walk's order (only the letters that change
 // are assigned), with the exact verdict or the doubles': the cost per candidate where no search
-// and no block skipping apply. `ns_per_candidate` is the figure; under the exact verdict the
-// fraction comparison decides most candidates. Without `equality` nothing is judged.
+// and no block skipping apply (but for kBlocksChecked). `ns_per_candidate` is the figure, per
+// candidate of the walk whether tried or passed over; under the exact verdict the fraction
+// comparison decides most candidates. Without `equality` nothing is judged.
 void BM_Walk(benchmark::State& state, const std::string& text, std::optional<Equality> equality,
              WalkKind kind) {
   const Rebus rebus(text);
@@ -150,7 +156,7 @@ void BM_Walk(benchmark::State& state, const std::string& text, std::optional<Equ
   std::int64_t holding = 0;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    JudgingVisitor visitor{*compiled, equality.has_value()};
+    JudgingVisitor visitor{*compiled, equality.has_value(), kind == WalkKind::kBlocksChecked};
     if (kind == WalkKind::kEveryReport) {
       DigitWalk<JudgingVisitor>(letters, visitor).Run();
     } else {
@@ -161,10 +167,13 @@ void BM_Walk(benchmark::State& state, const std::string& text, std::optional<Equ
     holding = visitor.holding;
   }
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  state.counters["candidates"] = static_cast<double>(candidates);
+  std::int64_t walked = 1;
+  for (int j = 0; j < letters; ++j) walked *= 10 - j;
+  state.counters["candidates"] = static_cast<double>(walked);
+  state.counters["tried"] = static_cast<double>(candidates);
   state.counters["holding"] = static_cast<double>(holding);
   state.counters["ns_per_candidate"] =
-      elapsed.count() * 1e9 / static_cast<double>(state.iterations() * candidates);
+      elapsed.count() * 1e9 / static_cast<double>(state.iterations() * walked);
   state.counters["fractions_first"] = compiled->ComparesFractionsFirst() ? 1 : 0;
 }
 
@@ -205,7 +214,8 @@ void RegisterAll() {
   }
   for (const std::string text :
        {"a/b+c^d=e/f+g^h", "a,b^c/d+e=f/gh-i^(1/2)+j", "a/bc+d/ef+g/hi=1", "north/south=east/west",
-        "ab^c+d^e=fgh", "mon-ey=evil^(1/2)", "a^b/c-d=e^f/g+h"}) {
+        "ab^c+d^e=fgh", "mon-ey=evil^(1/2)", "a^b/c-d=e^f/g+h", "a^b+c^d=e^f+g^h",
+        "a/b+c/d=e/f+g/h", "ab/cd=ef/gh+i^j", "ab/c-de/f=gh/i-j"}) {
     for (const std::optional<Equality> equality :
          {std::optional<Equality>(), std::optional(Equality::kDouble),
           std::optional(Equality::kExact)}) {
@@ -221,6 +231,11 @@ void RegisterAll() {
       benchmark::RegisterBenchmark(("BM_SparseWalk/" + name.substr(8)).c_str(), BM_Walk, text,
                                    equality, WalkKind::kLastReport)
           ->Unit(benchmark::kMillisecond);
+      if (equality) {
+        benchmark::RegisterBenchmark(("BM_CheckedWalk/" + name.substr(8)).c_str(), BM_Walk, text,
+                                     equality, WalkKind::kBlocksChecked)
+            ->Unit(benchmark::kMillisecond);
+      }
     }
   }
   // Whole runs: the literal SEND + MORE = MONEY takes seconds, so it runs once.
