@@ -100,12 +100,10 @@ void BM_CandidateCompiled(benchmark::State& state, const std::string& text) {
   }
 }
 
-// The walk's visitor for one rebus: every candidate judged, nothing skipped, no reports kept;
-// with `check_blocks` it passes over the blocks that the rebus rules out, as a run does.
+// The walk's visitor for one rebus: every candidate judged, nothing skipped, no reports kept.
 struct JudgingVisitor {
   CompiledRebus& rebus;
   bool judge = true;  // false: only the walk and the letters' updates, the floor of a candidate
-  bool check_blocks = false;
   std::int64_t candidates = 0;
   std::int64_t holding = 0;
 
@@ -115,9 +113,7 @@ struct JudgingVisitor {
     if (judge) holding += rebus.Holds() ? 1 : 0;
   }
   bool Progress(std::int64_t) { return true; }
-  bool MayHold(int low) const {
-    return !check_blocks || rebus.MayHoldWithLowLetters(static_cast<std::size_t>(low));
-  }
+  bool MayHold(int) const { return true; }
 };
 
 // An output that takes only the last progress report, as the command line's when nobody
@@ -129,15 +125,13 @@ class LastReportOutput final : public SolverOutput {
 };
 
 // Which walk: the one with every progress report (`DigitWalk`, which also visits the points
-// with repeated top digits), the one of an output that takes only the last (`SparseWalk`), or
-// that one passing over the blocks that the rebus rules out, as a run to a pipe does.
-enum class WalkKind { kEveryReport, kLastReport, kBlocksChecked };
+// with repeated top digits) or the one of an output that takes only the last (`SparseWalk`).
+enum class WalkKind { kEveryReport, kLastReport };
 
 // Every candidate of a rebus judged by values, in the walk's order (only the letters that change
 // are assigned), with the exact verdict or the doubles': the cost per candidate where no search
-// and no block skipping apply (but for kBlocksChecked). `ns_per_candidate` is the figure, per
-// candidate of the walk whether tried or passed over; under the exact verdict the fraction
-// comparison decides most candidates. Without `equality` nothing is judged.
+// and no block skipping apply. `ns_per_candidate` is the figure; under the exact verdict the
+// fraction comparison decides most candidates. Without `equality` nothing is judged.
 void BM_Walk(benchmark::State& state, const std::string& text, std::optional<Equality> equality,
              WalkKind kind) {
   const Rebus rebus(text);
@@ -156,7 +150,7 @@ void BM_Walk(benchmark::State& state, const std::string& text, std::optional<Equ
   std::int64_t holding = 0;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    JudgingVisitor visitor{*compiled, equality.has_value(), kind == WalkKind::kBlocksChecked};
+    JudgingVisitor visitor{*compiled, equality.has_value()};
     if (kind == WalkKind::kEveryReport) {
       DigitWalk<JudgingVisitor>(letters, visitor).Run();
     } else {
@@ -167,13 +161,10 @@ void BM_Walk(benchmark::State& state, const std::string& text, std::optional<Equ
     holding = visitor.holding;
   }
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  std::int64_t walked = 1;
-  for (int j = 0; j < letters; ++j) walked *= 10 - j;
-  state.counters["candidates"] = static_cast<double>(walked);
-  state.counters["tried"] = static_cast<double>(candidates);
+  state.counters["candidates"] = static_cast<double>(candidates);
   state.counters["holding"] = static_cast<double>(holding);
   state.counters["ns_per_candidate"] =
-      elapsed.count() * 1e9 / static_cast<double>(state.iterations() * walked);
+      elapsed.count() * 1e9 / static_cast<double>(state.iterations() * candidates);
   state.counters["fractions_first"] = compiled->ComparesFractionsFirst() ? 1 : 0;
 }
 
@@ -231,11 +222,6 @@ void RegisterAll() {
       benchmark::RegisterBenchmark(("BM_SparseWalk/" + name.substr(8)).c_str(), BM_Walk, text,
                                    equality, WalkKind::kLastReport)
           ->Unit(benchmark::kMillisecond);
-      if (equality) {
-        benchmark::RegisterBenchmark(("BM_CheckedWalk/" + name.substr(8)).c_str(), BM_Walk, text,
-                                     equality, WalkKind::kBlocksChecked)
-            ->Unit(benchmark::kMillisecond);
-      }
     }
   }
   // Whole runs: the literal SEND + MORE = MONEY takes seconds, so it runs once.

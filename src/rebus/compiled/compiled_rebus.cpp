@@ -35,19 +35,17 @@ void CompiledRebus::CompareExactly(ExactEquality exact) {
     if (!kernel_) precheck_ = compiled::FractionPrecheck::Compile(plan_);
   }
   changed_letters_ = ~std::uint32_t{0};
-  unseen_by_fractions_ = ~std::uint32_t{0};
+  unseen_by_precheck_ = ~std::uint32_t{0};
   exact_ = std::move(exact);
 }
 
 bool CompiledRebus::HoldsByValues() const {
-  const std::uint32_t changed = std::exchange(changed_letters_, 0);
-  unseen_by_fractions_ |= changed;
-  unseen_by_bounds_ |= changed;
+  unseen_by_precheck_ |= std::exchange(changed_letters_, 0);
   // Where the kernel found the exact values equal, only the checked arithmetic can tell.
   if (!kernel_) {
     // `Holds` has looked at the bounds already where they come first.
-    if (precheck_ && precheck_->SidesDiffer(mantissas_.data(), digits_,
-                                            std::exchange(unseen_by_fractions_, 0))) {
+    if (precheck_ &&
+        precheck_->SidesDiffer(mantissas_.data(), digits_, std::exchange(unseen_by_precheck_, 0))) {
       return false;
     }
     if (!bounds_first_ && bounded_ && BoundsApart()) return false;
@@ -61,8 +59,7 @@ bool CompiledRebus::HoldsByValues() const {
 std::optional<std::array<exact::BoundedValue, 2>> CompiledRebus::BoundedSideValues() const {
   if (!bounded_) return std::nullopt;
   // The changes stay pending for `Holds`: a term recomputed twice is only slower.
-  const std::uint32_t changed = changed_letters_ | unseen_by_bounds_;
-  return bounded_->Values(plan_, mantissas_.data(), digits_, changed);
+  return bounded_->Values(plan_, mantissas_.data(), digits_, unseen_by_bounds_);
 }
 
 std::int64_t CompiledRebus::ProductDifference() const {

@@ -52,6 +52,7 @@ class CompiledRebus {
     const int delta = digit - digits_[letter];
     digits_[letter] = digit;
     changed_letters_ |= std::uint32_t{1} << letter;
+    unseen_by_bounds_ |= std::uint32_t{1} << letter;
     difference_ += plan_.difference.linear.weights[letter] * delta;
     // Wrapping arithmetic is exact here: every mantissa ends up below 2^64.
     const auto wrapped_delta = static_cast<std::uint64_t>(static_cast<std::int64_t>(delta));
@@ -88,19 +89,14 @@ class CompiledRebus {
     }
     // Inline: the walk judges nearly every candidate of such rebuses here.
     if (kernel_) {
-      const std::uint32_t changed = std::exchange(changed_letters_, 0);
-      // For the bounds' block check.
-      unseen_by_bounds_ |= changed;
-      if (kernel_->SidesDiffer(mantissas_.data(), digits_,
-                               std::exchange(unseen_by_fractions_, 0) | changed)) {
+      if (kernel_->SidesDiffer(mantissas_.data(), digits_, std::exchange(changed_letters_, 0))) {
         return false;
       }
     } else if (bounds_first_) {
       // Inline too: where every term is read from a table, this tells nearly every candidate.
-      const std::uint32_t changed = std::exchange(changed_letters_, 0);
-      unseen_by_fractions_ |= changed;
+      unseen_by_precheck_ |= std::exchange(changed_letters_, 0);
       if (bounded_->SidesApart(plan_, mantissas_.data(), digits_,
-                               std::exchange(unseen_by_bounds_, 0) | changed)) {
+                               std::exchange(unseen_by_bounds_, 0))) {
         return false;
       }
     }
@@ -125,7 +121,11 @@ class CompiledRebus {
         break;
     }
     // The hot term's window usually rules the block out at once, with a few table reads.
-    if (bounded_ && bounded_->ChecksBlocks(count) && HotBlockApart(count)) return false;
+    if (bounded_ && bounded_->ChecksBlocks(count) &&
+        bounded_->BlockApart(plan_, mantissas_.data(), digits_, std::exchange(unseen_by_bounds_, 0),
+                             count)) {
+      return false;
+    }
     // Where the sides are compared unchecked, a candidate costs a few nanoseconds, less than the
     // enclosures save: every candidate is tried.
     if (kernel_) return true;
@@ -181,13 +181,6 @@ class CompiledRebus {
   }
   // The verdict where the kernel, or the bounds looked at first, found nothing.
   bool HoldsByValues() const;
-  // The bounds' block check, which takes over the changes as `Holds` does.
-  bool HotBlockApart(std::size_t count) const {
-    const std::uint32_t changed = std::exchange(changed_letters_, 0);
-    unseen_by_fractions_ |= changed;
-    return bounded_->BlockApart(plan_, mantissas_.data(), digits_,
-                                std::exchange(unseen_by_bounds_, 0) | changed, count);
-  }
   bool BoundsApart() const {
     return bounded_->SidesApart(plan_, mantissas_.data(), digits_,
                                 std::exchange(unseen_by_bounds_, 0));
@@ -227,11 +220,12 @@ class CompiledRebus {
   // Under the exact verdict, where it covers the rebus and the kernel does not. It keeps the exact
   // values of the terms of the current candidate, a cache that `Holds` brings up to date.
   mutable std::optional<compiled::FractionPrecheck> precheck_;
-  // Bit j: letter j changed since `Holds`, the bounds' block check or `HoldsByValues` last
-  // looked; those pass it on to the others through the bits below.
+  // Bit j: letter j changed since the kernel, or `HoldsByValues`, last looked.
   mutable std::uint32_t changed_letters_ = ~std::uint32_t{0};
-  // Bit j: letter j changed since the kernel or the pre-check, or the bounds, last looked.
-  mutable std::uint32_t unseen_by_fractions_ = ~std::uint32_t{0};
+  // Bit j: letter j changed since the pre-check last looked.
+  mutable std::uint32_t unseen_by_precheck_ = ~std::uint32_t{0};
+  // Bit j: letter j changed since the bounds last looked, set by `Assign` itself: the bounds'
+  // block check looks between the others' looks, and beside the kernel too.
   mutable std::uint32_t unseen_by_bounds_ = ~std::uint32_t{0};
 };
 

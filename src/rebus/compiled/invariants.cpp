@@ -234,8 +234,7 @@ std::string CompiledRebus::CheckInvariants() const {
   }
   if (broken.empty()) broken = CheckIntegerBounds(plan_, digits_);
   if (broken.empty() && kernel_ &&
-      !kernel_->KeptRestIsCurrent(mantissas_.data(), digits_,
-                                  changed_letters_ | unseen_by_fractions_)) {
+      !kernel_->KeptRestIsCurrent(mantissas_.data(), digits_, changed_letters_)) {
     broken = "the unchecked fractions keep a stale sum of the terms without letter 0";
   }
   return broken;
