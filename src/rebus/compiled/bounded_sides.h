@@ -35,6 +35,8 @@ namespace tsifroslov::compiled {
 // one with letter 0) change, which is nearly every candidate of a walk, the kept values of
 // everything else give a window that the hot term's value must reach for the sides to meet; a
 // value read from its table outside the window tells the candidate apart with no sum at all.
+// The same window tells a whole block of the walk apart where the block's letters are the hot
+// term's alone: its values over the block, kept by block, all lie outside it.
 class BoundedSides {
  public:
   // Nothing where a side holds a number of more than 19 digits, whose mantissa the walk does
@@ -80,7 +82,7 @@ class BoundedSides {
   }
 
   // Whether `BlockApart` can look at blocks of `count` low letters: where they are all in the
-  // hot term, so that the window is the same for the whole block.
+  // hot term and in no other term, so that the window is the same for the whole block.
   bool ChecksBlocks(std::size_t count) const {
     return count < block_ranges_.size() && block_ranges_[count].applies;
   }
