@@ -10,9 +10,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "differential_settings.h"
 #include "rebus/compiled/compiled_rebus.h"
 #include "rebus/digit_walk.h"
 #include "rebus/exact/exact_equality.h"
@@ -22,6 +24,7 @@
 #include "rebus/solver_output.h"
 #include "rebus/text_routines.h"
 #include "support/rebus_candidates.h"
+#include "support/value_rebuses.h"
 
 namespace tsifroslov {
 namespace {
@@ -167,6 +170,37 @@ TEST(HotBlockTest, BlocksPassedOverHoldNoSolution) {
   }
   EXPECT_GT(ruled_out, 10000);
   EXPECT_GT(sampled, 100);
+  EXPECT_GT(holding, 100);
+}
+
+// A term of the lowest letters first, as the window needs it (or not quite: `c` a term of its
+// own, `b` again elsewhere), then random sides over the other letters.
+TEST(HotBlockTest, RandomRebusesWithALowLettersTermFindTheSameSolutions) {
+  const std::vector<std::string> hot_terms = {"ab^c",      "a/bc",    "a,b^c",  "(a-b)/c",
+                                              "a/b^c",     "ab/cd",   "a^b/cd", "a,b/c",
+                                              "a^(1/b)+c", "a/b-b^c", "-a*b/c", "a^bc/d"};
+  std::mt19937 random(DifferentialRandomStart());
+  ValueRebusGenerator generator(random, "de");
+  std::uniform_int_distribution<std::size_t> pick(0, hot_terms.size() - 1);
+  const int rebuses = DifferentialIterations(30);
+  int ruled_out = 0;
+  int holding = 0;
+  for (int i = 0; i < rebuses; ++i) {
+    // Against one side alone the equation holds more often: its solutions are what a block
+    // ruled out wrongly would lose.
+    const std::string sides = generator.Rebus();
+    const std::string text =
+        hot_terms[pick(random)] + (i % 2 == 0 ? "+" + sides : sides.substr(sides.find('=')));
+    const Rebus rebus(text);
+    if (rebus.letters.size() > 5) continue;
+    const bool exact = i % 3 != 0;
+    SCOPED_TRACE(text + (exact ? ", exact verdict" : ", doubles' verdict"));
+    const BlockWalk walk = ExpectSameSolutions(rebus, exact, i % 4 == 0);
+    if (HasFailure()) return;
+    ruled_out += walk.ruled_out;
+    holding += static_cast<int>(walk.holding.size());
+  }
+  EXPECT_GT(ruled_out, 1000);
   EXPECT_GT(holding, 100);
 }
 
