@@ -43,7 +43,8 @@ namespace tsifroslov {
 //   bool MayHold(int low_positions)        - false when no candidate that differs from the
 //                                           digits assigned so far only in the positions
 //                                           below `low_positions` can hold, so they need
-//                                           not be tried
+//                                           not be tried; asked for the blocks and, above
+//                                           their points, for one position more
 template <typename Visitor>
 class DigitWalk {
   static constexpr auto kPowers = PowersOfTen<std::int64_t, kLetterLimit + 1>();
@@ -51,7 +52,7 @@ class DigitWalk {
  public:
   DigitWalk(int digits, Visitor& visitor)
       : digits_(digits),
-        block_digits_(digits < 3 ? digits : 3),
+        block_digits_(digits < kBlockDigits ? digits : kBlockDigits),
         top_digits_(digits - block_digits_),
         visitor_(visitor) {}
 
@@ -97,10 +98,14 @@ class DigitWalk {
     const int position = digits_ - 1 - level;
     const int last = prefix.distinct ? 9 : std::countr_one(prefix.stoppers);
     if (level + 1 == top_digits_) {
-      // The children are leaves, which need only whether their digits are distinct.
+      // The children are leaves, which need only whether their digits are distinct. The block
+      // of their letters and this one may be ruled out at once: then only their reports are
+      // made.
+      const bool may_hold =
+          !prefix.distinct || block_digits_ != kBlockDigits || visitor_.MayHold(kBlockDigits + 1);
       for (int digit = 0; digit <= last; ++digit) {
         const auto bit = static_cast<std::uint16_t>(1u << digit);
-        const bool distinct = prefix.distinct && !(prefix.stoppers & bit);
+        const bool distinct = prefix.distinct && !(prefix.stoppers & bit) && may_hold;
         if (distinct) visitor_.Assign(position, digit);
         if (!Leaf(point * 10 + digit, distinct, static_cast<std::uint16_t>(prefix.stoppers | bit),
                   start && digit == 0)) {
@@ -153,6 +158,7 @@ class DigitWalk {
   }
 
   static constexpr unsigned kAllDigits = (1u << 10) - 1;
+  static constexpr int kBlockDigits = 3;
 
   const int digits_;
   const int block_digits_;

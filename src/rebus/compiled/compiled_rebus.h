@@ -39,6 +39,8 @@ namespace tsifroslov {
 class CompiledRebus {
  public:
   static constexpr std::size_t kMaxLetters = compiled::kMaxLetters;
+  // The most low letters whose block `MayHoldWithLowLetters` encloses.
+  static constexpr std::size_t kMostEnclosedLetters = 3;
   using Method = compiled::Method;
 
   // Nothing when the run must take the literal path: see `compiled::PlanRebus`.
@@ -127,8 +129,9 @@ class CompiledRebus {
       return false;
     }
     // Where the sides are compared unchecked, a candidate costs a few nanoseconds, less than the
-    // enclosures save: every candidate is tried.
-    if (kernel_) return true;
+    // enclosures save: every candidate is tried. The enclosures of blocks of more letters than
+    // the walk's are seldom narrow enough to pay for themselves.
+    if (kernel_ || count > kMostEnclosedLetters) return true;
     return intervals_.MayHold(plan_, count, digits_, mantissas_.data());
   }
 

@@ -15,13 +15,14 @@ namespace tsifroslov {
 // candidate, and the reports that the output takes are found in the schedule and made where the
 // walk would make them, each before the candidates at and above its position.
 //
-// The visitor provides Assign, Candidate and MayHold as for DigitWalk.
+// The visitor provides Assign, Candidate and MayHold as for DigitWalk; MayHold is also asked
+// about the block of one letter more, above the blocks' points.
 template <typename Visitor>
 class SparseWalk {
  public:
   SparseWalk(int digits, Visitor& visitor, ProgressReporter& reporter)
       : digits_(digits),
-        block_digits_(digits < 3 ? digits : 3),
+        block_digits_(digits < kBlockDigits ? digits : kBlockDigits),
         top_digits_(digits - block_digits_),
         schedule_(digits),
         visitor_(visitor),
@@ -36,6 +37,7 @@ class SparseWalk {
  private:
   static constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
   static constexpr unsigned kAllDigits = (1u << 10) - 1;
+  static constexpr int kBlockDigits = 3;
 
   // Makes the reports taken at or below `position`.
   bool ReportThrough(std::int64_t position) {
@@ -52,6 +54,12 @@ class SparseWalk {
     if (level == top_digits_) {
       if (!ReportThrough(point * block_size_)) return false;
       if (visitor_.MayHold(block_digits_)) Block(used);
+      return true;
+    }
+    // Above the blocks' points, the block of their letters and the next one may be ruled out
+    // at once; the reports it holds are made by the next point, before any candidate.
+    if (level + 1 == top_digits_ && block_digits_ == kBlockDigits &&
+        !visitor_.MayHold(kBlockDigits + 1)) {
       return true;
     }
     const int position = digits_ - 1 - level;
