@@ -44,6 +44,21 @@ constexpr std::size_t Choices(int n, int k, bool ordered) {
 
 }  // namespace
 
+// v - 2 b and v + 2 b computed in doubles err by at most 2^-53 of themselves, or 2^-1075 below
+// the normal range; moving each out by kRelative of itself and kAbsolute, in doubles too, leaves
+// room for both roundings and those of the move. A value or bound that is not a number tells
+// nothing, and its ends become infinite.
+BoundedSides::BlockCandidate BoundedSides::Widened(const BoundedValue& entry) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  const double least = entry.value - 2 * entry.bound;
+  const double most = entry.value + 2 * entry.bound;
+  BlockCandidate candidate{least - exact::kRelative * std::fabs(least) - exact::kAbsolute,
+                           most + exact::kRelative * std::fabs(most) + exact::kAbsolute};
+  if (std::isnan(candidate.least)) candidate.least = -kInfinity;
+  if (std::isnan(candidate.most)) candidate.most = kInfinity;
+  return candidate;
+}
+
 void BoundedSides::LayOutBlockRanges() {
   if (hot_term_ < 0) return;
   const Term& hot = At(terms_, hot_term_);
@@ -87,19 +102,18 @@ bool BoundedSides::BlockApart(const RebusPlan& plan, const std::uint64_t* mantis
            static_cast<std::size_t>(digits[static_cast<std::size_t>(hot.index_letters[k])]);
   }
   BlockRanges& blocks = block_ranges_[count];
-  if (blocks.roundings.empty()) {
-    blocks.roundings.assign(blocks.highs * blocks.free_sets,
-                            std::numeric_limits<double>::quiet_NaN());
-    blocks.by_block.resize(blocks.roundings.size() * blocks.candidates);
+  if (blocks.by_block.empty()) {
+    blocks.by_block.assign(blocks.highs * blocks.free_sets * blocks.candidates,
+                           {std::numeric_limits<double>::quiet_NaN(), 0});
   }
   const std::size_t block = high * blocks.free_sets + kFreeSetPlaces[free];
-  if (std::isnan(blocks.roundings[block])) LayOutBlock(plan, mantissas, digits, count, free, block);
-  // A candidate meets the sides only where |v - T| <= 2 b + M (see `OpenWindow`). Where
-  // least - T > M + rounding, v - 2 b - T > M, and alike for `most`; kSlack covers the
-  // roundings of these few operations, as in `SidesApart`. The candidates are in the order of
-  // `least`, so once one lies above the window all the rest do.
-  const double reach = (window_margin_ + blocks.roundings[block]) * exact::kSlack;
   const BlockCandidate* const candidates = &blocks.by_block[block * blocks.candidates];
+  if (std::isnan(candidates[0].least)) LayOutBlock(plan, mantissas, digits, count, free, block);
+  // A candidate meets the sides only where |v - T| <= 2 b + M (see `OpenWindow`). Where
+  // least - T > M, v - 2 b - T > M, and alike for `most`; kSlack covers the roundings of these
+  // few operations, as in `SidesApart`. The candidates are in the order of `least`, so once one
+  // lies above the window all the rest do.
+  const double reach = window_margin_ * exact::kSlack;
   for (std::size_t i = 0; i < blocks.candidates; ++i) {
     if (candidates[i].least - window_target_ > reach) return true;
     if (!(window_target_ - candidates[i].most > reach)) return false;
@@ -114,7 +128,6 @@ void BoundedSides::LayOutBlock(const RebusPlan& plan, const std::uint64_t* manti
   BlockCandidate* const candidates = &blocks.by_block[block * blocks.candidates];
   Term& hot = At(terms_, hot_term_);
   const std::size_t numbers = plan.shape.numbers.size();
-  double largest = 0;
   std::size_t laid_out = 0;
   std::array<int, kMaxLetters> tried = digits;
   // Every assignment of distinct free digits to the low letters, in any order.
@@ -133,14 +146,7 @@ void BoundedSides::LayOutBlock(const RebusPlan& plan, const std::uint64_t* manti
         }
         entry = Approximate(hot, plan, scratch_mantissas_.data());
       }
-      BlockCandidate& candidate = candidates[laid_out++];
-      candidate = {entry.value - 2 * entry.bound, entry.value + 2 * entry.bound};
-      // A value or bound that is not finite tells nothing, and neither does the block.
-      if (!std::isfinite(candidate.least) || !std::isfinite(candidate.most)) {
-        largest = std::numeric_limits<double>::infinity();
-      } else {
-        largest = std::max({largest, std::fabs(candidate.least), std::fabs(candidate.most)});
-      }
+      candidates[laid_out++] = Widened(entry);
       return;
     }
     for (unsigned rest = left; rest != 0; rest &= rest - 1) {
@@ -152,9 +158,6 @@ void BoundedSides::LayOutBlock(const RebusPlan& plan, const std::uint64_t* manti
   lay_out(lay_out, 0, free);
   std::sort(candidates, candidates + laid_out,
             [](const BlockCandidate& a, const BlockCandidate& b) { return a.least < b.least; });
-  // Each of `least` and `most` errs by at most 2^-53 of itself, or 2^-1075 below the normal
-  // range.
-  blocks.roundings[block] = exact::kRelative * largest + exact::kAbsolute;
 }
 
 }  // namespace tsifroslov::compiled

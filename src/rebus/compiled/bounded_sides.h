@@ -124,22 +124,21 @@ class BoundedSides {
     std::size_t table_size = 0;
     std::vector<exact::BoundedValue> table;
   };
-  // One candidate of a block: the hot term's value v with its bound b, as v - 2 b and v + 2 b
-  // in doubles.
+  // One candidate of a block: the hot term's value v with its bound b, as bounds in doubles
+  // below v - 2 b and above v + 2 b, whatever the roundings of those.
   struct BlockCandidate {
     double least = 0;
     double most = 0;
   };
   // The blocks of one number of low letters, by the digits of the hot term's other letters and
-  // the set of free digits: each block's candidates by `least`, and how far the roundings of
-  // `least` and `most` may reach (not a number where the block is not laid out yet).
+  // the set of free digits: each block's candidates by `least`, laid out at first use (until
+  // then the first `least` is not a number; a laid out one never is).
   struct BlockRanges {
     bool applies = false;
     std::size_t free_sets = 0;   // of the size that the walk's blocks have
     std::size_t highs = 0;       // digits of the hot letters above the block
     std::size_t candidates = 0;  // of each block
-    std::vector<double> roundings;
-    std::vector<BlockCandidate> by_block;  // laid out at first use, as `roundings`
+    std::vector<BlockCandidate> by_block;
   };
   struct Side {
     bool linear = false;  // the value is `form` at the digits, an exact integer below 2^53
@@ -203,6 +202,8 @@ class BoundedSides {
   }
   // Sets the window from the kept values, which `Values` has just brought up to date.
   void OpenWindow(const std::array<int, kMaxLetters>& digits);
+  // The ends of a candidate of a block, moved out for their roundings.
+  static BlockCandidate Widened(const exact::BoundedValue& entry);
   void LayOutBlockRanges();
   // Lays out the candidates of block `block`, their table entries computed where still missing.
   void LayOutBlock(const RebusPlan& plan, const std::uint64_t* mantissas,
