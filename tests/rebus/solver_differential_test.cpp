@@ -276,8 +276,11 @@ TEST(SolverDifferentialTest, SumsAgainstAnySideMakeTheSameCallsAsTheLiteralRun) 
 }
 
 TEST(SolverDifferentialTest, WholePowersMakeTheSameCallsAsTheLiteralRun) {
-  for (const char* text : {"a^b=cd*e", "ab^c=d*e", "a*b=c^de", "a^b*c=d^e", "0^a+b^0=c*d",
-                           "a^0b=c*d-e", "-a^b+c=d*e", "a^bc=d*a-e", "ab*c=d^e", "2^ab=cde*f"}) {
+  // The last two are walked: no side is a number or holds a sum, and the window of `ab^c`
+  // rules out nearly every block.
+  for (const char* text :
+       {"a^b=cd*e", "ab^c=d*e", "a*b=c^de", "a^b*c=d^e", "0^a+b^0=c*d", "a^0b=c*d-e", "-a^b+c=d*e",
+        "a^bc=d*a-e", "ab*c=d^e", "2^ab=cde*f", "ab^c=de^f", "ab^c=d^e+f"}) {
     for (const bool lead_nil : {true, false}) {
       ExpectSameRun(text, lead_nil);
       if (HasFatalFailure()) return;

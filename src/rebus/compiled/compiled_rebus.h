@@ -135,6 +135,12 @@ class CompiledRebus {
     return intervals_.MayHold(plan_, count, digits_, mantissas_.data());
   }
 
+  // Whether the bounds' window checks the walk's blocks of `count` low letters at once (see
+  // compiled::BoundedSides::ChecksBlocks).
+  bool ChecksBlocksByBounds(std::size_t count) const {
+    return bounded_ && bounded_->ChecksBlocks(count);
+  }
+
   // Both sides' enclosures over the block of `count` low letters (see `MayHoldWithLowLetters`),
   // for a rebus whose sides are computed by values; for tests.
   compiled::SideIntervals::Sides EncloseSidesWithLowLetters(std::size_t count) const {

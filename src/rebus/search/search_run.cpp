@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <limits>
+#include <random>
 #include <string>
 #include <utility>
 
@@ -32,6 +33,28 @@ constexpr auto kPowersOfTen = PowersOfTen<std::int64_t, CompiledRebus::kMaxLette
 // runs with so few solutions are still searched at once.
 constexpr std::size_t kSliceSolutionsPerResultWanted = 4;
 
+// Whether the walk's block check rules out nearly every block (at most one in 16 of a fixed
+// sample), where the bounds' window can check them: the walk then passes over the blocks
+// sooner than the power search finds its places where no side is a number or holds a sum
+// (`AB^CD=EF^GH+IJ` 21 against 353 ms). Other searches are often quicker than such a walk
+// (`AB/CD=EFG/HIJ` 9 against 21 ms), so they are not asked. The letters are left at 0, as the
+// searches expect them.
+bool WalkPassesOverNearlyEveryBlock(CompiledRebus& rebus, std::size_t letters) {
+  const std::size_t low = std::min<std::size_t>(letters, 3);
+  if (letters <= low || !rebus.ChecksBlocksByBounds(low)) return false;
+  constexpr int kSamples = 64;
+  std::minstd_rand random(1);  // the same sample every run
+  std::array<int, 10> digits{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  int passed = 0;
+  for (int sample = 0; sample < kSamples; ++sample) {
+    std::shuffle(digits.begin(), digits.end(), random);
+    for (std::size_t j = low; j < letters; ++j) rebus.Assign(j, digits[j]);
+    if (rebus.MayHoldWithLowLetters(low)) ++passed;
+  }
+  for (std::size_t j = low; j < letters; ++j) rebus.Assign(j, 0);
+  return passed * 16 <= kSamples;
+}
+
 // The first search that fits the rebus, as the one operation a run needs of it. Powers need the
 // exact verdict: under the comparison of doubles, unequal whole numbers beyond 2^53 may hold.
 // Where it applies, the power search (column by column modulo powers of ten) is quicker than
@@ -55,6 +78,7 @@ std::optional<SlicedSolutions::Search> FittingSearch(CompiledRebus& rebus, std::
   if (powers && !powers->HasPowers()) return bound(std::move(*powers));
   if (powers) {
     if (auto search = LinearSideSearch::From(rebus, letters)) return bound(std::move(*search));
+    if (WalkPassesOverNearlyEveryBlock(rebus, letters)) return std::nullopt;
     // Where no other search applies, a rebus with many solutions from the start of the counter
     // range is walked: the walk reaches them in order, so a run that stops early ends sooner.
     if (powers->TwoAmongTheFirst(choices)) return std::nullopt;
