@@ -7,6 +7,7 @@
 
 #include "rebus/letter_limit.h"
 #include "rebus/powers_of_ten.h"
+#include "rebus/walk_block.h"
 
 namespace tsifroslov {
 
@@ -158,7 +159,7 @@ class DigitWalk {
   }
 
   static constexpr unsigned kAllDigits = (1u << 10) - 1;
-  static constexpr int kBlockDigits = 3;
+  static constexpr int kBlockDigits = static_cast<int>(kWalkBlockLetters);
 
   const int digits_;
   const int block_digits_;

@@ -21,16 +21,16 @@
 #include "rebus/search/progress_reporter.h"
 #include "rebus/search/sparse_walk.h"
 #include "rebus/solver.h"
-#include "rebus/solver_output.h"
 #include "rebus/text_routines.h"
 #include "support/rebus_candidates.h"
+#include "support/recording_output.h"
 #include "support/value_rebuses.h"
 
 namespace tsifroslov {
 namespace {
 
 // A walk's visitor that keeps the counters of the candidates that hold. With `check` it passes
-// over the blocks that the compiled rebus rules out, and checks every `sample`-th of them
+// over the blocks that the compiled rebus rules out, and checks every kSample-th of them
 // candidate by candidate with the literal path.
 struct BlockWalk {
   BlockWalk(const Rebus& walked, CompiledRebus& judged, bool checks, bool exactly)
@@ -70,30 +70,13 @@ struct BlockWalk {
       digits[j] = static_cast<int>(counter % 10);
       if (j >= low) held |= 1u << digits[j];
     }
-    EachBlockCandidate(digits, low, held);
-  }
-  void EachBlockCandidate(std::array<int, 10>& digits, std::size_t count, unsigned held) {
-    if (count == 0) {
+    EachBlockCandidate(digits, low, held, [&] {
       const std::string candidate = LiteralCandidate(rebus, digits);
       EXPECT_FALSE(exact ? IsExactEquality(candidate, EnsureSharedEvaluator())
                          : IsEquality(candidate))
           << "'" << candidate << "' holds in a block ruled out";
-      return;
-    }
-    for (int d = 0; d < 10; ++d) {
-      if (held & (1u << d)) continue;
-      digits[count - 1] = d;
-      EachBlockCandidate(digits, count - 1, held | (1u << d));
-    }
+    });
   }
-};
-
-// An output that takes only the last progress report, as the command line's when nobody
-// watches: the run then walks with `SparseWalk`.
-class LastReportOutput final : public SolverOutput {
- public:
-  std::int64_t ProgressSpacing() const override { return kLastProgressReportOnly; }
-  void AddResult(const std::string&) override {}
 };
 
 std::optional<CompiledRebus> CompileFor(const Rebus& rebus, bool exact) {
@@ -115,7 +98,9 @@ BlockWalk ExpectSameSolutions(const Rebus& rebus, bool exact, bool sparse) {
   const int letters = static_cast<int>(rebus.letters.size());
   DigitWalk<BlockWalk>(letters, all).Run();
   if (sparse) {
-    LastReportOutput output;
+    // Only the last report, as the command line's output when nobody watches.
+    RecordingOutput output;
+    output.spacing = SolverOutput::kLastProgressReportOnly;
     const RunControl control;
     ProgressReporter reporter(output, control, letters);
     SparseWalk<BlockWalk>(letters, passing, reporter).Run();

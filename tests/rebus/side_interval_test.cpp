@@ -38,17 +38,6 @@ struct Reach {
   int failing = 0;          // candidates that fail, which the enclosures need not hold
 };
 
-// Every assignment of distinct digits outside `held` to the first `count` letters.
-void EachBlockCandidate(std::array<int, 10>& digits, std::size_t count, unsigned held,
-                        const auto& visit) {
-  if (count == 0) return visit();
-  for (int d = 0; d < 10; ++d) {
-    if (held & (1u << d)) continue;
-    digits[count - 1] = d;
-    EachBlockCandidate(digits, count - 1, held | (1u << d), visit);
-  }
-}
-
 bool Inside(double value, const Enclosure& enclosure) {
   return enclosure.lo <= value && value <= enclosure.hi;
 }

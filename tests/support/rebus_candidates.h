@@ -35,6 +35,18 @@ inline std::string LiteralCandidate(const Rebus& rebus, const std::array<int, 10
   return candidate;
 }
 
+// Every assignment of distinct digits outside `held` to the first `count` letters, as the walk's
+// block over those letters: `visit()` once for each, with the digits in `digits`.
+void EachBlockCandidate(std::array<int, 10>& digits, std::size_t count, unsigned held,
+                        const auto& visit) {
+  if (count == 0) return visit();
+  for (int d = 0; d < 10; ++d) {
+    if (held & (1u << d)) continue;
+    digits[count - 1] = d;
+    EachBlockCandidate(digits, count - 1, held | (1u << d), visit);
+  }
+}
+
 // Doubles compared by their bits, so that 0 and -0 (and every last bit) count; failed sides
 // carry zeros on both paths, so they are compared the same way.
 inline bool SameBits(const CandidateSides& a, const CandidateSides& b) {

@@ -20,6 +20,7 @@
 #include "rebus/compiled/rebus_plan.h"
 #include "rebus/compiled/side_interval.h"
 #include "rebus/exact/exact_equality.h"
+#include "rebus/walk_block.h"
 
 namespace tsifroslov {
 
@@ -39,8 +40,6 @@ namespace tsifroslov {
 class CompiledRebus {
  public:
   static constexpr std::size_t kMaxLetters = compiled::kMaxLetters;
-  // The most low letters whose block `MayHoldWithLowLetters` encloses.
-  static constexpr std::size_t kMostEnclosedLetters = 3;
   using Method = compiled::Method;
 
   // Nothing when the run must take the literal path: see `compiled::PlanRebus`.
@@ -123,7 +122,7 @@ class CompiledRebus {
         break;
     }
     // The hot term's window usually rules the block out at once, with a few table reads.
-    if (bounded_ && bounded_->ChecksBlocks(count) &&
+    if (ChecksBlocksByBounds(count) &&
         bounded_->BlockApart(plan_, mantissas_.data(), digits_, std::exchange(unseen_by_bounds_, 0),
                              count)) {
       return false;
@@ -131,7 +130,7 @@ class CompiledRebus {
     // Where the sides are compared unchecked, a candidate costs a few nanoseconds, less than the
     // enclosures save: every candidate is tried. The enclosures of blocks of more letters than
     // the walk's are seldom narrow enough to pay for themselves.
-    if (kernel_ || count > kMostEnclosedLetters) return true;
+    if (kernel_ || count > kWalkBlockLetters) return true;
     return intervals_.MayHold(plan_, count, digits_, mantissas_.data());
   }
 

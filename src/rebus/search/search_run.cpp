@@ -21,6 +21,7 @@
 #include "rebus/search/quotient_search.h"
 #include "rebus/search/report_schedule.h"
 #include "rebus/solution_hand_over.h"
+#include "rebus/walk_block.h"
 
 namespace tsifroslov {
 
@@ -40,7 +41,7 @@ constexpr std::size_t kSliceSolutionsPerResultWanted = 4;
 // (`AB/CD=EFG/HIJ` 9 against 21 ms), so they are not asked. The letters are left at 0, as the
 // searches expect them.
 bool WalkPassesOverNearlyEveryBlock(CompiledRebus& rebus, std::size_t letters) {
-  const std::size_t low = std::min<std::size_t>(letters, 3);
+  const std::size_t low = std::min(letters, kWalkBlockLetters);
   if (letters <= low || !rebus.ChecksBlocksByBounds(low)) return false;
   constexpr int kSamples = 64;
   std::minstd_rand random(1);  // the same sample every run

@@ -7,6 +7,7 @@
 
 #include "rebus/search/progress_reporter.h"
 #include "rebus/search/report_schedule.h"
+#include "rebus/walk_block.h"
 
 namespace tsifroslov {
 
@@ -37,7 +38,7 @@ class SparseWalk {
  private:
   static constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
   static constexpr unsigned kAllDigits = (1u << 10) - 1;
-  static constexpr int kBlockDigits = 3;
+  static constexpr int kBlockDigits = static_cast<int>(kWalkBlockLetters);
 
   // Makes the reports taken at or below `position`.
   bool ReportThrough(std::int64_t position) {
