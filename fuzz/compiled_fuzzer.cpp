@@ -216,8 +216,9 @@ void CheckSlicedRun(const Rebus& rebus, bool lead_nil, std::int64_t spacing, int
     RunControl control;
     control.stop = stop.get_token();
     std::int64_t count = 0;
-    const std::optional<bool> finished = SolveBySearch(*compiled, rebus.letters.size(), lead_nil,
-                                                       output, control, count, limit, steps);
+    const std::optional<bool> finished =
+        SolveBySearch(*compiled, rebus.letters.size(), lead_nil, output, control, count,
+                      Race::kNone, limit, steps);
     if (!finished) return;
     output.calls.push_back(std::to_string(*finished) + " " + std::to_string(count));
     runs.push_back(std::move(output.calls));

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -30,6 +31,7 @@
 #include "rebus/search/quotient_search.h"
 #include "rebus/search/report_schedule.h"
 #include "rebus/search/sliced_solutions.h"
+#include "rebus/search/walk_estimate.h"
 #include "rebus/text_routines.h"
 #include "support/rebus_candidates.h"
 
@@ -609,6 +611,124 @@ TEST(SlicedSolutionsTest, FirstCounterOfALongSearchComesAfterAFewBoundedSearches
   StepsBeforeFirst<QuotientSearch>("north/south=east/west", whole, searches);
   EXPECT_GT(whole, SlicedSolutions::kSteps);
   EXPECT_EQ(searches, 1u);
+}
+
+// A search given a time ends at the first look at the clock past it, unless it is then given
+// more; in between it goes on as it would alone: the same counters in the same steps.
+TEST(SearchTimeTest, SearchEndsPastItsTimeUnlessGivenMore) {
+  const Rebus rebus("north/south=east/west");
+  const std::size_t n = rebus.letters.size();
+  std::optional<CompiledRebus> compiled =
+      CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
+  ASSERT_TRUE(compiled);
+  const std::optional<QuotientSearch> search = QuotientSearch::From(*compiled, n);
+  ASSERT_TRUE(search);
+  const DigitChoices choices = DigitChoices::Free(n, 0);
+  FoundSolutions alone(kUnlimited);
+  search->Find(*compiled, choices, alone);
+  ASSERT_GT(alone.steps(), 4 * FoundSolutions::kStepsBetweenClockReads);
+
+  const FoundSolutions::Clock::time_point past = FoundSolutions::Clock::now();
+  FoundSolutions ended(kUnlimited);
+  ended.EndBy(past);
+  search->Find(*compiled, choices, ended);
+  EXPECT_EQ(ended.ending(), FoundSolutions::Ending::kPastTime);
+  // A few more as the search unwinds.
+  EXPECT_LT(ended.steps(), 2 * FoundSolutions::kStepsBetweenClockReads);
+
+  int asked = 0;
+  FoundSolutions given_more(kUnlimited);
+  given_more.EndBy(past, [&] {
+    ++asked;
+    return FoundSolutions::Clock::now() + std::chrono::hours(1);
+  });
+  search->Find(*compiled, choices, given_more);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(given_more.ending(), FoundSolutions::Ending::kComplete);
+  EXPECT_EQ(given_more.counters(), alone.counters());
+  EXPECT_EQ(given_more.steps(), alone.steps());
+
+  // The steps allowed still end a long search for many solutions between the clock's looks.
+  const Rebus many("a*b+c*d=e*f+g*h+i-i");
+  std::optional<CompiledRebus> products =
+      CompiledRebus::Compile(many.text, many.letters, EnsureSharedEvaluator());
+  ASSERT_TRUE(products);
+  products->CompareExactly(ExactEquality(many.text, many.letters));
+  const std::optional<PowerColumnSearch> columns = PowerColumnSearch::From(*products, 9);
+  ASSERT_TRUE(columns);
+  for (const bool timed : {false, true}) {
+    FoundSolutions found(kUnlimited);
+    found.Clear(kUnlimited, 1000, 10);
+    if (timed) found.EndBy(FoundSolutions::Clock::now() + std::chrono::hours(1));
+    columns->Find(*products, DigitChoices::Free(9, 0), found);
+    EXPECT_EQ(found.ending(), FoundSolutions::Ending::kTooLong) << timed;
+    EXPECT_EQ(found.counters().size(), 10u) << timed;
+  }
+}
+
+// A stream whose first search runs past its time says so before handing anything out; given
+// more time then, it hands out what it would without one.
+TEST(SearchTimeTest, StreamSaysItRanPastItsTimeBeforeHandingOutAnything) {
+  const Rebus rebus("north/south=east/west");
+  const std::size_t n = rebus.letters.size();
+  std::optional<CompiledRebus> compiled =
+      CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
+  ASSERT_TRUE(compiled);
+  const std::optional<QuotientSearch> search = QuotientSearch::From(*compiled, n);
+  ASSERT_TRUE(search);
+  const DigitChoices choices = DigitChoices::Free(n, 0);
+  SlicedSolutions ended(Bound(*compiled, *search), n, choices, {});
+  EXPECT_EQ(ended.Start(FoundSolutions::Clock::now()), SlicedSolutions::Step::kPastTime);
+  EXPECT_EQ(ended.HeldCount(), 0u);
+
+  SlicedSolutions given_more(Bound(*compiled, *search), n, choices, {});
+  ASSERT_EQ(given_more.Start(FoundSolutions::Clock::now(),
+                             [] { return FoundSolutions::Clock::now() + std::chrono::hours(1); }),
+            SlicedSolutions::Step::kNoneBelow);
+  std::vector<std::int64_t> counters;
+  std::int64_t counter = 0;
+  while (given_more.Next(std::numeric_limits<std::int64_t>::max(), counter) ==
+         SlicedSolutions::Step::kFound) {
+    counters.push_back(counter);
+  }
+  EXPECT_EQ(counters, *Found(*search, *compiled, choices));
+}
+
+// The walk's time is looked at in the middle of a search, which then goes on: the look must
+// leave the rebus as it found it, for every search that a run may race against the walk.
+TEST(SearchTimeTest, LookingAtTheWalksTimeInTheMiddleOfASearchChangesNothing) {
+  const auto expect_unchanged = [](const std::string& text, const auto& from) {
+    const Rebus rebus(text);
+    const std::size_t n = rebus.letters.size();
+    std::optional<CompiledRebus> compiled =
+        CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
+    ASSERT_TRUE(compiled) << text;
+    compiled->CompareExactly(ExactEquality(rebus.text, rebus.letters));
+    const auto search = from(*compiled, n);
+    ASSERT_TRUE(search) << text;
+    const DigitChoices choices = DigitChoices::Free(n, 0);
+    const std::optional<std::vector<std::int64_t>> alone = Found(*search, *compiled, choices);
+    ASSERT_TRUE(alone) << text;
+    int looks = 0;
+    FoundSolutions found(kUnlimited);
+    found.EndBy(FoundSolutions::Clock::now(), [&] {
+      ++looks;
+      EXPECT_GT(EstimatedWalkTime(*compiled, n).count(), 0) << text;
+      return FoundSolutions::Clock::now() + std::chrono::hours(1);
+    });
+    search->Find(*compiled, choices, found);
+    EXPECT_EQ(looks, 1) << text;
+    EXPECT_EQ(found.ending(), FoundSolutions::Ending::kComplete) << text;
+    std::vector<std::int64_t> counters = found.counters();
+    std::sort(counters.begin(), counters.end());
+    EXPECT_EQ(counters, *alone) << text;
+    EXPECT_EQ(Holding(*compiled, n, counters), AcceptedByTryingAll(*compiled, n, false)) << text;
+  };
+  expect_unchanged("abcd/e=fgh", NumberSideSearch::From);
+  expect_unchanged("ab/c+de/f=ghi", LinearSideSearch::From);
+  expect_unchanged("north/south=east/west", QuotientSearch::From);
+  expect_unchanged("abc*de=fghi", ColumnSearch::From);
+  expect_unchanged("ab^c+d^e=fgh", PowerColumnSearch::From);
 }
 
 // A stop request ends the stream at the next search, after the slice it holds.

@@ -487,8 +487,9 @@ void ExpectSlicedAsLiteral(const std::string& text, bool lead_nil, int stop_at_r
         RunControl control;
         control.stop = stop.stop.get_token();
         std::int64_t count = 0;
-        const std::optional<bool> finished = SolveBySearch(
-            *compiled, rebus.letters.size(), lead_nil, output, control, count, limit, steps);
+        const std::optional<bool> finished =
+            SolveBySearch(*compiled, rebus.letters.size(), lead_nil, output, control, count,
+                          Race::kNone, limit, steps);
         ASSERT_TRUE(finished) << where;
         ASSERT_EQ(output.calls, WalkCalls(literal.calls))
             << where << ", limit " << limit << ", steps " << steps

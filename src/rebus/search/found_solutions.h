@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <stop_token>
 #include <utility>
 #include <vector>
@@ -12,13 +16,18 @@ namespace tsifroslov {
 
 // Where a search puts the counters it finds (digit j of letter j, units first, in any order).
 // It holds at most `limit` of them and allows the search `steps` steps (or more until it has
-// found a given number): a search that finds more, that takes more steps, that is asked to
-// stop, or that cannot list the solutions one by one is to end at once, and `Ending` says why.
+// found a given number), and may give it until a point in time: a search that finds more, that
+// takes more steps, that is asked to stop, that runs past that time, or that cannot list the
+// solutions one by one is to end at once, and `Ending` says why.
 class FoundSolutions {
  public:
-  enum class Ending { kComplete, kTooMany, kTooLong, kStopped, kGaveUp };
+  using Clock = std::chrono::steady_clock;
+  enum class Ending { kComplete, kTooMany, kTooLong, kStopped, kGaveUp, kPastTime };
 
   static constexpr std::int64_t kEveryStep = std::numeric_limits<std::int64_t>::max();
+  // Steps between two looks at the clock, where a search has a time: a small part of a
+  // microsecond each, a clock read costs tens of nanoseconds.
+  static constexpr std::int64_t kStepsBetweenClockReads = 4096;
 
   explicit FoundSolutions(std::size_t limit, std::stop_token stop = {})
       : limit_(limit), stop_(std::move(stop)) {}
@@ -51,6 +60,7 @@ class FoundSolutions {
 
   Ending ending() const {
     if (gave_up_) return Ending::kGaveUp;
+    if (past_time_) return Ending::kPastTime;
     if (too_many_) return Ending::kTooMany;
     if (too_long_) return Ending::kTooLong;
     // A stop may have cut the search short anywhere.
@@ -67,12 +77,24 @@ class FoundSolutions {
   // until it has found `fewest`; the stop request is kept.
   void Clear(std::size_t limit, std::int64_t steps = kEveryStep, std::size_t fewest = 0) {
     limit_ = limit;
+    steps_ = steps;
     steps_armed_ = steps_left_ = steps;
     steps_counted_ = 0;
     fewest_ = fewest;
     past_steps_ = false;
+    end_by_.reset();
+    later_ = nullptr;
     counters_.clear();
-    too_many_ = too_long_ = gave_up_ = ended_ = false;
+    too_many_ = too_long_ = gave_up_ = past_time_ = ended_ = false;
+  }
+
+  // After `Clear`: the search is to end (kPastTime) once the clock has passed `time`, looked at
+  // every `kStepsBetweenClockReads` steps, unless `later`, asked then, gives a time still ahead.
+  void EndBy(Clock::time_point time, std::function<Clock::time_point()> later = {}) {
+    end_by_ = time;
+    later_ = std::move(later);
+    steps_counted_ += steps_armed_ - steps_left_;
+    Arm();
   }
 
  private:
@@ -82,30 +104,49 @@ class FoundSolutions {
     steps_counted_ += steps_armed_ - steps_left_;
     steps_armed_ = steps_left_ = 0;
   }
-  // An ended search, or one past its steps: that one ends once it has found `fewest_` (here or
-  // in `Add`).
+  // An ended search, one past its time, or one past its steps: that one ends once it has found
+  // `fewest_` (here or in `Add`).
   bool PastSteps() {
     steps_counted_ += steps_armed_ - steps_left_;
-    if (!ended_) {
+    if (!ended_ && end_by_ && Clock::now() >= *end_by_) {
+      if (later_) end_by_ = std::exchange(later_, nullptr)();
+      if (Clock::now() >= *end_by_) past_time_ = ended_ = true;
+    }
+    if (!ended_ && !past_steps_ && steps_counted_ >= steps_) {
       past_steps_ = true;
       if (counters_.size() >= fewest_) too_long_ = ended_ = true;
     }
-    steps_armed_ = steps_left_ = ended_ ? 0 : kEveryStep;
+    if (ended_) {
+      steps_armed_ = steps_left_ = 0;
+    } else {
+      Arm();
+    }
     return ended_ || stop_.stop_requested();
+  }
+  // The steps until the next look: at the end of the steps allowed, or at the next clock read.
+  void Arm() {
+    std::int64_t steps =
+        past_steps_ ? kEveryStep : std::max<std::int64_t>(steps_ - steps_counted_, 0);
+    if (end_by_) steps = std::min(steps, kStepsBetweenClockReads);
+    steps_armed_ = steps_left_ = steps;
   }
 
   std::size_t limit_;
   std::stop_token stop_;
   std::vector<std::int64_t> counters_;
   // Steps left before `PastSteps`, from `steps_armed_`, after `steps_counted_` before that.
+  std::int64_t steps_ = kEveryStep;
   std::int64_t steps_armed_ = kEveryStep;
   std::int64_t steps_left_ = kEveryStep;
   std::int64_t steps_counted_ = 0;
   std::size_t fewest_ = 0;
   bool past_steps_ = false;
+  std::optional<Clock::time_point> end_by_;
+  std::function<Clock::time_point()> later_;
   bool too_many_ = false;
   bool too_long_ = false;
   bool gave_up_ = false;
+  bool past_time_ = false;
   bool ended_ = false;
 };
 

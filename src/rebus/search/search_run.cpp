@@ -20,6 +20,7 @@
 #include "rebus/search/progress_reporter.h"
 #include "rebus/search/quotient_search.h"
 #include "rebus/search/report_schedule.h"
+#include "rebus/search/walk_estimate.h"
 #include "rebus/solution_hand_over.h"
 #include "rebus/walk_block.h"
 
@@ -56,40 +57,57 @@ bool WalkPassesOverNearlyEveryBlock(CompiledRebus& rebus, std::size_t letters) {
   return passed * 16 <= kSamples;
 }
 
-// The first search that fits the rebus, as the one operation a run needs of it. Powers need the
-// exact verdict: under the comparison of doubles, unequal whole numbers beyond 2^53 may hold.
-// Where it applies, the power search (column by column modulo powers of ten) is quicker than
-// reading one side as a number where there are powers, and than the integer search on sums and
-// products; a sum against powers is quicker still with the sum-against-any-side search.
-std::optional<SlicedSolutions::Search> FittingSearch(CompiledRebus& rebus, std::size_t letters,
-                                                     Equality equality,
-                                                     const DigitChoices& choices) {
+// The search that fits the rebus, as the one operation a run needs of it, and whether it is to
+// race the walk: only the sum search is always quicker than walking.
+struct FittingSearch {
+  SlicedSolutions::Search search;
+  bool races_the_walk = true;
+};
+
+// The first search that fits the rebus. Powers need the exact verdict: under the comparison of
+// doubles, unequal whole numbers beyond 2^53 may hold. Where it applies, the power search
+// (column by column modulo powers of ten) is quicker than reading one side as a number where
+// there are powers, and than the integer search on sums and products; a sum against powers is
+// quicker still with the sum-against-any-side search. The quotient search finds its places
+// column by column too, far sooner than reading a number off each value of the other side
+// (`ABCDE/FG=HIJ` 0.7 against 80 ms).
+std::optional<FittingSearch> FirstFittingSearch(CompiledRebus& rebus, std::size_t letters,
+                                                Equality equality, const DigitChoices& choices) {
   const auto bound = [&rebus](auto search) -> SlicedSolutions::Search {
     return [&rebus, search = std::move(search)](const DigitChoices& slice, FoundSolutions& found) {
       search.Find(rebus, slice, found);
     };
   };
-  if (auto search = LinearSearch::From(rebus, letters)) return bound(std::move(*search));
+  const auto fitting = [&bound](auto search) -> std::optional<FittingSearch> {
+    return FittingSearch{bound(std::move(search))};
+  };
+  if (auto search = LinearSearch::From(rebus, letters)) {
+    return FittingSearch{bound(std::move(*search)), false};
+  }
+  if (auto search = QuotientSearch::From(rebus, letters)) return fitting(std::move(*search));
   std::optional<PowerColumnSearch> powers =
       equality == Equality::kExact ? PowerColumnSearch::From(rebus, letters) : std::nullopt;
   if (auto search = NumberSideSearch::From(rebus, letters)) {
-    if (powers && powers->HasPowers()) return bound(std::move(*powers));
-    return bound(std::move(*search));
+    if (powers && powers->HasPowers()) return fitting(std::move(*powers));
+    return fitting(std::move(*search));
   }
-  if (powers && !powers->HasPowers()) return bound(std::move(*powers));
+  if (powers && !powers->HasPowers()) return fitting(std::move(*powers));
   if (powers) {
-    if (auto search = LinearSideSearch::From(rebus, letters)) return bound(std::move(*search));
+    if (auto search = LinearSideSearch::From(rebus, letters)) return fitting(std::move(*search));
     if (WalkPassesOverNearlyEveryBlock(rebus, letters)) return std::nullopt;
     // Where no other search applies, a rebus with many solutions from the start of the counter
     // range is walked: the walk reaches them in order, so a run that stops early ends sooner.
     if (powers->TwoAmongTheFirst(choices)) return std::nullopt;
-    return bound(std::move(*powers));
+    return fitting(std::move(*powers));
   }
-  if (auto search = ColumnSearch::From(rebus, letters)) return bound(std::move(*search));
-  if (auto search = QuotientSearch::From(rebus, letters)) return bound(std::move(*search));
-  if (auto search = LinearSideSearch::From(rebus, letters)) return bound(std::move(*search));
+  if (auto search = ColumnSearch::From(rebus, letters)) return fitting(std::move(*search));
+  if (auto search = LinearSideSearch::From(rebus, letters)) return fitting(std::move(*search));
   return std::nullopt;
 }
+
+// How long a search that may be slower than the walk runs before the walk's time is looked at:
+// longer than most searches that end at once take, and than the look itself.
+constexpr FoundSolutions::Clock::duration kQuickSearch = std::chrono::milliseconds(2);
 
 // The digits the rebus holds, assigned only where they change.
 class RebusDigits {
@@ -286,18 +304,17 @@ bool Replay(SolutionLines& lines, int letters, const ReportSchedule& schedule,
 
 std::optional<bool> SolveBySearch(CompiledRebus& rebus, std::size_t letters, bool LeadNil,
                                   SolverOutput& output, const RunControl& control,
-                                  std::int64_t& count, std::size_t slice_limit,
+                                  std::int64_t& count, Race race, std::size_t slice_limit,
                                   std::int64_t slice_steps) {
   const LeadingZeroLetters rule =
       LeadNil ? FindLeadingZeroLetters(rebus, letters) : LeadingZeroLetters{};
   const DigitChoices choices =
       rule.refuses_all ? DigitChoices{} : DigitChoices::Free(letters, rule.nonzero);
-  std::optional<SlicedSolutions::Search> search =
-      FittingSearch(rebus, letters, control.equality, choices);
-  if (!search) return std::nullopt;
+  std::optional<FittingSearch> fitting =
+      FirstFittingSearch(rebus, letters, control.equality, choices);
+  if (!fitting) return std::nullopt;
   // Already asked to stop: the walk stops at its first report exactly as the literal run does.
   if (control.stop.stop_requested()) return std::nullopt;
-
   RebusDigits digits(rebus);
   // A run of four letters or fewer has lines below its first report, and its searches (of at
   // most 5040 candidates) end at once: they are not stopped, and the run stops at a report.
@@ -308,18 +325,34 @@ std::optional<bool> SolveBySearch(CompiledRebus& rebus, std::size_t letters, boo
                                             static_cast<std::size_t>(std::min<std::int64_t>(
                                                 wanted, SlicedSolutions::kLimit)));
   }
+  // A search that may be slower than the walk has a few milliseconds, in which most end. One
+  // that takes longer goes on only for half the time the walk would take over the whole run, as
+  // the walk's pieces tell it (looked at then, between two of the search's steps), and ends by
+  // then: before anything is written, so that the run then walks. At worst that is about one and
+  // a half times the walk, at best the search. Runs of five letters or fewer take a millisecond
+  // or two either way.
+  const FoundSolutions::Clock::time_point began = FoundSolutions::Clock::now();
+  std::optional<FoundSolutions::Clock::time_point> race_end;
+  const auto half_walk_later = [&]() {
+    if (!race_end) race_end = began + EstimatedWalkTime(rebus, letters) / 2;
+    return *race_end;
+  };
   SlicedSolutions solutions(
-      [&digits, &search](const DigitChoices& slice, FoundSolutions& found) {
+      [&digits, &fitting](const DigitChoices& slice, FoundSolutions& found) {
         digits.Zero();
-        (*search)(slice, found);
+        fitting->search(slice, found);
       },
       letters, choices, stop, slice_limit, slice_steps);
+  const bool races = race == Race::kAgainstTheWalk && fitting->races_the_walk && letters >= 6;
+  const SlicedSolutions::Step step =
+      races ? solutions.Start(began + kQuickSearch, half_walk_later) : solutions.Start();
   const int n = static_cast<int>(letters);
   const ReportSchedule schedule(n);
   ProgressReporter reporter(output, control, n);
   SolutionLines lines(digits, letters, choices, LeadNil, output, count, solutions, schedule);
-  switch (solutions.Start()) {
+  switch (step) {
     case SlicedSolutions::Step::kGaveUp:
+    case SlicedSolutions::Step::kPastTime:
       // Nothing has reached the output yet.
       return std::nullopt;
     case SlicedSolutions::Step::kStopped:

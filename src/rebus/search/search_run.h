@@ -19,10 +19,12 @@ namespace tsifroslov {
 // stops the run after a few results gets slices of a few times that many solutions). Nothing
 // when no search applies or it cannot list the first slice it meets (the run then walks);
 // otherwise whether the run went to its end (false: a stop was requested). `count` counts the
-// lines.
+// lines. Where a search may be slower than the walk, it races it (`Race::kAgainstTheWalk`): it
+// gives up, and the run walks, once it has taken about as long as the walk would.
+enum class Race { kAgainstTheWalk, kNone };
 std::optional<bool> SolveBySearch(CompiledRebus& rebus, std::size_t letters, bool LeadNil,
                                   SolverOutput& output, const RunControl& control,
-                                  std::int64_t& count,
+                                  std::int64_t& count, Race race = Race::kAgainstTheWalk,
                                   std::size_t slice_limit = SlicedSolutions::kLimit,
                                   std::int64_t slice_steps = SlicedSolutions::kSteps);
 

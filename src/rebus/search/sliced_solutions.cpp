@@ -41,10 +41,14 @@ SlicedSolutions::SlicedSolutions(Search search, std::size_t letters, const Digit
   pending_.push_back(Slice{0, 0, false, choices, 0});
 }
 
-SlicedSolutions::Step SlicedSolutions::Start() {
+SlicedSolutions::Step SlicedSolutions::Start(
+    std::optional<FoundSolutions::Clock::time_point> end_by,
+    std::function<FoundSolutions::Clock::time_point()> later) {
+  end_by_ = end_by;
+  later_ = std::move(later);
   while (!pending_.empty()) {
     const Step step = SearchNext();
-    if (step == Step::kStopped || step == Step::kGaveUp) return step;
+    if (step == Step::kStopped || step == Step::kGaveUp || step == Step::kPastTime) return step;
     if (step == Step::kFound) break;
   }
   started_ = true;
@@ -95,6 +99,7 @@ SlicedSolutions::Step SlicedSolutions::SearchNext() {
     // Until a search has ended for its steps, only a run with many lines is sliced for them.
     found_.Clear(limit_, std::max(steps_, spent_), many_lines_ ? 0 : std::min(kManyLines, limit_));
   }
+  if (!started_ && end_by_) found_.EndBy(*end_by_, later_);
   search_(slice.choices, found_);
   spent_ += found_.steps();
   switch (found_.ending()) {
@@ -115,6 +120,9 @@ SlicedSolutions::Step SlicedSolutions::SearchNext() {
       slice.depth = slice.fixed + 1;
       Split(slice);
       return Step::kNoneBelow;
+    case FoundSolutions::Ending::kPastTime:
+      found_.Clear(limit_);
+      return Step::kPastTime;
     case FoundSolutions::Ending::kGaveUp:
       if (!started_) {
         found_.Clear(limit_);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stop_token>
 #include <vector>
 
@@ -56,6 +57,7 @@ class SlicedSolutions {
     kNoneBelow,  // no counter is left below the position
     kStopped,    // a stop request ended a search
     kGaveUp,     // (only from Start) the search cannot list the first slice that it met
+    kPastTime,   // (only from Start) a search ran past the time Start gave it
     kTryEach,    // every candidate from `counter` on is to be tried: nothing more comes
   };
 
@@ -64,9 +66,12 @@ class SlicedSolutions {
                   std::stop_token stop, std::size_t limit = kLimit, std::int64_t steps = kSteps);
 
   // Before the first Next: searches up to the first slice whose counters it can hold. kGaveUp
-  // when a search could not list a slice before that (nothing has been handed out, so the run
-  // may still walk instead), kStopped when a stop request ended a search, kNoneBelow otherwise.
-  Step Start();
+  // when a search could not list a slice before that, kPastTime when one ran past `end_by` and
+  // past what `later` then gave (`FoundSolutions::EndBy`; nothing has been handed out, so the
+  // run may still walk instead), kStopped when a stop request ended a search, kNoneBelow
+  // otherwise.
+  Step Start(std::optional<FoundSolutions::Clock::time_point> end_by = std::nullopt,
+             std::function<FoundSolutions::Clock::time_point()> later = {});
 
   // The next counter when it lies below `position` (kFound, in `counter`). The slices that begin
   // at or below `position` are searched first, so that a stop request that ends one of those
@@ -106,6 +111,9 @@ class SlicedSolutions {
   // A search has ended for its steps.
   bool many_lines_ = false;
   bool started_ = false;
+  // Until started: when the searches are to end.
+  std::optional<FoundSolutions::Clock::time_point> end_by_;
+  std::function<FoundSolutions::Clock::time_point()> later_;
   // The next slice last.
   std::vector<Slice> pending_;
   // The counters of the slice held, in increasing order from `next_` on.
