@@ -324,6 +324,31 @@ TEST(PowerColumnSearchTest, FindsEveryAcceptedCandidate) {
   }
 }
 
+// Decimals among the factors of the outer terms, compared as the fractions they write: terms of
+// different decimal places, written digits and zeros, a group multiplied by a decimal, both
+// decimal marks, a decimal against a whole number, powers beside them.
+TEST(PowerColumnSearchTest, FindsEveryAcceptedCandidateWithDecimals) {
+  for (const char* text : {
+           "a,b*c=d,e",
+           "a,bc*d=ef,g",
+           "a*b,c-d=e,f",
+           "a,b*c,d=e,fg",
+           "-a,b*c+d=e,f*2",
+           "0,5*ab=c",
+           "a,b*c0=d",
+           "a.b*c=d.e",
+           "a,b*(c+d)=e,f",
+           "ab*c=d,e*f,g",
+           "a,b*c=de",
+           "a^b*c,d=e,f",
+           "a,b*c,d*e,f=g",
+           "ab,c*d-e=f,g",
+       }) {
+    ExpectSameSolutions<PowerColumnSearch, true, true>(text);
+    if (HasFatalFailure()) return;
+  }
+}
+
 // Random sides of letters and written digits joined by + - * ^, as composed lines are, with
 // zeros and long exponents.
 TEST(PowerColumnSearchTest, FindsEveryAcceptedCandidateOfRandomPowers) {
@@ -387,9 +412,11 @@ TEST(PowerColumnSearchTest, TellsWhetherTheFirstTenthHoldsTwo) {
   }
 }
 
-TEST(PowerColumnSearchTest, TakesOnlyWholeSumsProductsAndPowers) {
+TEST(PowerColumnSearchTest, TakesOnlySumsProductsAndPowersOfWholeNumbersAndProductsOfDecimals) {
   for (const char* text :
-       {"a^b=c/d", "a,b^c=d", "a^(b-c)=d", "a^b", "a^b=c^d=e", "a/0=b^c", "a^b^c=d"}) {
+       {"a^b=c/d", "a,b^c=d", "a^(b-c)=d", "a^b", "a^b=c^d=e", "a/0=b^c", "a^b^c=d",
+        // decimals in a sum alone, in a group, as an exponent
+        "a,b+c,d=e,f", "(a,b+c)*d=e", "a^b,c=d*e"}) {
     const Rebus rebus(text);
     std::optional<CompiledRebus> compiled =
         CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());

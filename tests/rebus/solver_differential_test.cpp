@@ -292,6 +292,17 @@ TEST(SolverDifferentialTest, WholePowersMakeTheSameCallsAsTheLiteralRun) {
   }
 }
 
+// Products of decimals, searched column by column as whole numbers scaled by powers of ten.
+TEST(SolverDifferentialTest, ProductsOfDecimalsMakeTheSameCallsAsTheLiteralRun) {
+  for (const char* text : {"a,b*c=d,e", "a*b=c,d*e", "a.b*c-d=e,f", "a,b*(c+d)=e,f"}) {
+    for (const bool lead_nil : {true, false}) {
+      ExpectSameRun(text, lead_nil);
+      if (HasFatalFailure()) return;
+    }
+  }
+  ExpectSameRun("a,b*c,d=e,f", true, 2);
+}
+
 TEST(SolverDifferentialTest, RandomSumsMakeTheSameCalls) {
   std::mt19937 random(DifferentialRandomStart());
   const int runs = DifferentialIterations(60);

@@ -17,6 +17,8 @@ constexpr auto kPowersOfTen = PowersOfTen<std::uint64_t, 19>();
 // The largest modulus of a column check, and the last check's power of ten: residues below it
 // multiply without overflow.
 constexpr std::size_t kMaxColumns = 9;
+// The most decimal places of a term: every shift's power of ten fits.
+constexpr int kMaxDecimalPlaces = 18;
 
 bool IsSlot(char c) {
   return c >= exact::kFirstSlotByte && c < exact::kFirstSlotByte + exact::kSlotCount;
@@ -57,8 +59,11 @@ struct Residues {
 template <typename R>
 class SideResidue {
  public:
-  SideResidue(const exact::SideTree& tree, const std::array<int, 10>& digits)
-      : tree_(tree), digits_(digits) {}
+  // `shifts`: for each term of the outer sum, the power of ten that makes it a whole number
+  // with every other term (see `DecimalPlaces`).
+  SideResidue(const exact::SideTree& tree, const std::vector<int>& shifts,
+              const std::array<int, 10>& digits)
+      : tree_(tree), shifts_(shifts), digits_(digits) {}
 
   std::uint64_t Value() const { return Sum(tree_.root); }
 
@@ -76,6 +81,11 @@ class SideResidue {
         if (factor.has_exponent) f = R::Power(f, Primary<Residues<0>>(factor.exponent));
         if (factor.negative) f = R::Negate(f);
         product = factor.op == '+' ? R::Add(product, f) : R::Multiply(product, f);
+      }
+      if (index == tree_.root) {
+        if (const int shift = shifts_[static_cast<std::size_t>(term)]; shift != 0) {
+          product = R::Multiply(product, R::Reduce(kPowersOfTen[static_cast<std::size_t>(shift)]));
+        }
       }
       value = R::Add(value, product);
     }
@@ -95,44 +105,63 @@ class SideResidue {
   }
 
   const exact::SideTree& tree_;
+  const std::vector<int>& shifts_;
   const std::array<int, 10>& digits_;
 };
 
-template <std::uint64_t kModulus>
-std::uint64_t DifferenceModulo(const exact::SideTree& left, const exact::SideTree& right,
-                               const std::array<int, 10>& digits) {
-  using R = Residues<kModulus>;
-  return R::Add(SideResidue<R>(left, digits).Value(),
-                R::Negate(SideResidue<R>(right, digits).Value()));
+// The decimal places of each term of the side's outer sum (those of its factors' numbers
+// added up: the term times 10^places is a whole number), 0 for the terms of groups. Nothing
+// where a decimal stands elsewhere: in a group, as an exponent or as a power's base.
+std::optional<std::vector<int>> DecimalPlaces(const exact::SideTree& tree) {
+  const auto places = [&tree](const exact::SideTree::Primary& primary) {
+    return primary.is_group ? 0
+                            : tree.numbers[static_cast<std::size_t>(primary.index)].fraction_digits;
+  };
+  std::vector<int> by_term(tree.terms.size(), 0);
+  const std::vector<int>& outer = tree.sums[static_cast<std::size_t>(tree.root)].terms;
+  for (std::size_t t = 0; t < tree.terms.size(); ++t) {
+    const bool in_outer = std::find(outer.begin(), outer.end(), static_cast<int>(t)) != outer.end();
+    for (const exact::SideTree::Factor& factor : tree.terms[t].factors) {
+      const int base = places(factor.base);
+      if (factor.has_exponent && (base != 0 || places(factor.exponent) != 0)) return std::nullopt;
+      if (base != 0 && !in_outer) return std::nullopt;
+      by_term[t] += base;
+    }
+  }
+  return by_term;
 }
 
-// Whether the side is built of whole numbers by +, -, * and powers whose exponents are numbers
-// (not groups, which could be negative) of at most ten digits; and, for each letter, the lowest
-// column it stands in (0 for a letter of an exponent, whose value must be known whole).
-bool ReadColumns(const exact::SideTree& tree, std::array<int, 10>& columns) {
-  for (const exact::SideTree::Number& number : tree.numbers) {
-    if (number.fraction_digits != 0) return false;
-  }
-  const auto note = [&](const exact::SideTree::Primary& primary, bool exponent) {
-    if (primary.is_group) return !exponent;
-    const std::string& digits = tree.numbers[static_cast<std::size_t>(primary.index)].digits;
-    if (exponent && digits.size() > 10) return false;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-      if (!IsSlot(digits[i])) continue;
-      const int column = exponent ? 0 : static_cast<int>(digits.size() - 1 - i);
-      int& lowest = columns[static_cast<std::size_t>(digits[i] - exact::kFirstSlotByte)];
-      lowest = std::min(lowest, column);
+// Whether the side is built of whole numbers and decimals by +, -, * and powers whose exponents
+// are numbers (not groups, which could be negative) of at most ten digits; and, for each letter,
+// the lowest column it stands in once every outer term is shifted by its power of ten `shifts`
+// (0 for a letter of an exponent, whose value must be known whole).
+bool ReadColumns(const exact::SideTree& tree, const std::vector<int>& shifts,
+                 std::array<int, 10>& columns) {
+  const auto sum = [&](const auto& self, int index, int shift) -> bool {
+    const auto note = [&](const exact::SideTree::Primary& primary, bool exponent, int offset) {
+      if (primary.is_group) return !exponent && self(self, primary.index, offset);
+      const std::string& digits = tree.numbers[static_cast<std::size_t>(primary.index)].digits;
+      if (exponent && digits.size() > 10) return false;
+      for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (!IsSlot(digits[i])) continue;
+        const int column = exponent ? 0 : static_cast<int>(digits.size() - 1 - i) + offset;
+        int& lowest = columns[static_cast<std::size_t>(digits[i] - exact::kFirstSlotByte)];
+        lowest = std::min(lowest, column);
+      }
+      return true;
+    };
+    for (const int term : tree.sums[static_cast<std::size_t>(index)].terms) {
+      const int offset = index == tree.root ? shifts[static_cast<std::size_t>(term)] : shift;
+      for (const exact::SideTree::Factor& factor :
+           tree.terms[static_cast<std::size_t>(term)].factors) {
+        if (factor.op == '/') return false;
+        if (!note(factor.base, false, offset)) return false;
+        if (factor.has_exponent && !note(factor.exponent, true, 0)) return false;
+      }
     }
     return true;
   };
-  for (const exact::SideTree::Term& term : tree.terms) {
-    for (const exact::SideTree::Factor& factor : term.factors) {
-      if (factor.op == '/') return false;
-      if (!note(factor.base, false)) return false;
-      if (factor.has_exponent && !note(factor.exponent, true)) return false;
-    }
-  }
-  return true;
+  return sum(sum, tree.root, 0);
 }
 
 // The letters whose every digit stands in a number that is a whole term of a side's outer sum
@@ -147,11 +176,13 @@ struct LinearLetters {
   std::vector<std::pair<std::string, int>> lone;
 };
 
-void ReadLinearLetters(const exact::SideTree& tree, bool right, LinearLetters& letters) {
+void ReadLinearLetters(const exact::SideTree& tree, const std::vector<int>& shifts, bool right,
+                       LinearLetters& letters) {
   std::vector<int> signs(tree.numbers.size(), 0);
   for (const int term : tree.sums[static_cast<std::size_t>(tree.root)].terms) {
     const exact::SideTree::Term& t = tree.terms[static_cast<std::size_t>(term)];
-    if (t.factors.size() != 1) continue;
+    // A shifted number's digits stand in other columns.
+    if (t.factors.size() != 1 || shifts[static_cast<std::size_t>(term)] != 0) continue;
     const exact::SideTree::Factor& factor = t.factors.front();
     if (factor.op != '+' || factor.has_exponent || factor.base.is_group) continue;
     signs[static_cast<std::size_t>(factor.base.index)] = factor.negative != right ? -1 : 1;
@@ -194,8 +225,8 @@ std::optional<PowerColumnSearch> PowerColumnSearch::From(CompiledRebus& rebus,
   if (letters > exact::kSlotCount || rebus.NeverHolds()) return std::nullopt;
   for (std::size_t j = 0; j < letters; ++j) rebus.Assign(j, 0);
   const std::string zeros = rebus.CandidateText();
-  // Only ring operations and powers: no decimal mark, division or name.
-  if (zeros.find_first_not_of("0123456789+-*^()=") != std::string::npos) return std::nullopt;
+  // Only ring operations, powers and decimal marks: no division or name.
+  if (zeros.find_first_not_of("0123456789+-*^()=,.") != std::string::npos) return std::nullopt;
   const std::size_t equals = zeros.find('=');
   if (equals == std::string::npos) return std::nullopt;
 
@@ -217,9 +248,34 @@ std::optional<PowerColumnSearch> PowerColumnSearch::From(CompiledRebus& rebus,
   std::optional<exact::SideTree> right_tree = exact::ReadSide(right);
   if (!left_tree || !right_tree) return std::nullopt;
 
+  // Every outer term times 10^shift, its shift the most decimal places of any term less its
+  // own: left minus right so scaled is a whole number, 0 exactly where the exact sides are equal.
+  std::optional<std::vector<int>> left_shifts = DecimalPlaces(*left_tree);
+  std::optional<std::vector<int>> right_shifts = DecimalPlaces(*right_tree);
+  if (!left_shifts || !right_shifts) return std::nullopt;
+  int most_places = 0;
+  for (const std::vector<int>* places : {&*left_shifts, &*right_shifts}) {
+    for (const int term_places : *places) most_places = std::max(most_places, term_places);
+  }
+  if (most_places > kMaxDecimalPlaces) return std::nullopt;
+  // Decimals only with a product: the walk reads the terms of a sum from tables in a few
+  // nanoseconds a candidate, where these columns cost more (`AB,C+DE,F=GH,I` 16 against 14 ms).
+  const auto has_product = [](const exact::SideTree& tree) {
+    return std::any_of(tree.terms.begin(), tree.terms.end(),
+                       [](const exact::SideTree::Term& term) { return term.factors.size() > 1; });
+  };
+  if (most_places > 0 && !has_product(*left_tree) && !has_product(*right_tree)) {
+    return std::nullopt;
+  }
+  for (std::vector<int>* shifts : {&*left_shifts, &*right_shifts}) {
+    for (int& shift : *shifts) shift = most_places - shift;
+  }
   std::array<int, 10> columns;
   columns.fill(100);
-  if (!ReadColumns(*left_tree, columns) || !ReadColumns(*right_tree, columns)) return std::nullopt;
+  if (!ReadColumns(*left_tree, *left_shifts, columns) ||
+      !ReadColumns(*right_tree, *right_shifts, columns)) {
+    return std::nullopt;
+  }
 
   std::vector<std::pair<int, int>> by_column;  // (column, letter)
   for (std::size_t j = 0; j < letters; ++j) by_column.emplace_back(columns[j], static_cast<int>(j));
@@ -227,8 +283,8 @@ std::optional<PowerColumnSearch> PowerColumnSearch::From(CompiledRebus& rebus,
                    [](const auto& a, const auto& b) { return a.first < b.first; });
 
   LinearLetters linear;
-  ReadLinearLetters(*left_tree, false, linear);
-  ReadLinearLetters(*right_tree, true, linear);
+  ReadLinearLetters(*left_tree, *left_shifts, false, linear);
+  ReadLinearLetters(*right_tree, *right_shifts, true, linear);
   PowerColumnSearch search;
   // A number alone in its term, of at most nine digits and two letters or more that stand
   // nowhere else, is read off the rest of the difference instead of tried: the one with the
@@ -272,6 +328,8 @@ std::optional<PowerColumnSearch> PowerColumnSearch::From(CompiledRebus& rebus,
   search.letters_ = letters;
   search.left_ = std::move(*left_tree);
   search.right_ = std::move(*right_tree);
+  search.left_shifts_ = std::move(*left_shifts);
+  search.right_shifts_ = std::move(*right_shifts);
   for (std::size_t i = 0; i < by_column.size(); ++i) {
     Level level;
     level.letter = by_column[i].second;
@@ -306,28 +364,35 @@ bool PowerColumnSearch::TwoAmongTheFirst(const DigitChoices& choices) const {
   return found.counters().size() >= 2;
 }
 
+template <std::uint64_t kModulus>
+std::uint64_t PowerColumnSearch::DifferenceModulo() const {
+  using R = Residues<kModulus>;
+  return R::Add(SideResidue<R>(left_, left_shifts_, digits_).Value(),
+                R::Negate(SideResidue<R>(right_, right_shifts_, digits_).Value()));
+}
+
 std::uint64_t PowerColumnSearch::Difference(std::uint64_t modulus) const {
   switch (modulus) {
     case 0:
-      return DifferenceModulo<0>(left_, right_, digits_);
+      return DifferenceModulo<0>();
     case 10:
-      return DifferenceModulo<10>(left_, right_, digits_);
+      return DifferenceModulo<10>();
     case 100:
-      return DifferenceModulo<100>(left_, right_, digits_);
+      return DifferenceModulo<100>();
     case 1'000:
-      return DifferenceModulo<1'000>(left_, right_, digits_);
+      return DifferenceModulo<1'000>();
     case 10'000:
-      return DifferenceModulo<10'000>(left_, right_, digits_);
+      return DifferenceModulo<10'000>();
     case 100'000:
-      return DifferenceModulo<100'000>(left_, right_, digits_);
+      return DifferenceModulo<100'000>();
     case 1'000'000:
-      return DifferenceModulo<1'000'000>(left_, right_, digits_);
+      return DifferenceModulo<1'000'000>();
     case 10'000'000:
-      return DifferenceModulo<10'000'000>(left_, right_, digits_);
+      return DifferenceModulo<10'000'000>();
     case 100'000'000:
-      return DifferenceModulo<100'000'000>(left_, right_, digits_);
+      return DifferenceModulo<100'000'000>();
     case 1'000'000'000:
-      return DifferenceModulo<1'000'000'000>(left_, right_, digits_);
+      return DifferenceModulo<1'000'000'000>();
     default:
       // The moduli above are the only ones asked for; 0 would let every candidate pass.
       return 0;
