@@ -41,19 +41,30 @@ void CompiledRebus::CompareExactly(ExactEquality exact) {
 
 bool CompiledRebus::HoldsByValues() const {
   unseen_by_precheck_ |= std::exchange(changed_letters_, 0);
-  // Where the kernel found the exact values equal, only the checked arithmetic can tell.
+  // Where the kernel (which `Holds` has asked) or the pre-check found the exact values equal,
+  // the verdict holds unless a side fails, which only the checked arithmetic can tell: the
+  // verdict's own exact comparison is not needed.
+  bool equal_exactly = kernel_.has_value();
   if (!kernel_) {
-    // `Holds` has looked at the bounds already where they come first.
-    if (precheck_ &&
-        precheck_->SidesDiffer(mantissas_.data(), digits_, std::exchange(unseen_by_precheck_, 0))) {
-      return false;
+    if (precheck_) {
+      switch (
+          precheck_->Compare(mantissas_.data(), digits_, std::exchange(unseen_by_precheck_, 0))) {
+        case compiled::FractionPrecheck::Sides::kUnequal:
+          return false;
+        case compiled::FractionPrecheck::Sides::kEqual:
+          equal_exactly = true;
+          break;
+        case compiled::FractionPrecheck::Sides::kUnknown:
+          break;
+      }
     }
-    if (!bounds_first_ && bounded_ && BoundsApart()) return false;
+    // `Holds` has looked at the bounds already where they come first.
+    if (!equal_exactly && !bounds_first_ && bounded_ && BoundsApart()) return false;
   }
   const std::optional<double> left = SideValue(plan_.left);
   if (!left) return false;
   const std::optional<double> right = SideValue(plan_.right);
-  return right && SideValuesHold(*left, *right);
+  return right && (equal_exactly || SideValuesHold(*left, *right));
 }
 
 std::optional<std::array<exact::BoundedValue, 2>> CompiledRebus::BoundedSideValues() const {

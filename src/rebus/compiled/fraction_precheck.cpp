@@ -278,14 +278,15 @@ bool FractionPrecheck::SideValue(const Side& side, const std::uint64_t* mantissa
   return known;
 }
 
-bool FractionPrecheck::SidesDiffer(const std::uint64_t* mantissas,
-                                   const std::array<int, kMaxLetters>& digits,
-                                   std::uint32_t changed) {
+FractionPrecheck::Sides FractionPrecheck::Compare(const std::uint64_t* mantissas,
+                                                  const std::array<int, kMaxLetters>& digits,
+                                                  std::uint32_t changed) {
   CheckedFraction left{0, 1};
   CheckedFraction right{0, 1};
   const bool left_known = SideValue(sides_[0], mantissas, digits, changed, left);
   const bool right_known = SideValue(sides_[1], mantissas, digits, changed, right);
-  return left_known && right_known && !Equal(left, right);
+  if (!left_known || !right_known) return Sides::kUnknown;
+  return Equal(left, right) ? Sides::kEqual : Sides::kUnequal;
 }
 
 }  // namespace tsifroslov::compiled

@@ -14,7 +14,8 @@ namespace tsifroslov::compiled {
 
 // Both sides' exact values as checked 64-bit fractions, looked at before the evaluator's
 // arithmetic under the exact verdict. When both are known and unequal the candidate cannot hold:
-// if a side fails it does not hold, and otherwise the verdict compares these very rationals.
+// if a side fails it does not hold, and otherwise the verdict compares these very rationals; when
+// both are known and equal, it holds unless a side fails.
 // Anything else is "undecided" and the candidate takes the checked path: a value beyond 64 bits,
 // a zero base under a negative exponent, a root that is not rational, a negative base under an
 // exponent that is not whole. A zero divisor leaves the dividend, as the evaluator's rule does.
@@ -35,11 +36,14 @@ class FractionPrecheck {
   // Nothing where the plan's rebus is not one the pre-check covers (see above).
   static std::optional<FractionPrecheck> Compile(const RebusPlan& plan);
 
-  // Whether the candidate's exact sides are known and unequal. `mantissas` are the plan's
-  // tracked mantissas; `changed` has bit j set when letter j may have changed since the last
-  // call (all bits on the first call).
-  bool SidesDiffer(const std::uint64_t* mantissas, const std::array<int, kMaxLetters>& digits,
-                   std::uint32_t changed);
+  enum class Sides { kUnequal, kEqual, kUnknown };
+
+  // Whether the candidate's exact sides are known, and then whether they are equal: where they
+  // are and no side fails, the verdict holds, since it compares these very rationals.
+  // `mantissas` are the plan's tracked mantissas; `changed` has bit j set when letter j may
+  // have changed since the last call (all bits on the first call).
+  Sides Compare(const std::uint64_t* mantissas, const std::array<int, kMaxLetters>& digits,
+                std::uint32_t changed);
 
  private:
   struct Op {
