@@ -17,6 +17,7 @@
 #include "differential_settings.h"
 #include "rebus/compiled/fraction_kernel.h"
 #include "rebus/compiled/rebus_plan.h"
+#include "rebus/digit_walk.h"
 #include "rebus/exact/exact_equality.h"
 #include "rebus/text_routines.h"
 #include "support/rebus_candidates.h"
@@ -649,6 +650,43 @@ TEST(CompiledRebusTest, LowLetterCheckNeverRulesOutAHoldingCandidate) {
   // The check must also rule something out, or the walk gains nothing from it.
   EXPECT_GT(coverage.holding, 0);
   EXPECT_GT(coverage.failing, 0);
+}
+
+// The enclosures' block check costs more than the candidates it saves where it seldom rules a
+// block out: after its trial it is no longer asked there, and keeps being asked where it rules
+// out many. The walk's solutions stay the same either way (the differential tests).
+TEST(CompiledRebusTest, EnclosuresAreAskedOnlyWhereTheyRuleOutBlocks) {
+  struct Answers {
+    CompiledRebus& rebus;
+    std::vector<bool> of_three;  // each answer about a block of three letters, in turn
+    void Assign(int position, int digit) {
+      rebus.Assign(static_cast<std::size_t>(position), digit);
+    }
+    void Candidate() {}
+    bool Progress(std::int64_t) { return true; }
+    bool MayHold(int low) {
+      const bool may_hold = rebus.MayHoldWithLowLetters(static_cast<std::size_t>(low));
+      if (low == 3) of_three.push_back(may_hold);
+      return may_hold;
+    }
+  };
+  const auto ruled_out_after = [](const std::string& text, std::size_t asked) {
+    const Rebus rebus(text);
+    std::optional<CompiledRebus> compiled =
+        CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
+    EXPECT_TRUE(compiled) << text;
+    if (!compiled) return std::ptrdiff_t{0};
+    compiled->CompareExactly(ExactEquality(rebus.text, rebus.letters));
+    EXPECT_FALSE(compiled->ComparesFractionsUnchecked()) << text;
+    Answers answers{*compiled, {}};
+    DigitWalk<Answers>(static_cast<int>(rebus.letters.size()), answers).Run();
+    EXPECT_GT(answers.of_three.size(), 4 * asked) << text;
+    return std::count(answers.of_three.begin() + static_cast<std::ptrdiff_t>(asked),
+                      answers.of_three.end(), false);
+  };
+  // 142 of 30,240 blocks of three letters ruled out when always asked.
+  EXPECT_EQ(ruled_out_after("(a-b)/(c-d)=(e-f)/(g-h)", 1024), 0);
+  EXPECT_GT(ruled_out_after("a/(b-c)+d=e/(f-g)+h", 1024), 10000);
 }
 
 }  // namespace

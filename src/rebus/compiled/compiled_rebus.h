@@ -131,7 +131,7 @@ class CompiledRebus {
     // enclosures save: every candidate is tried. The enclosures of blocks of more letters than
     // the walk's are seldom narrow enough to pay for themselves.
     if (kernel_ || count > kWalkBlockLetters) return true;
-    return intervals_.MayHold(plan_, count, digits_, mantissas_.data());
+    return EnclosuresMayHold(count);
   }
 
   // Whether the bounds' window checks the walk's blocks of `count` low letters at once (see
@@ -205,6 +205,18 @@ class CompiledRebus {
     return plan.low_divisor[count].Divides(rest);
   }
   bool ResidueMayVanish(std::size_t count) const;
+  // The enclosures' block check, asked only while it pays: once it has been asked
+  // kEnclosureTrial times about blocks of `count` letters and has ruled out fewer than one in
+  // 16, the run's blocks of that size are tried whole (`(A-B)/(C-D)=(E-F)/(G-H)` rules out 142
+  // of 30,240 blocks of three letters, at more than the candidates of the others cost).
+  bool EnclosuresMayHold(std::size_t count) const {
+    EnclosureTrial& trial = enclosure_trials_[count];
+    if (trial.asked >= kEnclosureTrial && trial.ruled_out * 16 < trial.asked) return true;
+    ++trial.asked;
+    if (intervals_.MayHold(plan_, count, digits_, mantissas_.data())) return true;
+    ++trial.ruled_out;
+    return false;
+  }
   // Fails when the side fails.
   std::optional<double> SideValue(const compiled::SidePlan& side) const;
 
@@ -214,8 +226,15 @@ class CompiledRebus {
   std::vector<std::uint64_t> mantissas_;  // by number: its digits as one whole number
   std::int64_t difference_ = 0;           // the plan's linear difference at `digits_`
   std::optional<ExactEquality> exact_;
-  // For kByValues: the block check by enclosures of the sides.
+  // For kByValues: the block check by enclosures of the sides, and how well it does by the size
+  // of the block.
   compiled::SideIntervals intervals_;
+  static constexpr std::uint32_t kEnclosureTrial = 1024;
+  struct EnclosureTrial {
+    std::uint32_t asked = 0;
+    std::uint32_t ruled_out = 0;
+  };
+  mutable std::array<EnclosureTrial, kWalkBlockLetters + 1> enclosure_trials_{};
   // For kByValues, under either verdict: sides certainly apart by bounded doubles, looked at
   // before the evaluator's arithmetic where no kernel compares the sides. It keeps the bounded
   // values of the terms of the current candidate.
