@@ -15,6 +15,7 @@
 #include "rebus/letter_limit.h"
 #include "rebus/powers_of_ten.h"
 #include "rebus/rebus_refusal.h"
+#include "rebus/search/leading_zero_letters.h"
 #include "rebus/search/progress_reporter.h"
 #include "rebus/search/search_run.h"
 #include "rebus/search/sparse_walk.h"
@@ -83,17 +84,28 @@ bool WalkLiteral(const std::string& prepared, const std::vector<std::string_view
 // without idle steps.
 class CompiledVisitor {
  public:
-  CompiledVisitor(CompiledRebus& rebus, bool refuse_leading_zeros, SolverOutput& output,
+  // `rule`: what the leading-zero rule asks of the digits, where it applies.
+  CompiledVisitor(CompiledRebus& rebus, const LeadingZeroLetters& rule, SolverOutput& output,
                   ProgressReporter& reporter, std::int64_t& count)
       : rebus_(rebus),
-        hand_over_(output, refuse_leading_zeros),
+        refuses_all_(rule.refuses_all),
+        nonzero_(rule.nonzero),
+        // The rule is applied here, by the letters' digits.
+        hand_over_(output, false),
         reporter_(reporter),
         count_(count) {}
 
   // Counter digit i belongs to letter i + 1, the letter list's entry i.
-  void Assign(int position, int digit) { rebus_.Assign(static_cast<std::size_t>(position), digit); }
+  void Assign(int position, int digit) {
+    rebus_.Assign(static_cast<std::size_t>(position), digit);
+    const auto bit = static_cast<std::uint16_t>(1u << position);
+    zero_letters_ =
+        static_cast<std::uint16_t>(digit == 0 ? zero_letters_ | bit : zero_letters_ & ~bit);
+  }
 
   void Candidate() {
+    // A candidate that the leading-zero rule refuses is not judged.
+    if (refuses_all_ || (zero_letters_ & nonzero_) != 0) return;
     // Only an equality is handed over, and its text written only where it is needed.
     if (rebus_.Holds() &&
         hand_over_.Add(rebus_.Counter(), [this] { return rebus_.CandidateText(); })) {
@@ -102,6 +114,9 @@ class CompiledVisitor {
   }
 
   bool MayHold(int low_positions) const {
+    // The letters from `low_positions` on are assigned: a 0 that the rule refuses among them
+    // rules the block out.
+    if (refuses_all_ || ((zero_letters_ & nonzero_) >> low_positions) != 0) return false;
     return rebus_.MayHoldWithLowLetters(static_cast<std::size_t>(low_positions));
   }
 
@@ -109,6 +124,11 @@ class CompiledVisitor {
 
  private:
   CompiledRebus& rebus_;
+  const bool refuses_all_;
+  // Bit j: letter j may not be 0.
+  const std::uint16_t nonzero_;
+  // Bit j: letter j stands for 0.
+  std::uint16_t zero_letters_ = 0;
   SolutionHandOver hand_over_;
   ProgressReporter& reporter_;
   std::int64_t& count_;
@@ -121,7 +141,9 @@ bool WalkCompiled(CompiledRebus& rebus, std::size_t n, bool refuse_leading_zeros
     return *searched;
   }
   ProgressReporter reporter(output, control, static_cast<int>(n));
-  CompiledVisitor visitor(rebus, refuse_leading_zeros, output, reporter, count);
+  const LeadingZeroLetters rule =
+      refuse_leading_zeros ? FindLeadingZeroLetters(rebus, n) : LeadingZeroLetters{};
+  CompiledVisitor visitor(rebus, rule, output, reporter, count);
   if (!reporter.PassesEvery()) {
     return SparseWalk<CompiledVisitor>(static_cast<int>(n), visitor, reporter).Run();
   }
