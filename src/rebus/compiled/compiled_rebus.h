@@ -205,10 +205,12 @@ class CompiledRebus {
     return plan.low_divisor[count].Divides(rest);
   }
   bool ResidueMayVanish(std::size_t count) const;
-  // The enclosures' block check, asked only while it pays: once it has been asked
+  // The enclosures' block check, asked only while it pays: once it has been asked at least
   // kEnclosureTrial times about blocks of `count` letters and has ruled out fewer than one in
-  // 16, the run's blocks of that size are tried whole (`(A-B)/(C-D)=(E-F)/(G-H)` rules out 142
-  // of 30,240 blocks of three letters, at more than the candidates of the others cost).
+  // 16 of them (the blocks that its own timing lets through unchecked count as not ruled out),
+  // the run's blocks of that size are tried whole (`(A-B)/(C-D)=(E-F)/(G-H)` rules out 142 of
+  // 30,240 blocks of three letters, at more than the candidates of the others cost: 146 against
+  // 94 ms a run).
   bool EnclosuresMayHold(std::size_t count) const {
     EnclosureTrial& trial = enclosure_trials_[count];
     if (trial.asked >= kEnclosureTrial && trial.ruled_out * 16 < trial.asked) return true;
