@@ -266,16 +266,25 @@ TEST(QuotientSearchTest, FindsEveryAcceptedCandidate) {
            "=ab/cd-e",
            "ab/cd=ef",
            "1+a/bc-d=e/fg+2",
+           // divisors that one letter at 0 makes 0: the quotient is then its dividend
+           "ab/c=de/fg",
+           "ab/cd=e/0f",
+           "a/b0=c+d",
+           "ab/c+de/f=gh",
+           "abc/d=efg/h",
+           "ab/c=d",
+           "abc/d=e",
        }) {
     ExpectSameSolutions<QuotientSearch, true>(text);
     if (HasFatalFailure()) return;
   }
 }
 
-TEST(QuotientSearchTest, TakesOnlySumsOfQuotientsWhoseDivisorsCannotBeZero) {
-  for (const char* text :
-       {"ab/c=de/fg", "ab/cd=e/0f", "ab/cd=e/00", "a/b/cd=e/fg", "a,b/cd=e/fg", "(a)/bc=d/ef",
-        "abcdefgh/ij=abcdefgh/ij000000", "a*b/cd=e/fg", "a/bb=c/dd", "ab+cd=ef", "a--b/cd=e"}) {
+TEST(QuotientSearchTest, TakesOnlySumsOfQuotientsThatItPrunesWhoseDivisorsAreNotAlways0) {
+  for (const char* text : {"ab/cd=e/00", "a/b/cd=e/fg", "a,b/cd=e/fg", "(a)/bc=d/ef",
+                           "abcdefgh/ij=abcdefgh/ij000000", "a*b/cd=e/fg", "ab+cd=ef", "a--b/cd=e",
+                           // a sixth of the candidates or more before the units column is complete
+                           "a/b=c", "a/b+c/d=e/f", "a/bb=c/dd", "1a/b=cd/e"}) {
     const Rebus rebus(text);
     std::optional<CompiledRebus> compiled =
         CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());

@@ -292,6 +292,18 @@ TEST(SolverDifferentialTest, WholePowersMakeTheSameCallsAsTheLiteralRun) {
   }
 }
 
+// Quotients whose divisor one letter at 0 makes 0, which then leaves the dividend: searched in
+// parts, one where no such letter is 0 and one for each that is.
+TEST(SolverDifferentialTest, QuotientsThatMayDivideByZeroMakeTheSameCallsAsTheLiteralRun) {
+  for (const char* text : {"ab/cd=e/0f", "a/b0=c+d", "ab/c=d", "abc/d=e"}) {
+    for (const bool lead_nil : {true, false}) {
+      ExpectSameRun(text, lead_nil);
+      if (HasFatalFailure()) return;
+    }
+  }
+  ExpectSameRun("ab/cd=e/0f", false, 5);
+}
+
 // Products of decimals, searched column by column as whole numbers scaled by powers of ten.
 TEST(SolverDifferentialTest, ProductsOfDecimalsMakeTheSameCallsAsTheLiteralRun) {
   for (const char* text : {"a,b*c=d,e", "a*b=c,d*e", "a.b*c-d=e,f", "a,b*(c+d)=e,f"}) {
@@ -514,7 +526,7 @@ void ExpectSlicedAsLiteral(const std::string& text, bool lead_nil, int stop_at_r
 
 TEST(SolverDifferentialTest, SlicedSearchesMakeTheCallsOfTheLiteralWalk) {
   const std::vector<std::string> rebuses = {"abc+de=de+abc", "ab+cd=eca",  "abcd=dcba",
-                                            "ab*c=dea",      "ab*c=d*ea",  "ab/cd=e/ba",
+                                            "ab*c=dea",      "ab*c=d*ea",  "ab/cd=ea/b",
                                             "ab-c=d^(1/2)",  "abcde=edcba"};
   for (const std::string& text : rebuses) {
     for (const std::int64_t spacing : {SolverOutput::kEveryProgressReport, std::int64_t{2500},

@@ -126,19 +126,40 @@ std::optional<QuotientSearch> QuotientSearch::From(CompiledRebus& rebus, std::si
     by_column.emplace_back(column, static_cast<int>(j));
   }
   for (const Parsed::Term& term : parsed.terms) {
+    int zero_letter = -1;
     if (term.denominator >= 0) {
-      // A divisor that can be 0 changes the quotient's rule; only the walk handles it. With
-      // distinct digits a number is 0 only if it has a single letter and written zeros.
+      // With distinct digits a number is 0 only if it has a single letter, at 0, and written
+      // zeros; one of written zeros alone is always 0, left to the walk.
       const Number& divisor = search.numbers_[static_cast<std::size_t>(term.denominator)];
       const auto letters_in = std::count_if(divisor.weights.begin(), divisor.weights.end(),
                                             [](std::int64_t weight) { return weight != 0; });
-      if (divisor.constant == 0 && letters_in <= 1) return std::nullopt;
+      if (divisor.constant == 0 && letters_in == 0) return std::nullopt;
+      if (divisor.constant == 0 && letters_in == 1) {
+        zero_letter =
+            static_cast<int>(std::find_if(divisor.weights.begin(), divisor.weights.end(),
+                                          [](std::int64_t weight) { return weight != 0; }) -
+                             divisor.weights.begin());
+        search.zero_letters_ =
+            static_cast<std::uint16_t>(search.zero_letters_ | (1u << zero_letter));
+      }
     }
-    search.terms_.push_back({term.sign, term.numerator, term.denominator});
+    search.terms_.push_back({term.sign, term.numerator, term.denominator, zero_letter});
   }
 
   std::stable_sort(by_column.begin(), by_column.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
+  // The first check comes once the units column is complete. Where the search tries a sixth of
+  // every candidate or more before it, the walk, which tells most of them apart at once, is
+  // quicker (`A/B-C/D=E/F-G/H+I/J`, every letter a units digit: 176 against 122 ms).
+  std::size_t units = 0;
+  while (units < by_column.size() && by_column[units].first == by_column.front().first) ++units;
+  std::int64_t before_check = 1;
+  std::int64_t candidates = 1;
+  for (std::size_t j = 0; j < letters; ++j) {
+    candidates *= static_cast<std::int64_t>(10 - j);
+    if (j < units) before_check *= static_cast<std::int64_t>(10 - j);
+  }
+  if (6 * before_check >= candidates) return std::nullopt;
   for (std::size_t i = 0; i < by_column.size(); ++i) {
     Level level;
     level.letter = by_column[i].second;
@@ -155,10 +176,12 @@ std::optional<QuotientSearch> QuotientSearch::From(CompiledRebus& rebus, std::si
   return search;
 }
 
-std::int64_t QuotientSearch::Polynomial(const Values& values) const {
+std::int64_t QuotientSearch::Polynomial(const Values& values, int zero_letter) const {
   // Each numerator times the other terms' divisors: the divisors before it times those after.
   const auto divisor = [&](const Term& term) {
-    return term.denominator < 0 ? 1 : values[static_cast<std::size_t>(term.denominator)];
+    return term.denominator < 0 || (zero_letter >= 0 && term.zero_letter == zero_letter)
+               ? 1
+               : values[static_cast<std::size_t>(term.denominator)];
   };
   std::array<std::int64_t, kMaxNumbers + 1> after{};
   after[terms_.size()] = 1;
@@ -175,6 +198,21 @@ std::int64_t QuotientSearch::Polynomial(const Values& values) const {
 
 void QuotientSearch::Find(CompiledRebus&, const DigitChoices& choices,
                           FoundSolutions& found) const {
+  DigitChoices nonzero = choices;
+  for (unsigned letters = zero_letters_; letters != 0; letters &= letters - 1) {
+    std::uint16_t& allowed = nonzero.allowed[static_cast<std::size_t>(std::countr_zero(letters))];
+    allowed = static_cast<std::uint16_t>(allowed & ~1u);
+  }
+  FindPart(nonzero, -1, found);
+  for (unsigned letters = zero_letters_; letters != 0; letters &= letters - 1) {
+    const int letter = std::countr_zero(letters);
+    if ((choices.allowed[static_cast<std::size_t>(letter)] & 1u) == 0) continue;
+    FindPart(choices.Fixed(static_cast<std::size_t>(letter), 0), letter, found);
+  }
+}
+
+void QuotientSearch::FindPart(const DigitChoices& choices, int zero_letter,
+                              FoundSolutions& found) const {
   Values values{};
   for (std::size_t k = 0; k < numbers_.size(); ++k) values[k] = numbers_[k].constant;
   // As in the column search: the letters with a single choice count first, and the check that
@@ -201,16 +239,16 @@ void QuotientSearch::Find(CompiledRebus&, const DigitChoices& choices,
     before = std::max(before, level.modulus);
   }
   if (plan.size == 0) {
-    if (Polynomial(values) == 0) found.Add(counter);
+    if (Polynomial(values, zero_letter) == 0) found.Add(counter);
     return;
   }
-  if (start > 1 && Polynomial(values) % start != 0) return;
-  Search(plan, 0, values, used, counter, choices, found);
+  if (start > 1 && Polynomial(values, zero_letter) % start != 0) return;
+  Search(plan, 0, values, used, counter, choices, zero_letter, found);
 }
 
 void QuotientSearch::Search(const Plan& plan, std::size_t index, const Values& values,
                             std::uint16_t used, std::int64_t counter, const DigitChoices& choices,
-                            FoundSolutions& found) const {
+                            int zero_letter, FoundSolutions& found) const {
   if (found.Done()) return;
   const Level& level = *plan.levels[index];
   const std::int64_t modulus = plan.moduli[index];
@@ -224,7 +262,7 @@ void QuotientSearch::Search(const Plan& plan, std::size_t index, const Values& v
     }
     if (last || modulus > 1) {
       // The letters not yet tried count as 0, which leaves the finished columns as they are.
-      const std::int64_t p = Polynomial(next);
+      const std::int64_t p = Polynomial(next, zero_letter);
       if (last ? p != 0 : p % modulus != 0) continue;
     }
     const std::int64_t with_digit = counter + kPowersOfTen[letter] * digit;
@@ -232,7 +270,7 @@ void QuotientSearch::Search(const Plan& plan, std::size_t index, const Values& v
       found.Add(with_digit);
     } else {
       Search(plan, index + 1, next, static_cast<std::uint16_t>(used | (1u << digit)), with_digit,
-             choices, found);
+             choices, zero_letter, found);
     }
   }
 }
