@@ -13,6 +13,7 @@
 
 #include "evaluator/evaluator.h"
 #include "rebus/candidate_sides.h"
+#include "rebus/compiled/block_check_trial.h"
 #include "rebus/compiled/bounded_sides.h"
 #include "rebus/compiled/candidate_evaluation.h"
 #include "rebus/compiled/fraction_kernel.h"
@@ -122,16 +123,18 @@ class CompiledRebus {
         break;
     }
     // The hot term's window usually rules the block out at once, with a few table reads.
-    if (ChecksBlocksByBounds(count) &&
-        bounded_->BlockApart(plan_, mantissas_.data(), digits_, std::exchange(unseen_by_bounds_, 0),
-                             count)) {
+    if (ChecksBlocksByBounds(count) && window_trials_[count].Worth() &&
+        !window_trials_[count].Counted(!bounded_->BlockApart(
+            plan_, mantissas_.data(), digits_, std::exchange(unseen_by_bounds_, 0), count))) {
       return false;
     }
     // Where the sides are compared unchecked, a candidate costs a few nanoseconds, less than the
     // enclosures save: every candidate is tried. The enclosures of blocks of more letters than
     // the walk's are seldom narrow enough to pay for themselves.
-    if (kernel_ || count > kWalkBlockLetters) return true;
-    return EnclosuresMayHold(count);
+    if (kernel_ || count > kWalkBlockLetters || !enclosure_trials_[count].Worth()) return true;
+    // Where its own timing lets a block through unchecked, it counts as not ruled out.
+    return enclosure_trials_[count].Counted(
+        intervals_.MayHold(plan_, count, digits_, mantissas_.data()));
   }
 
   // Whether the bounds' window checks the walk's blocks of `count` low letters at once (see
@@ -205,20 +208,6 @@ class CompiledRebus {
     return plan.low_divisor[count].Divides(rest);
   }
   bool ResidueMayVanish(std::size_t count) const;
-  // The enclosures' block check, asked only while it pays: once it has been asked at least
-  // kEnclosureTrial times about blocks of `count` letters and has ruled out fewer than one in
-  // 16 of them (the blocks that its own timing lets through unchecked count as not ruled out),
-  // the run's blocks of that size are tried whole (`(A-B)/(C-D)=(E-F)/(G-H)` rules out 142 of
-  // 30,240 blocks of three letters, at more than the candidates of the others cost: 146 against
-  // 94 ms a run).
-  bool EnclosuresMayHold(std::size_t count) const {
-    EnclosureTrial& trial = enclosure_trials_[count];
-    if (trial.asked >= kEnclosureTrial && trial.ruled_out * 16 < trial.asked) return true;
-    ++trial.asked;
-    if (intervals_.MayHold(plan_, count, digits_, mantissas_.data())) return true;
-    ++trial.ruled_out;
-    return false;
-  }
   // Fails when the side fails.
   std::optional<double> SideValue(const compiled::SidePlan& side) const;
 
@@ -228,15 +217,13 @@ class CompiledRebus {
   std::vector<std::uint64_t> mantissas_;  // by number: its digits as one whole number
   std::int64_t difference_ = 0;           // the plan's linear difference at `digits_`
   std::optional<ExactEquality> exact_;
-  // For kByValues: the block check by enclosures of the sides, and how well it does by the size
-  // of the block.
+  // For kByValues: the block check by enclosures of the sides.
   compiled::SideIntervals intervals_;
-  static constexpr std::uint32_t kEnclosureTrial = 1024;
-  struct EnclosureTrial {
-    std::uint32_t asked = 0;
-    std::uint32_t ruled_out = 0;
-  };
-  mutable std::array<EnclosureTrial, kWalkBlockLetters + 1> enclosure_trials_{};
+  // Whether the window's and the enclosures' checks of blocks of each size still pay in this
+  // run (`(A-B)/(C-D)=(E-F)/(G-H)` rules out 142 of 30,240 blocks of three letters by enclosures,
+  // at more than the candidates of the others cost: 146 against 94 ms a run).
+  mutable std::array<compiled::BlockCheckTrial, kMaxLetters + 1> window_trials_{};
+  mutable std::array<compiled::BlockCheckTrial, kMaxLetters + 1> enclosure_trials_{};
   // For kByValues, under either verdict: sides certainly apart by bounded doubles, looked at
   // before the evaluator's arithmetic where no kernel compares the sides. It keeps the bounded
   // values of the terms of the current candidate.
