@@ -55,7 +55,10 @@ class CompiledRebus {
     digits_[letter] = digit;
     changed_letters_ |= std::uint32_t{1} << letter;
     unseen_by_bounds_ |= std::uint32_t{1} << letter;
-    difference_ += plan_.difference.linear.weights[letter] * delta;
+    // Rebuses judged by values have no linear weights: their difference stays as it is.
+    if (plan_.strategy != Strategy::kByValues) {
+      difference_ += plan_.difference.linear.weights[letter] * delta;
+    }
     // Wrapping arithmetic is exact here: every mantissa ends up below 2^64.
     const auto wrapped_delta = static_cast<std::uint64_t>(static_cast<std::int64_t>(delta));
     std::uint64_t* mantissas = mantissas_.data();
