@@ -172,13 +172,13 @@ void CheckSearches(CompiledRebus& rebus, std::size_t letters, int top_digit, boo
         expected.push_back(counter);
       }
       if (rule.refuses_all) Check(expected.empty());
-      for (const auto& found :
-           {Found(linear, rebus, choices), Found(number_side, rebus, choices),
-            Found(columns, rebus, choices), Found(linear_side, rebus, choices)}) {
+      for (const auto& found : {Found(linear, rebus, choices), Found(columns, rebus, choices),
+                                Found(linear_side, rebus, choices)}) {
         if (found) Check(*found == expected);
       }
       // A superset: the ones that hold among them are the expected ones.
-      for (const auto& found : {Found(quotients, rebus, choices), Found(powers, rebus, choices)}) {
+      for (const auto& found : {Found(number_side, rebus, choices),
+                                Found(quotients, rebus, choices), Found(powers, rebus, choices)}) {
         if (found) Check(Holding(rebus, letters, *found) == expected);
       }
     }

@@ -198,14 +198,19 @@ TEST(LinearSearchTest, LeavesEveryOtherShapeToTheWalk) {
   }
 }
 
-TEST(NumberSideSearchTest, FindsExactlyTheAcceptedCandidates) {
+// Where the sides are kept as bounded doubles, the numbers near the other side's value are read
+// too, a superset that the verdict narrows; under either verdict.
+TEST(NumberSideSearchTest, FindsEveryAcceptedCandidate) {
   for (const char* text : {
            "two*two=square", "square=two*two",    "ab*c=dea",     "ab*ab=cdb", "a*b*c=d0e",
            "abc*d=0efa",     "ab*cd-e=fghi",      "a*b=c",        "ab*ba=cc",  "(a+b)*(c+d)=ef",
            "abcd*ef=gh",     "ab*cd=e000000000f", "ab^c+d^e=fgh", "a/b+c/d=e", "ab/c=de",
-           "efg=a^b-c/d",    "a^(1/2)+b=cd",      "a,b*c=de",     "a/0+b=c",
+           "efg=a^b-c/d",    "a^(1/2)+b=cd",      "a,b*c=de",     "a/0+b=c",   "a/b*c/d=e",
+           "a/b+c/d+e/f=gh", "(a+b)/(c-d)=ef",    "a^(1/b)*c=de",
        }) {
-    ExpectSameSolutions<NumberSideSearch>(text);
+    ExpectSameSolutions<NumberSideSearch, true>(text);
+    if (HasFatalFailure()) return;
+    ExpectSameSolutions<NumberSideSearch, true, true>(text);
     if (HasFatalFailure()) return;
   }
 }

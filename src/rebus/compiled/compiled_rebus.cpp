@@ -69,8 +69,8 @@ bool CompiledRebus::HoldsByValues() const {
 
 std::optional<std::array<exact::BoundedValue, 2>> CompiledRebus::BoundedSideValues() const {
   if (!bounded_) return std::nullopt;
-  // The changes stay pending for `Holds`: a term recomputed twice is only slower.
-  return bounded_->Values(plan_, mantissas_.data(), digits_, unseen_by_bounds_);
+  // The bounds keep the terms they recompute, so the changes are theirs from now on.
+  return bounded_->Values(plan_, mantissas_.data(), digits_, std::exchange(unseen_by_bounds_, 0));
 }
 
 std::int64_t CompiledRebus::ProductDifference() const {

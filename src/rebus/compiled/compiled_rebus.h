@@ -167,8 +167,9 @@ class CompiledRebus {
   // How each side is computed, for tests and benchmarks.
   Method LeftMethod() const { return plan_.left.method; }
   Method RightMethod() const { return plan_.right.method; }
-  // Both sides of the current candidate as bounded doubles (compiled::BoundedSides), nothing
-  // where the rebus has none; for tests.
+  // Both sides of the current candidate as bounded doubles (compiled::BoundedSides: each within
+  // its bound of the exact value and of the evaluator's double alike), nothing where the rebus
+  // has none.
   std::optional<std::array<exact::BoundedValue, 2>> BoundedSideValues() const;
   // Whether `Holds` compares the exact sides as fractions before the evaluator's arithmetic.
   bool ComparesFractionsFirst() const { return kernel_ || precheck_; }

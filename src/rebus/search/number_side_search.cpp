@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "rebus/exact/bounded_value.h"
 #include "rebus/search/whole_numbers_near.h"
 
 namespace tsifroslov {
@@ -88,6 +89,10 @@ void NumberSideSearch::Search(CompiledRebus& rebus, std::size_t index, std::uint
                               const DigitChoices& choices, FoundSolutions& found) const {
   if (found.Done()) return;
   if (index == tried_.size()) {
+    if (const auto bounded = rebus.BoundedSideValues();
+        bounded && ReadBounded(*bounded, used, choices, found)) {
+      return;
+    }
     const CandidateSides sides = rebus.Sides();
     if (sides.failed) return;
     const double value = number_on_left_ ? sides.right : sides.left;
@@ -114,6 +119,26 @@ void NumberSideSearch::Search(CompiledRebus& rebus, std::size_t index, std::uint
     rebus.Assign(static_cast<std::size_t>(letter), digit);
     Search(rebus, index + 1, static_cast<std::uint16_t>(used | (1u << digit)), choices, found);
   }
+}
+
+bool NumberSideSearch::ReadBounded(const std::array<exact::BoundedValue, 2>& sides,
+                                   std::uint16_t used, const DigitChoices& choices,
+                                   FoundSolutions& found) const {
+  // The exact value and the evaluator's double both lie within the bound of the bounded value,
+  // so the number does too, under either verdict: a superset, which the run's verdict narrows.
+  // The widening covers the roundings of the range's ends.
+  const exact::BoundedValue& side = sides[number_on_left_ ? 1 : 0];
+  if (!std::isfinite(side.value) || !std::isfinite(side.bound)) return false;
+  const double error =
+      side.bound == 0 ? 0 : side.bound * exact::kSlack + std::fabs(side.value) * 0x1p-50;
+  if (!(side.value + error >= 0) || !(side.value - error < 1e15)) return true;
+  const std::optional<WholeNumberRange> near = WholeNumbersNear(side.value, error);
+  if (!near) return false;
+  for (std::int64_t number = std::max<std::int64_t>(near->first, 0);
+       number <= near->last && number < 1'000'000'000'000'000; ++number) {
+    ReadNumber(number, used, choices, found);
+  }
+  return true;
 }
 
 void NumberSideSearch::ReadNumber(std::int64_t value, std::uint16_t used,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "rebus/compiled/compiled_rebus.h"
+#include "rebus/exact/bounded_value.h"
 #include "rebus/search/digit_choices.h"
 #include "rebus/search/found_solutions.h"
 
@@ -16,14 +17,17 @@ namespace tsifroslov {
 // A rebus with one side a single whole number (letters and written digits only, at most 15 of
 // them, so its double is exact): only the other side's letters are tried; the number's digits
 // are read off the other side's value and checked against the written digits and the letters
-// (the same letter the same digit, different letters different digits).
+// (the same letter the same digit, different letters different digits). Where the rebus keeps
+// its sides as bounded doubles, every whole number within the other side's bound is read, a
+// superset of the solutions that the verdict narrows.
 class NumberSideSearch {
  public:
   // Nothing unless `rebus` has that shape. Leaves every letter at 0.
   static std::optional<NumberSideSearch> From(CompiledRebus& rebus, std::size_t letters);
 
   // As `LinearSearch::Find`: the counters of the assignments of distinct digits within `choices`
-  // whose expression's value is the number. Gives up where a value allows too many numbers.
+  // whose expression's value is the number, and (see above) others near it. Gives up where a
+  // value allows too many numbers.
   void Find(CompiledRebus& rebus, const DigitChoices& choices, FoundSolutions& found) const;
 
  private:
@@ -33,6 +37,10 @@ class NumberSideSearch {
               const DigitChoices& choices, FoundSolutions& found) const;
   void ReadNumber(std::int64_t value, std::uint16_t used, const DigitChoices& choices,
                   FoundSolutions& found) const;
+  // The numbers that the other side's bounded value allows, read; false where its bound tells
+  // too little.
+  bool ReadBounded(const std::array<exact::BoundedValue, 2>& sides, std::uint16_t used,
+                   const DigitChoices& choices, FoundSolutions& found) const;
 
   std::size_t letters_ = 0;
   bool number_on_left_ = false;
