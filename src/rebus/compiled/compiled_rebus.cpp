@@ -42,18 +42,24 @@ void CompiledRebus::CompareExactly(ExactEquality exact) {
 bool CompiledRebus::HoldsByValues() const {
   unseen_by_precheck_ |= std::exchange(changed_letters_, 0);
   // Where the kernel found the exact values equal, only the checked arithmetic can tell.
+  using Verdict = compiled::FractionPrecheck::Verdict;
+  Verdict verdict = Verdict::kUndecided;
   if (!kernel_) {
     // `Holds` has looked at the bounds already where they come first.
-    if (precheck_ &&
-        precheck_->SidesDiffer(mantissas_.data(), digits_, std::exchange(unseen_by_precheck_, 0))) {
-      return false;
+    if (precheck_) {
+      verdict =
+          precheck_->Compare(mantissas_.data(), digits_, std::exchange(unseen_by_precheck_, 0));
+      if (verdict == Verdict::kUnequal) return false;
     }
     if (!bounds_first_ && bounded_ && BoundsApart()) return false;
   }
   const std::optional<double> left = SideValue(plan_.left);
   if (!left) return false;
   const std::optional<double> right = SideValue(plan_.right);
-  return right && SideValuesHold(*left, *right);
+  if (!right) return false;
+  // The pre-check knows what the verdict would find; only the failures were left to tell.
+  if (verdict == Verdict::kEqual) return true;
+  return verdict == Verdict::kDoubles ? *left == *right : SideValuesHold(*left, *right);
 }
 
 std::optional<std::array<exact::BoundedValue, 2>> CompiledRebus::BoundedSideValues() const {
