@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rebus/compiled/checked_power.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -21,21 +22,24 @@ bool WholePower(std::int64_t& x, std::uint64_t n) {
   return true;
 }
 
-// The whole q-th root of x >= 0 in place; false exactly when x is no q-th power. The rounded
-// extended-precision root errs by far less than 1/2 below 2^63, so a q-th power has its root
-// among the three candidates, each checked exactly; one whose power overflows lies above the
-// root, and so do the ones after it.
+// The whole q-th root of x >= 0 in place; false exactly when x is no q-th power. Below 2^63 the
+// rounded root in doubles errs by far less than 1/2 (the base's and the order's roundings move
+// it by a few units of 2^-52 of at most 2^32), so a q-th power has its root among the three
+// candidates, each checked exactly; one whose power overflows lies above the root, and so do the
+// ones after it.
 bool WholeRoot(std::int64_t& x, std::uint64_t q) {
   if (x <= 1) return true;
-  // Any root of a number from 2 up is at least 2, and 2^63 is beyond 64 signed bits.
-  if (q >= 63) return false;
-  const auto estimate = static_cast<std::int64_t>(
-      std::llround(std::pow(static_cast<long double>(x), 1.0L / static_cast<long double>(q))));
-  for (std::int64_t root = estimate > 1 ? estimate - 1 : 1; root <= estimate + 1; ++root) {
-    std::int64_t power = root;
+  // A root of a number from 2 up is at least 2, so the number is at least 2^q.
+  if (q >= std::bit_width(static_cast<std::uint64_t>(x))) return false;
+  const auto base = static_cast<double>(x);
+  const double root = q == 2 ? std::sqrt(base) : std::pow(base, 1.0 / static_cast<double>(q));
+  const auto estimate = static_cast<std::int64_t>(std::llround(root));
+  for (std::int64_t candidate = estimate > 1 ? estimate - 1 : 1; candidate <= estimate + 1;
+       ++candidate) {
+    std::int64_t power = candidate;
     if (!WholePower(power, q)) return false;
     if (power == x) {
-      x = root;
+      x = candidate;
       return true;
     }
   }
