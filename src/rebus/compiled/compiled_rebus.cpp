@@ -41,9 +41,10 @@ void CompiledRebus::CompareExactly(ExactEquality exact) {
 
 bool CompiledRebus::HoldsByValues() const {
   unseen_by_precheck_ |= std::exchange(changed_letters_, 0);
-  // Where the kernel found the exact values equal, only the checked arithmetic can tell.
+  // Where the kernel found the exact values equal, only the checked arithmetic's failures can
+  // tell: its values are the pre-check's.
   using Verdict = compiled::FractionPrecheck::Verdict;
-  Verdict verdict = Verdict::kUndecided;
+  Verdict verdict = kernel_ ? Verdict::kEqual : Verdict::kUndecided;
   if (!kernel_) {
     // `Holds` has looked at the bounds already where they come first.
     if (precheck_) {
@@ -57,7 +58,7 @@ bool CompiledRebus::HoldsByValues() const {
   if (!left) return false;
   const std::optional<double> right = SideValue(plan_.right);
   if (!right) return false;
-  // The pre-check knows what the verdict would find; only the failures were left to tell.
+  // The exact sides tell what the verdict would find; only the failures were left to tell.
   if (verdict == Verdict::kEqual) return true;
   return verdict == Verdict::kDoubles ? *left == *right : SideValuesHold(*left, *right);
 }
