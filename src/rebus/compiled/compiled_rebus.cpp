@@ -22,6 +22,12 @@ CompiledRebus::CompiledRebus(compiled::RebusPlan plan, std::size_t letter_count)
     bounded_ = compiled::BoundedSides::Compile(plan_, letter_count);
     bounds_first_ = bounded_ && bounded_->Tabulated();
   }
+  for (int s = 0; s < 2; ++s) {
+    const compiled::SidePlan& side = s == 0 ? plan_.left : plan_.right;
+    if (side.method == Method::kExtended) {
+      compiled::At(extended_terms_, s) = compiled::ExtendedTerms(plan_.shape, side.root);
+    }
+  }
   mantissas_.reserve(plan_.shape.numbers.size());
   for (const compiled::Number& number : plan_.shape.numbers) {
     mantissas_.push_back(number.written_mantissa);
@@ -108,13 +114,9 @@ std::optional<double> CompiledRebus::SideValue(const compiled::SidePlan& side) c
     case Method::kExtended:
       break;
   }
-  try {
-    return Evaluation().ExtendedSum(side.root);
-  } catch (const EvaluationFailure&) {
-    // Inside a group the evaluator turns this into a code; at the outermost sum it leaves
-    // Calculate. Either way the side fails.
-    return std::nullopt;
-  }
+  // Inside a group the evaluator turns a failure into a code; at the outermost sum it leaves
+  // Calculate. Either way the side fails.
+  return extended_terms_[&side == &plan_.left ? 0 : 1].Sum(Evaluation(), digits_);
 }
 
 }  // namespace tsifroslov
