@@ -205,6 +205,15 @@ TEST(BoundedSidesTest, NearlyEqualSidesKeepTheLiteralVerdicts) {
       "a^(2/4)=b^(1/2)",
       "-a^(1/2)=-b",
       "a^(1/2)=-b",
+      // Zero bases under exponents that are not exact doubles: 0 where the exponent is
+      // certainly above 0, nothing where it may be 0.
+      "(a-b)^(1/c)=d",
+      "0^(1/abc)+d=e",
+      "(a-b)^(c/3)*d=e",
+      "0^(a^(1/2))=b",
+      "0^(0,a+0,2-0,3)=b",
+      "0^(0,a+0,2-0,30000000000000004)=b",  // a double of 0 for an exponent below 0
+      "(a-a)^(0,1+0,2-0,b)=c",
   };
   Coverage coverage;
   std::mt19937 random(DifferentialRandomStart());

@@ -386,6 +386,47 @@ TEST(CompiledRebusTest, FractionPrecheckKeepsTheExactVerdictOnEveryCandidate) {
       "922337203685477580a/b=c",  // mantissas near and beyond 2^63
       "1844674407370955161a/b=c",
       "a/b*c=c*a/b",
+      // Roots decided with integers: perfect powers, orders 1 and above, 0 and 1 as bases,
+      // rational bases, exponents not in lowest terms, and roots without a rational value,
+      // where the doubles decide, alone or under a zero factor, a zero exponent or a divisor.
+      // With 0,1 + 0,2 beside them, the exact sum and the doubles' disagree: a zero factor or
+      // exponent keeps the side rational, a root as divisor leaves it to the doubles.
+      "a^(1/b)*0+0,1+0,2=0,3",
+      "0*(a^(1/b)+c)+0,1+0,2=0,3",
+      "(a^(1/b))^(c-c)+0,1+0,2=1,3",
+      "a/b^(1/2)*0+0,1+0,2=0,3",
+      "a^(1/b)/(c-c)*0+0,1+0,2=0,3",
+      "0/a^(1/b)+0,1+0,2=0,3",
+      "0^(a^(1/2))*0+0,1+0,2=0,3",
+      "a^(1/b)+0,1+0,2=a^(1/b)+0,3",
+      "a^(1/b)+c=d^(1/e)+f",
+      "a^(2/4)=b",
+      "a^(b/4)=c",
+      "(a/b)^(2/c)=d/a",
+      "0,0a^(1/2)=0,b",
+      "a^(1/b)*0=c-d",
+      "0*a^(1/2)+b=c",
+      "(a^(1/2))^(b-c)=1",
+      "(a^(1/b))^c=d",
+      "a^(1/b)-a^(1/b)=c",
+      "(a^(1/2)-b)*0=c",
+      "a/b^(1/2)=c",
+      "0/a^(1/2)=b-c",
+      "a^(1/b)/c^(1/d)=a",
+      "a^(1/b)/(c-c)=d^(1/b)",
+      "0^(a^(1/2))=b",
+      "a^(b^(1/2))=c",
+      "2^(a^(1/2))=b^(1/c)",
+      "(0-a)^(1/b)=c-d",  // negative bases under odd and even orders
+      "(0-a)^(b/3)=c",
+      "(a-b)^(c/(d+1))=1",
+      "a^(1/2147483648)=1",  // orders beyond 2^31, even of 1
+      "1^(1/300000000a)=1",
+      "900719913625022a^(1/2)=94906265",  // near 2^53: a perfect square and its neighbours
+      "900719925474099a^(1/b)=c",
+      "922337203092624900a^(1/2)=3037000499",  // near 2^63
+      "922337203685477580a^(1/b)=c",
+      "a^(1/b)+c^(1/d)=e^(1/b)",
   };
   FractionCoverage coverage;
   std::mt19937 random(DifferentialRandomStart());

@@ -265,6 +265,20 @@ TEST(SolverDifferentialTest, FractionsPowersAndRootsMakeTheSameCallsAsTheLiteral
   }
 }
 
+// Roots whose exact values the pre-check finds with integers, and roots without a rational value,
+// where the exact verdict compares the doubles: every kind of candidate in whole runs.
+TEST(SolverDifferentialTest, RootsMakeTheSameCallsAsTheLiteralRun) {
+  for (const char* text : {"a^(1/b)*c=de", "a^(1/b)+c^(1/d)=e", "ab^(1/c)+d=e^(1/b)",
+                           "0*a^(1/b)+c=d", "a/b^(1/c)=d-e", "(a^(1/b))^c=d", "a^(2/4)=b-c",
+                           "a^(1/b)-c^(1/d)=e-e", "(a/b)^(1/c)=d/e", "a,b^(1/c)=d,e"}) {
+    for (const bool lead_nil : {true, false}) {
+      ExpectSameRun(text, lead_nil);
+      if (HasFatalFailure()) return;
+    }
+  }
+  ExpectSameRun("a^(1/b)+c=d^(1/e)+f", true);
+}
+
 TEST(SolverDifferentialTest, SumsAgainstAnySideMakeTheSameCallsAsTheLiteralRun) {
   for (const char* text :
        {"ab-c=d^(1/2)", "a^b=cd-e", "a/b-c=d+e", "a,b*c=d-a", "0a^b=c+d", "a^(1/2)+b=c-d"}) {

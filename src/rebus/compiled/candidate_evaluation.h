@@ -22,6 +22,8 @@ class CandidateEvaluation {
   // The evaluator's EvalExpression without the text work; a failure leaves as the evaluator's
   // `EvaluationFailure`.
   double ExtendedSum(int sum) const;
+  // One term of a sum the same way.
+  double ExtendedTerm(Range term) const;
 
   // Exact as long as the sum's integer bound holds. With `residue_digits` k > 0, every number
   // counts only with its last k digits.
@@ -32,7 +34,6 @@ class CandidateEvaluation {
   bool ResidueMayVanish(int left_root, int right_root, int residue_digits) const;
 
  private:
-  double ExtendedTerm(Range term) const;
   double ExtendedFactor(const Factor& factor) const;
   double ExtendedPrimary(Primary primary) const;
   double ExtendedNumber(int number) const;

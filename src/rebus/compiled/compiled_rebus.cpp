@@ -22,6 +22,12 @@ CompiledRebus::CompiledRebus(compiled::RebusPlan plan, std::size_t letter_count)
     bounded_ = compiled::BoundedSides::Compile(plan_, letter_count);
     bounds_first_ = bounded_ && bounded_->Tabulated();
   }
+  for (int s = 0; s < 2; ++s) {
+    const compiled::SidePlan& side = s == 0 ? plan_.left : plan_.right;
+    if (side.method == Method::kExtended) {
+      compiled::At(extended_terms_, s) = compiled::ExtendedTerms(plan_.shape, side.root);
+    }
+  }
   mantissas_.reserve(plan_.shape.numbers.size());
   for (const compiled::Number& number : plan_.shape.numbers) {
     mantissas_.push_back(number.written_mantissa);
@@ -41,30 +47,27 @@ void CompiledRebus::CompareExactly(ExactEquality exact) {
 
 bool CompiledRebus::HoldsByValues() const {
   unseen_by_precheck_ |= std::exchange(changed_letters_, 0);
-  // Where the kernel (which `Holds` has asked) or the pre-check found the exact values equal,
-  // the verdict holds unless a side fails, which only the checked arithmetic can tell: the
-  // verdict's own exact comparison is not needed.
-  bool equal_exactly = kernel_.has_value();
+  // Where the kernel found the exact values equal, only the checked arithmetic's failures can
+  // tell: its values are the pre-check's.
+  using Verdict = compiled::FractionPrecheck::Verdict;
+  Verdict verdict = kernel_ ? Verdict::kEqual : Verdict::kUndecided;
   if (!kernel_) {
     if (precheck_) {
-      switch (
-          precheck_->Compare(mantissas_.data(), digits_, std::exchange(unseen_by_precheck_, 0))) {
-        case compiled::FractionPrecheck::Sides::kUnequal:
-          return false;
-        case compiled::FractionPrecheck::Sides::kEqual:
-          equal_exactly = true;
-          break;
-        case compiled::FractionPrecheck::Sides::kUnknown:
-          break;
-      }
+      verdict =
+          precheck_->Compare(mantissas_.data(), digits_, std::exchange(unseen_by_precheck_, 0));
+      if (verdict == Verdict::kUnequal) return false;
     }
-    // `Holds` has looked at the bounds already where they come first.
-    if (!equal_exactly && !bounds_first_ && bounded_ && BoundsApart()) return false;
+    // `Holds` has looked at the bounds already where they come first; equal exact sides are
+    // never apart.
+    if (verdict != Verdict::kEqual && !bounds_first_ && bounded_ && BoundsApart()) return false;
   }
   const std::optional<double> left = SideValue(plan_.left);
   if (!left) return false;
   const std::optional<double> right = SideValue(plan_.right);
-  return right && (equal_exactly || SideValuesHold(*left, *right));
+  if (!right) return false;
+  // The exact sides tell what the verdict would find; only the failures were left to tell.
+  if (verdict == Verdict::kEqual) return true;
+  return verdict == Verdict::kDoubles ? *left == *right : SideValuesHold(*left, *right);
 }
 
 std::optional<std::array<exact::BoundedValue, 2>> CompiledRebus::BoundedSideValues() const {
@@ -112,13 +115,9 @@ std::optional<double> CompiledRebus::SideValue(const compiled::SidePlan& side) c
     case Method::kExtended:
       break;
   }
-  try {
-    return Evaluation().ExtendedSum(side.root);
-  } catch (const EvaluationFailure&) {
-    // Inside a group the evaluator turns this into a code; at the outermost sum it leaves
-    // Calculate. Either way the side fails.
-    return std::nullopt;
-  }
+  // Inside a group the evaluator turns a failure into a code; at the outermost sum it leaves
+  // Calculate. Either way the side fails.
+  return extended_terms_[&side == &plan_.left ? 0 : 1].Sum(Evaluation(), digits_);
 }
 
 }  // namespace tsifroslov

@@ -16,6 +16,7 @@
 #include "rebus/compiled/block_check_trial.h"
 #include "rebus/compiled/bounded_sides.h"
 #include "rebus/compiled/candidate_evaluation.h"
+#include "rebus/compiled/extended_terms.h"
 #include "rebus/compiled/fraction_kernel.h"
 #include "rebus/compiled/fraction_precheck.h"
 #include "rebus/compiled/rebus_plan.h"
@@ -221,6 +222,8 @@ class CompiledRebus {
   std::vector<std::uint64_t> mantissas_;  // by number: its digits as one whole number
   std::int64_t difference_ = 0;           // the plan's linear difference at `digits_`
   std::optional<ExactEquality> exact_;
+  // For sides computed in extended precision: their terms' doubles kept by digits.
+  mutable std::array<compiled::ExtendedTerms, 2> extended_terms_;
   // For kByValues: the block check by enclosures of the sides.
   compiled::SideIntervals intervals_;
   // Whether the window's and the enclosures' checks of blocks of each size still pay in this

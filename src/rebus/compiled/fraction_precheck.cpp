@@ -11,8 +11,23 @@ namespace tsifroslov::compiled {
 
 namespace {
 
-// What a term's program gives when its value is not known: no fraction has this denominator.
+// Marks in place of a value, told apart from fractions by a denominator that is not positive.
+// kUnknown: the value is not known here. kNotRational: the verdict keeps no rational value for
+// it, though a zero factor may still make its product 0 and a zero exponent its power 1, as in
+// the verdict's own rule. kUndecided: the verdict gives up on the whole side, whatever follows.
 constexpr CheckedFraction kUnknown{0, 0};
+constexpr CheckedFraction kNotRational{1, -1};
+constexpr CheckedFraction kUndecided{-1, -1};
+
+bool IsMark(const CheckedFraction& x) { return x.denominator <= 0; }
+bool IsUndecided(const CheckedFraction& x) { return x.denominator < 0 && x.numerator < 0; }
+bool IsZeroValue(const CheckedFraction& x) { return !IsMark(x) && x.IsZero(); }
+
+// The mark of x + y, or of x times y without a zero factor, where one of them is a mark other
+// than kUnknown.
+CheckedFraction CombinedMark(const CheckedFraction& x, const CheckedFraction& y) {
+  return IsUndecided(x) || IsUndecided(y) ? kUndecided : kNotRational;
+}
 
 // Deeper programs are left to the checked path; rebuses nest far less.
 constexpr int kStackDepth = 16;
@@ -173,6 +188,43 @@ std::optional<FractionPrecheck> FractionPrecheck::Compile(const RebusPlan& plan)
   return check;
 }
 
+namespace {
+
+// base^exponent where either may be a mark other than kUnknown, in the order of the verdict's
+// power rule; false where the result is not known here.
+bool Raise(CheckedFraction& base, const CheckedFraction& exponent) {
+  if (IsUndecided(base) || IsUndecided(exponent)) {
+    base = kUndecided;
+    return true;
+  }
+  if (IsZeroValue(exponent)) {
+    base = {1, 1};
+    return true;
+  }
+  if (IsMark(exponent)) {
+    // A zero base takes a branch by the exponent's double.
+    if (IsZeroValue(base)) return false;
+    base = kNotRational;
+    return true;
+  }
+  if (IsMark(base)) return true;
+  switch (Power(base, exponent)) {
+    case PowerOutcome::kValue:
+      return true;
+    case PowerOutcome::kNotRational:
+      base = kNotRational;
+      return true;
+    case PowerOutcome::kUndecided:
+      base = kUndecided;
+      return true;
+    case PowerOutcome::kUnknown:
+      break;
+  }
+  return false;
+}
+
+}  // namespace
+
 CheckedFraction FractionPrecheck::Run(int first, int end, const std::uint64_t* mantissas) const {
   std::array<CheckedFraction, kStackDepth> stack;  // not initialised: written before read
   int top = -1;
@@ -190,28 +242,56 @@ CheckedFraction FractionPrecheck::Run(int first, int end, const std::uint64_t* m
       case Op::Kind::kZero:
         At(stack, ++top) = {0, 1};
         break;
-      case Op::Kind::kAdd:
+      case Op::Kind::kAdd: {
         --top;
-        if (!Add(At(stack, top), At(stack, top + 1))) return kUnknown;
-        break;
-      case Op::Kind::kMultiply:
-        --top;
-        if (!Multiply(At(stack, top), At(stack, top + 1))) return kUnknown;
-        break;
-      case Op::Kind::kDivide:
-        // A zero divisor leaves the dividend, in the evaluator and in the verdict alike: its
-        // double is 0 too.
-        --top;
-        if (!At(stack, top + 1).IsZero() && !Divide(At(stack, top), At(stack, top + 1))) {
+        CheckedFraction& x = At(stack, top);
+        const CheckedFraction& y = At(stack, top + 1);
+        if (IsMark(x) || IsMark(y)) {
+          x = CombinedMark(x, y);
+        } else if (!Add(x, y)) {
           return kUnknown;
         }
         break;
+      }
+      case Op::Kind::kMultiply: {
+        --top;
+        CheckedFraction& x = At(stack, top);
+        const CheckedFraction& y = At(stack, top + 1);
+        if (IsUndecided(x) || IsUndecided(y)) {
+          x = kUndecided;
+        } else if (IsZeroValue(x) || IsZeroValue(y)) {
+          // A zero factor makes the product 0 in the verdict, whatever the other one is.
+          x = {0, 1};
+        } else if (IsMark(x) || IsMark(y)) {
+          x = kNotRational;
+        } else if (!Multiply(x, y)) {
+          return kUnknown;
+        }
+        break;
+      }
+      case Op::Kind::kDivide: {
+        // A zero divisor leaves the dividend, in the evaluator and in the verdict alike: its
+        // double is 0 too. So does a zero dividend, whatever the divisor.
+        --top;
+        CheckedFraction& x = At(stack, top);
+        const CheckedFraction& y = At(stack, top + 1);
+        if (IsUndecided(x) || IsUndecided(y)) {
+          x = kUndecided;
+        } else if (IsZeroValue(x) || IsZeroValue(y)) {
+        } else if (IsMark(y)) {
+          // The verdict gives up on a divisor without a rational value.
+          x = kUndecided;
+        } else if (!IsMark(x) && !Divide(x, y)) {
+          return kUnknown;
+        }
+        break;
+      }
       case Op::Kind::kPower:
         --top;
-        if (!Power(At(stack, top), At(stack, top + 1))) return kUnknown;
+        if (!Raise(At(stack, top), At(stack, top + 1))) return kUnknown;
         break;
       case Op::Kind::kNegate:
-        if (!Negate(At(stack, top))) return kUnknown;
+        if (!IsMark(At(stack, top)) && !Negate(At(stack, top))) return kUnknown;
         break;
     }
   }
@@ -247,17 +327,20 @@ CheckedFraction FractionPrecheck::Run(int first, int end, const std::uint64_t* m
   return {negative ? -numerator : numerator, denominator};
 }
 
-bool FractionPrecheck::SideValue(const Side& side, const std::uint64_t* mantissas,
-                                 const std::array<int, kMaxLetters>& digits, std::uint32_t changed,
-                                 CheckedFraction& value) {
+FractionPrecheck::SideKind FractionPrecheck::SideValue(const Side& side,
+                                                       const std::uint64_t* mantissas,
+                                                       const std::array<int, kMaxLetters>& digits,
+                                                       std::uint32_t changed,
+                                                       CheckedFraction& value) {
   if (side.linear) {
     value = {side.form.ValueAt(digits), 1};
-    return true;
+    return SideKind::kValue;
   }
   // Every term whose letters changed is brought up to date, even past one that is unknown, so
   // that the kept values stay those of the current candidate. A fresh value is summed from the
-  // registers it was returned in.
-  bool known = true;
+  // registers it was returned in. A term without a rational value leaves none to the side,
+  // whatever the others are: the verdict's sum keeps none either.
+  SideKind kind = SideKind::kValue;
   value = {0, 1};
   for (int t = side.first_term; t < side.end_term; ++t) {
     Term& term = At(terms_, t);
@@ -268,25 +351,34 @@ bool FractionPrecheck::SideValue(const Side& side, const std::uint64_t* mantissa
       term.value = term_value;
       term.computed = true;
     }
-    if (term_value.denominator == 0) {
-      known = false;
-    } else if (known) {
+    if (term_value.denominator < 0) {
+      kind = SideKind::kNotRational;
+    } else if (kind != SideKind::kValue) {
+    } else if (IsMark(term_value)) {
+      kind = SideKind::kUnknown;
+    } else if (t == side.first_term) {
       // 0 plus the first term is the first term.
-      known = t == side.first_term ? (value = term_value, true) : Add(value, term_value);
+      value = term_value;
+    } else if (!Add(value, term_value)) {
+      kind = SideKind::kUnknown;
     }
   }
-  return known;
+  return kind;
 }
 
-FractionPrecheck::Sides FractionPrecheck::Compare(const std::uint64_t* mantissas,
-                                                  const std::array<int, kMaxLetters>& digits,
-                                                  std::uint32_t changed) {
+FractionPrecheck::Verdict FractionPrecheck::Compare(const std::uint64_t* mantissas,
+                                                    const std::array<int, kMaxLetters>& digits,
+                                                    std::uint32_t changed) {
   CheckedFraction left{0, 1};
   CheckedFraction right{0, 1};
-  const bool left_known = SideValue(sides_[0], mantissas, digits, changed, left);
-  const bool right_known = SideValue(sides_[1], mantissas, digits, changed, right);
-  if (!left_known || !right_known) return Sides::kUnknown;
-  return Equal(left, right) ? Sides::kEqual : Sides::kUnequal;
+  const SideKind left_kind = SideValue(sides_[0], mantissas, digits, changed, left);
+  const SideKind right_kind = SideValue(sides_[1], mantissas, digits, changed, right);
+  // The verdict compares the doubles as soon as one side has no rational value.
+  if (left_kind == SideKind::kNotRational || right_kind == SideKind::kNotRational) {
+    return Verdict::kDoubles;
+  }
+  if (left_kind != SideKind::kValue || right_kind != SideKind::kValue) return Verdict::kUndecided;
+  return Equal(left, right) ? Verdict::kEqual : Verdict::kUnequal;
 }
 
 }  // namespace tsifroslov::compiled

@@ -14,11 +14,16 @@ namespace tsifroslov::compiled {
 
 // Both sides' exact values as checked 64-bit fractions, looked at before the evaluator's
 // arithmetic under the exact verdict. When both are known and unequal the candidate cannot hold:
-// if a side fails it does not hold, and otherwise the verdict compares these very rationals; when
-// both are known and equal, it holds unless a side fails.
-// Anything else is "undecided" and the candidate takes the checked path: a value beyond 64 bits,
-// a zero base under a negative exponent, a root that is not rational, a negative base under an
-// exponent that is not whole. A zero divisor leaves the dividend, as the evaluator's rule does.
+// if a side fails it does not hold, and otherwise the verdict compares these very rationals.
+// When both are known and equal, it holds exactly when neither side fails: the verdict's bounds
+// on the doubles never tell equal values apart, and a side that does not fail has a finite
+// double. When a side certainly has no rational value in the verdict (a root of a base that is no
+// perfect power, found with integers; a zero base under a negative exponent; a negative base
+// under an exponent that is not whole), the verdict is the comparison of the evaluator's doubles,
+// with no rationals at all. Anything else is "undecided" and the candidate takes the checked path
+// unchanged: a value beyond 64 bits, or one that a root without a rational value might reach
+// only through the evaluator's doubles. A zero divisor leaves the dividend, as the evaluator's
+// rule does.
 //
 // The verdict falls back to the evaluator's doubles where a double and the exact value disagree
 // about a zero that changes a branch, or where a double is not finite. So every divisor, power
@@ -36,14 +41,18 @@ class FractionPrecheck {
   // Nothing where the plan's rebus is not one the pre-check covers (see above).
   static std::optional<FractionPrecheck> Compile(const RebusPlan& plan);
 
-  enum class Sides { kUnequal, kEqual, kUnknown };
+  enum class Verdict : std::uint8_t {
+    kUnequal,    // both exact sides are known and unequal: the candidate does not hold
+    kEqual,      // both exact sides are known and equal: it holds unless a side fails
+    kDoubles,    // a side has no rational value: the verdict compares the evaluator's doubles
+    kUndecided,  // the checked path decides
+  };
 
-  // Whether the candidate's exact sides are known, and then whether they are equal: where they
-  // are and no side fails, the verdict holds, since it compares these very rationals.
-  // `mantissas` are the plan's tracked mantissas; `changed` has bit j set when letter j may
-  // have changed since the last call (all bits on the first call).
-  Sides Compare(const std::uint64_t* mantissas, const std::array<int, kMaxLetters>& digits,
-                std::uint32_t changed);
+  // What the candidate's exact sides tell. `mantissas` are the plan's tracked mantissas;
+  // `changed` has bit j set when letter j may have changed since the last call (all bits on the
+  // first call).
+  Verdict Compare(const std::uint64_t* mantissas, const std::array<int, kMaxLetters>& digits,
+                  std::uint32_t changed);
 
  private:
   struct Op {
@@ -63,7 +72,7 @@ class FractionPrecheck {
     bool product = false;
     std::uint32_t letters = 0;    // bit j: letter j is in one of its numbers
     bool computed = false;        // `value` is that of the current candidate
-    CheckedFraction value{0, 0};  // the exact value, or denominator 0 when it is unknown
+    CheckedFraction value{0, 0};  // the exact value, or a mark (see fraction_precheck.cpp)
   };
   struct Side {
     bool linear = false;  // the value is `form` at the digits, else the sum of its terms
@@ -73,13 +82,16 @@ class FractionPrecheck {
   };
   class Compiler;
 
-  // The value of ops [first, end), returned in registers; denominator 0 when it is unknown.
+  // What a side's terms give: a value, no rational value, or nothing known.
+  enum class SideKind : std::uint8_t { kValue, kNotRational, kUnknown };
+
+  // The value of ops [first, end), returned in registers, or a mark.
   CheckedFraction Run(int first, int end, const std::uint64_t* mantissas) const;
   CheckedFraction Product(int first, int end, const std::uint64_t* mantissas) const;
-  // Brings the side's terms up to date and sums them: false when the value is unknown.
-  bool SideValue(const Side& side, const std::uint64_t* mantissas,
-                 const std::array<int, kMaxLetters>& digits, std::uint32_t changed,
-                 CheckedFraction& value);
+  // Brings the side's terms up to date and sums them into `value` where it has one.
+  SideKind SideValue(const Side& side, const std::uint64_t* mantissas,
+                     const std::array<int, kMaxLetters>& digits, std::uint32_t changed,
+                     CheckedFraction& value);
 
   std::vector<Op> ops_;
   std::vector<Term> terms_;

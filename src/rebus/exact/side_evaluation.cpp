@@ -124,6 +124,9 @@ BoundedValue ApproximatePower(BoundedValue base, BoundedValue exponent) {
     if (!beyond && !(std::floor(high) < low))
       return Unbounded(std::pow(base.value, exponent.value));
   }
+  // A zero base under an exponent certainly above 0, as both doubles and the exact value are:
+  // 0 for the evaluator, and 0 exactly where the exponent is rational.
+  if (base.exact() && base.value == 0 && exponent.value - 2 * exponent.bound > 0) return {0, 0};
   if (!(base.value > 2 * base.bound)) return Unbounded(std::pow(base.value, exponent.value));
   return ApproximateRealPower(base, exponent);
 }

@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "rebus/compiled/extended_terms.h"
+
+#include <bit>
+
+#include "evaluator/evaluation_failure.h"
+#include "evaluator/extended_arithmetic.h"
+
+namespace tsifroslov::compiled {
+
+namespace {
+
+std::uint32_t LettersOf(const Shape& shape, Primary primary);
+
+std::uint32_t LettersOf(const Shape& shape, Range term) {
+  std::uint32_t letters = 0;
+  for (int f = 0; f < term.count; ++f) {
+    const Factor& factor = At(shape.factors, term.first + f);
+    letters |= LettersOf(shape, factor.base);
+    if (factor.has_exponent) letters |= LettersOf(shape, factor.exponent);
+  }
+  return letters;
+}
+
+std::uint32_t LettersOf(const Shape& shape, Primary primary) {
+  std::uint32_t letters = 0;
+  if (primary.is_group) {
+    const Range sum = At(shape.sums, primary.index);
+    for (int t = 0; t < sum.count; ++t) letters |= LettersOf(shape, shape.TermOf(sum, t));
+    return letters;
+  }
+  for (const char c : At(shape.numbers, primary.index).text) {
+    if (IsLetterByte(c)) letters |= std::uint32_t{1} << LetterOfByte(c);
+  }
+  return letters;
+}
+
+}  // namespace
+
+ExtendedTerms::ExtendedTerms(const Shape& shape, int root_sum) {
+  const Range sum = At(shape.sums, root_sum);
+  for (int t = 0; t < sum.count; ++t) {
+    Term term;
+    term.range = shape.TermOf(sum, t);
+    const std::uint32_t letters = LettersOf(shape, term.range);
+    if (std::popcount(letters) <= static_cast<int>(kTabulatedLetters)) {
+      term.tabulated = true;
+      std::size_t k = 0;
+      for (int j = 0; j < static_cast<int>(kMaxLetters); ++j) {
+        if ((letters & (std::uint32_t{1} << j)) == 0) continue;
+        term.letters[k] = j;
+        term.places[k++] = term.table_size;
+        term.table_size *= 10;
+      }
+    }
+    terms_.push_back(std::move(term));
+  }
+}
+
+ExtendedTerms::Entry ExtendedTerms::Value(Term& term, const CandidateEvaluation& evaluation,
+                                          const std::array<int, kMaxLetters>& digits) {
+  const auto compute = [&]() -> Entry {
+    try {
+      return {evaluation.ExtendedTerm(term.range), State::kValue};
+    } catch (const EvaluationFailure&) {
+      return {0, State::kFails};
+    }
+  };
+  if (!term.tabulated) return compute();
+  if (term.table.empty()) term.table.resize(term.table_size);
+  std::size_t index = 0;
+  for (std::size_t k = 0; k < kTabulatedLetters; ++k) {
+    index += term.places[k] *
+             static_cast<std::size_t>(digits[static_cast<std::size_t>(term.letters[k])]);
+  }
+  Entry& entry = term.table[index];
+  if (entry.state == State::kMissing) [[unlikely]]
+    entry = compute();
+  return entry;
+}
+
+std::optional<double> ExtendedTerms::Sum(const CandidateEvaluation& evaluation,
+                                         const std::array<int, kMaxLetters>& digits) {
+  double value = 0;
+  for (Term& term : terms_) {
+    const Entry entry = Value(term, evaluation, digits);
+    if (entry.state == State::kFails) return std::nullopt;
+    try {
+      value = extended::StoreDouble(extended::Add(static_cast<extended::Extended>(value),
+                                                  static_cast<extended::Extended>(entry.value)));
+    } catch (const EvaluationFailure&) {
+      return std::nullopt;
+    }
+  }
+  return value;
+}
+
+}  // namespace tsifroslov::compiled
