@@ -326,15 +326,17 @@ std::optional<bool> SolveBySearch(CompiledRebus& rebus, std::size_t letters, boo
                                                 wanted, SlicedSolutions::kLimit)));
   }
   // A search that may be slower than the walk has a few milliseconds, in which most end. One
-  // that takes longer goes on only for half the time the walk would take over the whole run, as
-  // the walk's pieces tell it (looked at then, between two of the search's steps), and ends by
-  // then: before anything is written, so that the run then walks. At worst that is about one and
-  // a half times the walk, at best the search. Runs of five letters or fewer take a millisecond
-  // or two either way.
+  // that takes longer goes on only for as long as the walk would take over the whole run, as the
+  // walk's pieces tell it (looked at then, between two of the search's steps), and ends by then:
+  // before anything is written, so that the run then walks. At worst that is about twice the
+  // quicker of the two, which no other share of the walk's time bounds better when it is not
+  // known how long the search will take (with half, a search that needs 0.6 of the walk costs
+  // 1.5 walks, 2.5 times itself). Runs of five letters or fewer take a millisecond or two either
+  // way.
   const FoundSolutions::Clock::time_point began = FoundSolutions::Clock::now();
   std::optional<FoundSolutions::Clock::time_point> race_end;
-  const auto half_walk_later = [&]() {
-    if (!race_end) race_end = began + EstimatedWalkTime(rebus, letters) / 2;
+  const auto walk_later = [&]() {
+    if (!race_end) race_end = began + EstimatedWalkTime(rebus, letters);
     return *race_end;
   };
   SlicedSolutions solutions(
@@ -345,7 +347,7 @@ std::optional<bool> SolveBySearch(CompiledRebus& rebus, std::size_t letters, boo
       letters, choices, stop, slice_limit, slice_steps);
   const bool races = race == Race::kAgainstTheWalk && fitting->races_the_walk && letters >= 6;
   const SlicedSolutions::Step step =
-      races ? solutions.Start(began + kQuickSearch, half_walk_later) : solutions.Start();
+      races ? solutions.Start(began + kQuickSearch, walk_later) : solutions.Start();
   const int n = static_cast<int>(letters);
   const ReportSchedule schedule(n);
   ProgressReporter reporter(output, control, n);
