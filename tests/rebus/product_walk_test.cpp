@@ -176,7 +176,7 @@ TEST(ProductWalkTest, LargeRebusesFindTheSameSolutionsPassingOverBlocks) {
       if (HasFailure()) return;
       // Neither has a number that ends in a letter above the block: only the bounds help.
       if (text == std::string("A*B*C*D*E*F*G*H*I=J") || text == std::string("A*B+C*D+E*F+G*H=IJ")) {
-        EXPECT_GT(walk.ruled_out, walk.blocks / 4) << text;
+        EXPECT_GT(walk.ruled_out, walk.blocks / 5) << text;
       }
       tally.sampled += walk.sampled;
       tally.holding += walk.holding;

@@ -117,6 +117,7 @@ class CompiledRebus {
         return LinearDifferenceMayVanish(count);
       case Strategy::kProductDifference:
         // Inline: the walk asks for nearly every candidate, and most often neither check applies.
+        if (products_->SingleCandidates(count)) return true;
         return (plan_.difference.low_residue_digits[count] == 0 || ResidueMayVanish(count)) &&
                (!products_->ChecksBlocks(count) || ProductBoundsMayVanish(count));
       case Strategy::kAlwaysFails:
@@ -195,8 +196,11 @@ class CompiledRebus {
   }
   // The bounds read the kept products of the factors that the block leaves as they are.
   [[gnu::noinline]] bool ProductBoundsMayVanish(std::size_t count) const {
+    if (!products_->WorthChecking(count)) return true;
     ProductDifference();
-    return products_->MayVanish(mantissas_.data(), digits_, difference_, count);
+    const bool may_vanish = products_->MayVanish(mantissas_.data(), digits_, difference_, count);
+    products_->Tell(count, !may_vanish);
+    return may_vanish;
   }
   // `MayHoldWithLowLetters` for kByValues.
   bool ValuesMayHoldWithLowLetters(std::size_t count) const;

@@ -96,9 +96,10 @@ ProductTerms::ProductTerms(const RebusPlan& plan, std::size_t letter_count)
     letters_ |= term.letters;
     terms_.push_back(term);
   }
-  if (!only_numbers) return;
   for (std::size_t count = 1; count <= std::min(kLowLetters, letter_count); ++count) {
-    if (BlockCandidates(kDigits - (letter_count - count), count) >= kLeastCheckedCandidates) {
+    const std::size_t candidates = BlockCandidates(kDigits - (letter_count - count), count);
+    if (candidates <= 1) single_counts_ |= std::uint32_t{1} << count;
+    if (only_numbers && candidates >= kLeastCheckedCandidates) {
       checked_counts_ |= std::uint32_t{1} << count;
     }
   }

@@ -42,9 +42,34 @@ class ProductTerms {
     return sum_;
   }
 
+  // Whether blocks of `count` low letters hold at most one candidate, which is judged sooner
+  // than either check could rule it out.
+  bool SingleCandidates(std::size_t count) const { return (single_counts_ >> count & 1u) != 0; }
+
   // Whether `MayVanish` checks blocks of `count` low letters: where every factor is a number, the
   // low letters are hot and the block has enough candidates for the check to pay for itself.
   bool ChecksBlocks(std::size_t count) const { return (checked_counts_ >> count & 1u) != 0; }
+
+  // Whether to check this block of `count` low letters: the bounds pay for themselves only where
+  // they rule out enough blocks. Where fewer than one in kLeastRuledOut of the recent checks of
+  // that size did, only one block in kRetried is checked, which keeps the tally up to date as the
+  // walk moves on. Sound either way: a block not checked is tried.
+  bool WorthChecking(std::size_t count) {
+    Tally& tally = tallies_[count];
+    if (tally.checked < kTrial || tally.ruled_out * kLeastRuledOut >= tally.checked) return true;
+    return ++tally.passed % kRetried == 0;
+  }
+  // Counts a check's outcome for `WorthChecking`; the older half of the tally is let go as it
+  // fills up.
+  void Tell(std::size_t count, bool ruled_out) {
+    Tally& tally = tallies_[count];
+    ++tally.checked;
+    tally.ruled_out += ruled_out ? 1 : 0;
+    if (tally.checked == 2 * kTrial) {
+      tally.checked /= 2;
+      tally.ruled_out /= 2;
+    }
+  }
 
   // False when no digits of the low letters 0 ... count - 1 among those that the letters from
   // `count` on leave free make left minus right 0; `linear` is the plan's linear part of it at
@@ -74,6 +99,16 @@ class ProductTerms {
 
  private:
   static constexpr unsigned kAllDigits = (1u << 10) - 1;
+  static constexpr std::uint32_t kTrial = 256;
+  static constexpr std::uint32_t kLeastRuledOut = 8;
+  static constexpr std::uint32_t kRetried = 16;
+
+  // The recent checks of one block size.
+  struct Tally {
+    std::uint32_t checked = 0;
+    std::uint32_t ruled_out = 0;
+    std::uint32_t passed = 0;  // blocks not checked
+  };
 
   struct Factor {
     int index = 0;  // a number's index, or -1 - the sum's index for a group
@@ -143,8 +178,8 @@ class ProductTerms {
   [[gnu::noinline]] static std::int64_t GroupValue(int sum, const RebusPlan& plan,
                                                    const std::uint64_t* mantissas,
                                                    const std::array<int, kMaxLetters>& digits);
-  void Update(const RebusPlan& plan, const std::uint64_t* mantissas,
-              const std::array<int, kMaxLetters>& digits, std::uint32_t changed) {
+  [[gnu::noinline]] void Update(const RebusPlan& plan, const std::uint64_t* mantissas,
+                                const std::array<int, kMaxLetters>& digits, std::uint32_t changed) {
     const Factor* factors = factors_.data();
     for (Term& term : terms_) {
       if ((changed & term.letters) == 0) continue;
@@ -170,7 +205,9 @@ class ProductTerms {
   std::uint32_t letters_ = 0;                        // of every term
   std::int64_t sum_ = 0;                             // of the kept values
   std::size_t letter_count_ = 0;
-  std::uint32_t checked_counts_ = 0;  // bit `count`: `ChecksBlocks(count)`
+  std::uint32_t checked_counts_ = 0;              // bit `count`: `ChecksBlocks(count)`
+  std::uint32_t single_counts_ = 0;               // bit `count`: `SingleCandidates(count)`
+  std::array<Tally, kLowLetters + 1> tallies_{};  // by block size
 };
 
 }  // namespace tsifroslov::compiled
