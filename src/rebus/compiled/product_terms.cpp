@@ -65,16 +65,19 @@ ProductTerms::ProductTerms(const RebusPlan& plan, std::size_t letter_count)
     term.cold_letters = kFirstCall;
     term.first_hot = static_cast<int>(factors_.size());
     std::vector<Factor> cold;
+    std::vector<LowWeights> cold_weights;
     for (int f = 0; f < range.count; ++f) {
       const compiled::Factor& factor = At(shape.factors, range.first + f);
       if (factor.negative) term.sign = -term.sign;
       only_numbers = only_numbers && !factor.base.is_group;
       const std::uint32_t letters = LettersOf(shape, factor.base);
       term.letters |= letters;
-      Factor kept{factor.base.is_group ? -1 - factor.base.index : factor.base.index};
+      const Factor kept = factor.base.is_group ? -1 - factor.base.index : factor.base.index;
+      LowWeights weights{};
       if ((letters & kHotLetters) == 0) {
         term.cold_letters |= letters;
         cold.push_back(kept);
+        cold_weights.push_back(weights);
         continue;
       }
       if (!factor.base.is_group) {
@@ -83,15 +86,17 @@ ProductTerms::ProductTerms(const RebusPlan& plan, std::size_t letter_count)
         for (auto it = text.rbegin(); it != text.rend(); ++it) {
           if (*it == ',') continue;
           if (IsLetterByte(*it) && (kHotLetters >> LetterOfByte(*it) & 1u) != 0) {
-            At(kept.low_weights, LetterOfByte(*it)) += weight;
+            At(weights, LetterOfByte(*it)) += weight;
           }
           weight *= 10;
         }
       }
       factors_.push_back(kept);
+      low_weights_.push_back(weights);
     }
     term.first_cold = static_cast<int>(factors_.size());
     factors_.insert(factors_.end(), cold.begin(), cold.end());
+    low_weights_.insert(low_weights_.end(), cold_weights.begin(), cold_weights.end());
     term.end = static_cast<int>(factors_.size());
     letters_ |= term.letters;
     terms_.push_back(term);

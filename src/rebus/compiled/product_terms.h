@@ -110,12 +110,11 @@ class ProductTerms {
     std::uint32_t passed = 0;  // blocks not checked
   };
 
-  struct Factor {
-    int index = 0;  // a number's index, or -1 - the sum's index for a group
-    // A hot factor that is a number: by low letter, the sum of 10^(digits to its right) over
-    // its places in the number.
-    std::array<std::int64_t, kLowLetters> low_weights{};
-  };
+  // A number's index, or -1 - the sum's index for a group.
+  using Factor = int;
+  // A hot factor that is a number: by low letter, the sum of 10^(digits to its right) over its
+  // places in the number.
+  using LowWeights = std::array<std::int64_t, kLowLetters>;
   struct Term {
     int first_hot = 0;  // in `factors_`: the hot factors, then the cold ones
     int first_cold = 0;
@@ -147,17 +146,18 @@ class ProductTerms {
       high += (weight > 0 ? weight * greatest : weight * least) - now;
     }
     const Factor* factors = factors_.data();
+    const LowWeights* low_weights = low_weights_.data();
     for (const Term& term : terms_) {
       std::int64_t hot_low = 1;
       std::int64_t hot_high = 1;
       for (int f = term.first_hot; f < term.first_cold; ++f) {
-        const Factor& factor = factors[f];
+        const LowWeights& weights = low_weights[f];
         // The number with its low letters at 0, and what a digit of all of them adds.
-        std::int64_t rest = static_cast<std::int64_t>(mantissas[factor.index]);
+        std::int64_t rest = static_cast<std::int64_t>(mantissas[factors[f]]);
         std::int64_t span = 0;
         for (std::size_t j = 0; j < kCount; ++j) {
-          rest -= factor.low_weights[j] * digits[j];
-          span += factor.low_weights[j];
+          rest -= weights[j] * digits[j];
+          span += weights[j];
         }
         hot_low *= rest + least * span;
         hot_high *= rest + greatest * span;
@@ -169,11 +169,10 @@ class ProductTerms {
     return low <= 0 && high >= 0;
   }
 
-  static std::int64_t Value(const Factor& factor, const RebusPlan& plan,
-                            const std::uint64_t* mantissas,
+  static std::int64_t Value(Factor factor, const RebusPlan& plan, const std::uint64_t* mantissas,
                             const std::array<int, kMaxLetters>& digits) {
-    return factor.index >= 0 ? static_cast<std::int64_t>(mantissas[factor.index])
-                             : GroupValue(-1 - factor.index, plan, mantissas, digits);
+    return factor >= 0 ? static_cast<std::int64_t>(mantissas[factor])
+                       : GroupValue(-1 - factor, plan, mantissas, digits);
   }
   [[gnu::noinline]] static std::int64_t GroupValue(int sum, const RebusPlan& plan,
                                                    const std::uint64_t* mantissas,
@@ -201,6 +200,7 @@ class ProductTerms {
 
   std::vector<Term> terms_;  // those of the plan's products, in their order
   std::vector<Factor> factors_;
+  std::vector<LowWeights> low_weights_;              // by factor
   std::array<std::int64_t, kMaxLetters> weights_{};  // of the linear part
   std::uint32_t letters_ = 0;                        // of every term
   std::int64_t sum_ = 0;                             // of the kept values
