@@ -170,20 +170,19 @@ TEST(ProductWalkTest, LargeRebusesFindTheSameSolutionsPassingOverBlocks) {
   };
   WalkTally tally;
   for (const char* text : rebuses) {
-    for (const bool exact : {false, true}) {
-      WalkTally walk;
-      ExpectSameSolutions(text, exact, false, walk);
-      if (HasFailure()) return;
-      // Neither has a number that ends in a letter above the block: only the bounds help.
-      if (text == std::string("A*B*C*D*E*F*G*H*I=J") || text == std::string("A*B+C*D+E*F+G*H=IJ")) {
-        EXPECT_GT(walk.ruled_out, walk.blocks / 5) << text;
-      }
-      tally.sampled += walk.sampled;
-      tally.holding += walk.holding;
+    // Whole numbers are compared exactly under either verdict: the exact one, as a run has it.
+    WalkTally walk;
+    ExpectSameSolutions(text, true, false, walk);
+    if (HasFailure()) return;
+    // Neither has a number that ends in a letter above the block: only the bounds help.
+    if (text == std::string("A*B*C*D*E*F*G*H*I=J") || text == std::string("A*B+C*D+E*F+G*H=IJ")) {
+      EXPECT_GT(walk.ruled_out, walk.blocks / 5) << text;
     }
+    tally.sampled += walk.sampled;
+    tally.holding += walk.holding;
   }
-  EXPECT_GT(tally.sampled, 1000);
-  EXPECT_GT(tally.holding, 1000);
+  EXPECT_GT(tally.sampled, 500);
+  EXPECT_GT(tally.holding, 500);
 }
 
 // A random side: terms of one to three factors, each a number of letters and digits, a negated
