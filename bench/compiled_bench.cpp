@@ -203,11 +203,27 @@ void RegisterAll() {
                                  text)
         ->Unit(benchmark::kMicrosecond);
   }
-  for (const std::string text :
-       {"a/b+c^d=e/f+g^h", "a,b^c/d+e=f/gh-i^(1/2)+j", "a/bc+d/ef+g/hi=1", "north/south=east/west",
-        "ab^c+d^e=fgh", "mon-ey=evil^(1/2)", "a^b/c-d=e^f/g+h", "a^b+c^d=e^f+g^h",
-        "a/b+c/d=e/f+g/h", "ab/cd=ef/gh+i^j", "ab/c-de/f=gh/i-j", "a^(1/b)+c=d^(1/e)+f",
-        "a^(1/b)*c=def", "a^(1/b)+c^(1/d)=e", "ab^(1/c)+d=ef^(1/g)", "a^(b/c)=d"}) {
+  for (const std::string text : {"a/b+c^d=e/f+g^h",
+                                 "a,b^c/d+e=f/gh-i^(1/2)+j",
+                                 "a/bc+d/ef+g/hi=1",
+                                 "north/south=east/west",
+                                 "ab^c+d^e=fgh",
+                                 "mon-ey=evil^(1/2)",
+                                 "a^b/c-d=e^f/g+h",
+                                 "a^b+c^d=e^f+g^h",
+                                 "a/b+c/d=e/f+g/h",
+                                 "ab/cd=ef/gh+i^j",
+                                 "ab/c-de/f=gh/i-j",
+                                 "a^(1/b)+c=d^(1/e)+f",
+                                 "a^(1/b)*c=def",
+                                 "a^(1/b)+c^(1/d)=e",
+                                 "ab^(1/c)+d=ef^(1/g)",
+                                 "a^(b/c)=d",
+                                 "a*b+c*d+e*f+g*h=ij",
+                                 "a*b*c*d*e*f*g*h*i=j",
+                                 "ab*cd*ef=ghij",
+                                 "two*two=square",
+                                 "wright+wright=to*fly+flight"}) {
     for (const std::optional<Equality> equality :
          {std::optional<Equality>(), std::optional(Equality::kDouble),
           std::optional(Equality::kExact)}) {

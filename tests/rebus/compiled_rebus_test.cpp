@@ -646,9 +646,10 @@ TEST(CompiledRebusTest, RandomUncheckedFractionRebusesKeepTheExactVerdict) {
 // not) the others hold.
 TEST(CompiledRebusTest, LowLetterCheckNeverRulesOutAHoldingCandidate) {
   const std::vector<std::string> rebuses = {
-      "send+more=money", "ab+ba=cc",  "a-b=c-d",  "abc=cba",    "a*b=c",
-      "(a+b)-(c+d)=e",   "ab*ab=cdb", "ba*ca=da", "ab*c+d=ecb", "a*b-c=d*e",
-      "a,b+c=d",         "1ab*2=b2a", "a/b=c",    "=a",         "a^b=c"};
+      "send+more=money", "ab+ba=cc", "a-b=c-d", "abc=cba", "a*b=c", "(a+b)-(c+d)=e", "ab*ab=cdb",
+      "ba*ca=da", "ab*c+d=ecb", "a*b-c=d*e", "a,b+c=d", "1ab*2=b2a", "a/b=c", "=a", "a^b=c",
+      // Products with several factors, signs, written digits and a letter twice in a number.
+      "a*b*c*d=e", "-a*b*c=d-e*e", "ab*c*d=e0", "aa*b=cbc", "a*-b*c=-d*e", "c*b*a+d=e"};
   Coverage coverage;
   for (const std::string& text : rebuses) {
     SCOPED_TRACE(text);

@@ -21,6 +21,8 @@ CompiledRebus::CompiledRebus(compiled::RebusPlan plan, std::size_t letter_count)
     intervals_ = compiled::SideIntervals(plan_, letter_count);
     bounded_ = compiled::BoundedSides::Compile(plan_, letter_count);
     bounds_first_ = bounded_ && bounded_->Tabulated();
+  } else if (plan_.strategy == Strategy::kProductDifference) {
+    products_.emplace(plan_, letter_count);
   }
   for (int s = 0; s < 2; ++s) {
     const compiled::SidePlan& side = s == 0 ? plan_.left : plan_.right;
@@ -76,19 +78,24 @@ std::optional<std::array<exact::BoundedValue, 2>> CompiledRebus::BoundedSideValu
   return bounded_->Values(plan_, mantissas_.data(), digits_, std::exchange(unseen_by_bounds_, 0));
 }
 
-std::int64_t CompiledRebus::ProductDifference() const {
-  const compiled::CandidateEvaluation evaluation = Evaluation();
-  std::int64_t difference = difference_;
-  for (const compiled::SignedTerm& product : plan_.difference.products) {
-    difference +=
-        product.sign * evaluation.IntegerTerm(compiled::At(plan_.shape.terms, product.term));
+bool CompiledRebus::ValuesMayHoldWithLowLetters(std::size_t count) const {
+  // The hot term's window usually rules the block out at once, with a few table reads.
+  if (ChecksBlocksByBounds(count) && window_trials_[count].Worth() &&
+      !window_trials_[count].Counted(!bounded_->BlockApart(
+          plan_, mantissas_.data(), digits_, std::exchange(unseen_by_bounds_, 0), count))) {
+    return false;
   }
-  return difference;
+  // Where the sides are compared unchecked, a candidate costs a few nanoseconds, less than the
+  // enclosures save: every candidate is tried. The enclosures of blocks of more letters than
+  // the walk's are seldom narrow enough to pay for themselves.
+  if (kernel_ || count > kWalkBlockLetters || !enclosure_trials_[count].Worth()) return true;
+  // Where its own timing lets a block through unchecked, it counts as not ruled out.
+  return enclosure_trials_[count].Counted(
+      intervals_.MayHold(plan_, count, digits_, mantissas_.data()));
 }
 
 bool CompiledRebus::ResidueMayVanish(std::size_t count) const {
   const int residue_digits = plan_.difference.low_residue_digits[count];
-  if (residue_digits == 0) return true;
   if (plan_.difference.flat) {
     return compiled::FlatResidueMayVanish(*plan_.difference.flat, mantissas_.data(),
                                           residue_digits);

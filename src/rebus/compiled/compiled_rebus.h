@@ -19,6 +19,7 @@
 #include "rebus/compiled/extended_terms.h"
 #include "rebus/compiled/fraction_kernel.h"
 #include "rebus/compiled/fraction_precheck.h"
+#include "rebus/compiled/product_terms.h"
 #include "rebus/compiled/rebus_plan.h"
 #include "rebus/compiled/side_interval.h"
 #include "rebus/exact/exact_equality.h"
@@ -120,25 +121,16 @@ class CompiledRebus {
       case Strategy::kLinearDifference:
         return LinearDifferenceMayVanish(count);
       case Strategy::kProductDifference:
-        return ResidueMayVanish(count);
+        // Inline: the walk asks for nearly every candidate, and most often neither check applies.
+        if (products_->SingleCandidates(count)) return true;
+        return (plan_.difference.low_residue_digits[count] == 0 || ResidueMayVanish(count)) &&
+               (!products_->ChecksBlocks(count) || ProductBoundsMayVanish(count));
       case Strategy::kAlwaysFails:
         return false;
       case Strategy::kByValues:
         break;
     }
-    // The hot term's window usually rules the block out at once, with a few table reads.
-    if (ChecksBlocksByBounds(count) && window_trials_[count].Worth() &&
-        !window_trials_[count].Counted(!bounded_->BlockApart(
-            plan_, mantissas_.data(), digits_, std::exchange(unseen_by_bounds_, 0), count))) {
-      return false;
-    }
-    // Where the sides are compared unchecked, a candidate costs a few nanoseconds, less than the
-    // enclosures save: every candidate is tried. The enclosures of blocks of more letters than
-    // the walk's are seldom narrow enough to pay for themselves.
-    if (kernel_ || count > kWalkBlockLetters || !enclosure_trials_[count].Worth()) return true;
-    // Where its own timing lets a block through unchecked, it counts as not ruled out.
-    return enclosure_trials_[count].Counted(
-        intervals_.MayHold(plan_, count, digits_, mantissas_.data()));
+    return ValuesMayHoldWithLowLetters(count);
   }
 
   // Whether the bounds' window checks the walk's blocks of `count` low letters at once (see
@@ -201,8 +193,23 @@ class CompiledRebus {
     return bounded_->SidesApart(plan_, mantissas_.data(), digits_,
                                 std::exchange(unseen_by_bounds_, 0));
   }
-  // Left minus right with the products, for kProductDifference.
-  std::int64_t ProductDifference() const;
+  // Left minus right with the products, for kProductDifference: only the products whose letters
+  // changed are computed again. The changed letters are this strategy's own here: neither the
+  // kernel nor the values look at them.
+  std::int64_t ProductDifference() const {
+    return difference_ +
+           products_->Sum(plan_, mantissas_.data(), digits_, std::exchange(changed_letters_, 0));
+  }
+  // The bounds read the kept products of the factors that the block leaves as they are.
+  [[gnu::noinline]] bool ProductBoundsMayVanish(std::size_t count) const {
+    if (!products_->WorthChecking(count)) return true;
+    ProductDifference();
+    const bool may_vanish = products_->MayVanish(mantissas_.data(), digits_, difference_, count);
+    products_->Tell(count, !may_vanish);
+    return may_vanish;
+  }
+  // `MayHoldWithLowLetters` for kByValues.
+  bool ValuesMayHoldWithLowLetters(std::size_t count) const;
   // Linear: the difference without the low letters' part must be undone by that part, which
   // lies between a least and a greatest value and is a multiple of their weights' divisor.
   bool LinearDifferenceMayVanish(std::size_t count) const {
@@ -212,6 +219,7 @@ class CompiledRebus {
     if (rest + plan.low_min[count] > 0 || rest + plan.low_max[count] < 0) return false;
     return plan.low_divisor[count].Divides(rest);
   }
+  // Products: left minus right modulo 10^k, k the low letters' residue digits (at least 1).
   bool ResidueMayVanish(std::size_t count) const;
   // Fails when the side fails.
   std::optional<double> SideValue(const compiled::SidePlan& side) const;
@@ -224,6 +232,9 @@ class CompiledRebus {
   std::optional<ExactEquality> exact_;
   // For sides computed in extended precision: their terms' doubles kept by digits.
   mutable std::array<compiled::ExtendedTerms, 2> extended_terms_;
+  // For kProductDifference: the products of the current candidate, a cache that `Holds` and the
+  // block check bring up to date.
+  mutable std::optional<compiled::ProductTerms> products_;
   // For kByValues: the block check by enclosures of the sides.
   compiled::SideIntervals intervals_;
   // Whether the window's and the enclosures' checks of blocks of each size still pay in this
@@ -243,7 +254,7 @@ class CompiledRebus {
   // Under the exact verdict, where it covers the rebus and the kernel does not. It keeps the exact
   // values of the terms of the current candidate, a cache that `Holds` brings up to date.
   mutable std::optional<compiled::FractionPrecheck> precheck_;
-  // Bit j: letter j changed since the kernel, or `HoldsByValues`, last looked.
+  // Bit j: letter j changed since the kernel, `HoldsByValues` or the products last looked.
   mutable std::uint32_t changed_letters_ = ~std::uint32_t{0};
   // Bit j: letter j changed since the pre-check last looked.
   mutable std::uint32_t unseen_by_precheck_ = ~std::uint32_t{0};

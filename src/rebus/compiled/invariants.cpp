@@ -237,6 +237,12 @@ std::string CompiledRebus::CheckInvariants() const {
       !kernel_->KeptRestIsCurrent(mantissas_.data(), digits_, changed_letters_)) {
     broken = "the unchecked fractions keep a stale sum of the terms without letter 0";
   }
+  if (broken.empty() && products_.has_value() != (plan_.strategy == Strategy::kProductDifference)) {
+    broken = "the products are kept for a rebus judged otherwise, or not kept for one with them";
+  }
+  if (broken.empty() && products_) {
+    broken = products_->StaleValue(plan_, mantissas_.data(), digits_, changed_letters_);
+  }
   return broken;
 }
 
