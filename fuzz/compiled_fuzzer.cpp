@@ -187,8 +187,8 @@ void CheckSearches(CompiledRebus& rebus, std::size_t letters, int top_digit, boo
 
 // The search part of a run, in slices split down to the lowest three letters, in one slice, and
 // in slices split letter by letter from searches of one step, with the solutions handed over as
-// lines and (in the first way) as counters: the same calls, count and ending, also stopped at
-// report `stop_at`.
+// lines and (in the first way) as counters, and racing a walk that takes no time: the same
+// calls, count and ending, also stopped at report `stop_at`.
 void CheckSlicedRun(const Rebus& rebus, bool lead_nil, std::int64_t spacing, int stop_at) {
   std::vector<std::vector<std::string>> runs;
   const std::size_t unlimited = std::numeric_limits<std::size_t>::max();
@@ -196,11 +196,14 @@ void CheckSlicedRun(const Rebus& rebus, bool lead_nil, std::int64_t spacing, int
     std::size_t limit;
     std::int64_t steps;
     bool counters;
+    Race race;
   };
-  for (const auto& [limit, steps, counters] :
-       {Slicing{0, SlicedSolutions::kSteps, false},
-        Slicing{unlimited, FoundSolutions::kEveryStep, false}, Slicing{unlimited, 1, false},
-        Slicing{0, SlicedSolutions::kSteps, true}}) {
+  for (const auto& [limit, steps, counters, race] :
+       {Slicing{0, SlicedSolutions::kSteps, false, Race::kNone},
+        Slicing{unlimited, FoundSolutions::kEveryStep, false, Race::kNone},
+        Slicing{unlimited, 1, false, Race::kNone},
+        Slicing{0, SlicedSolutions::kSteps, true, Race::kNone},
+        Slicing{0, SlicedSolutions::kSteps, false, Race::kAgainstAnInstantWalk}}) {
     std::optional<CompiledRebus> compiled =
         CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
     if (!compiled) return;
@@ -216,14 +219,15 @@ void CheckSlicedRun(const Rebus& rebus, bool lead_nil, std::int64_t spacing, int
     RunControl control;
     control.stop = stop.get_token();
     std::int64_t count = 0;
-    const std::optional<bool> finished =
-        SolveBySearch(*compiled, rebus.letters.size(), lead_nil, output, control, count,
-                      Race::kNone, limit, steps);
+    const std::optional<bool> finished = SolveBySearch(*compiled, rebus.letters.size(), lead_nil,
+                                                       output, control, count, race, limit, steps);
+    // Racing a walk that takes no time, a search that does not end at once leaves the run to it.
+    if (!finished && race != Race::kNone) continue;
     if (!finished) return;
     output.calls.push_back(std::to_string(*finished) + " " + std::to_string(count));
     runs.push_back(std::move(output.calls));
   }
-  Check(runs[0] == runs[1] && runs[0] == runs[2] && runs[0] == runs[3]);
+  for (const std::vector<std::string>& run : runs) Check(run == runs[0]);
 }
 
 }  // namespace

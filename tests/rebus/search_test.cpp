@@ -735,6 +735,45 @@ TEST(SearchTimeTest, StreamSaysItRanPastItsTimeBeforeHandingOutAnything) {
   EXPECT_EQ(counters, *Found(*search, *compiled, choices));
 }
 
+// Once the searches have taken as long as the walk would, the slices not yet searched are left
+// to be tried candidate by candidate, from the first of them on; every counter below it has been
+// handed out.
+TEST(SearchTimeTest, StreamHandsTheRestOverOnceTheWalkWouldBeQuicker) {
+  const Rebus rebus("a*b+c*d=e*f+g*h+i-i");
+  std::optional<CompiledRebus> compiled =
+      CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
+  ASSERT_TRUE(compiled);
+  compiled->CompareExactly(ExactEquality(rebus.text, rebus.letters));
+  const std::optional<PowerColumnSearch> search = PowerColumnSearch::From(*compiled, 9);
+  ASSERT_TRUE(search);
+  const DigitChoices choices = DigitChoices::Free(9, 0);
+  std::vector<std::int64_t> expected = *Found(*search, *compiled, choices);
+  FoundSolutions::Clock::time_point walk_done =
+      FoundSolutions::Clock::now() + std::chrono::hours(1);
+  SlicedSolutions solutions(Bound(*compiled, *search), 9, choices, {}, 0);
+  ASSERT_EQ(solutions.Start(FoundSolutions::Clock::now(), [&] { return walk_done; }),
+            SlicedSolutions::Step::kNoneBelow);
+  std::vector<std::int64_t> handed;
+  std::int64_t counter = 0;
+  // A few slices, then the walk would be done.
+  for (int i = 0; i < 3000 && solutions.Next(std::numeric_limits<std::int64_t>::max(), counter) ==
+                                  SlicedSolutions::Step::kFound;
+       ++i) {
+    handed.push_back(counter);
+  }
+  ASSERT_FALSE(handed.empty());
+  walk_done = FoundSolutions::Clock::now();
+  SlicedSolutions::Step step;
+  while ((step = solutions.Next(std::numeric_limits<std::int64_t>::max(), counter)) ==
+         SlicedSolutions::Step::kFound) {
+    handed.push_back(counter);
+  }
+  ASSERT_EQ(step, SlicedSolutions::Step::kTryEach);
+  EXPECT_GT(counter, handed.back());
+  std::erase_if(expected, [&](std::int64_t found) { return found >= counter; });
+  EXPECT_EQ(handed, expected);
+}
+
 // The walk's time is looked at in the middle of a search, which then goes on: the look must
 // leave the rebus as it found it, for every search that a run may race against the walk.
 TEST(SearchTimeTest, LookingAtTheWalksTimeInTheMiddleOfASearchChangesNothing) {

@@ -508,31 +508,38 @@ void ExpectSlicedAsLiteral(const std::string& text, bool lead_nil, int stop_at_r
   literal_control.stop = literal_stop.stop.get_token();
   const RunOutcome outcome =
       SolveRebusLiteral(text, lead_nil, EnsureSharedEvaluator(), literal, literal_control);
-  for (const std::size_t limit : {std::size_t{0}, std::size_t{50}, SlicedSolutions::kLimit}) {
-    for (const std::int64_t steps : {std::int64_t{1}, SlicedSolutions::kSteps}) {
-      for (const Taken taken : {Taken::kLines, Taken::kCounters}) {
-        std::optional<CompiledRebus> compiled =
-            CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
-        ASSERT_TRUE(compiled) << where;
-        compiled->CompareExactly(ExactEquality(rebus.text, rebus.letters));
-        RecordingOutput output;
-        output.spacing = spacing;
-        if (taken == Taken::kCounters) output.counter_lines.emplace(text);
-        output.results_before_stop = stop_at_line + 1;
-        StopAsked stop(stop_at_report, stop_at_line);
-        stop.Attach(output);
-        RunControl control;
-        control.stop = stop.stop.get_token();
-        std::int64_t count = 0;
-        const std::optional<bool> finished =
-            SolveBySearch(*compiled, rebus.letters.size(), lead_nil, output, control, count,
-                          Race::kNone, limit, steps);
-        ASSERT_TRUE(finished) << where;
-        ASSERT_EQ(output.calls, WalkCalls(literal.calls))
-            << where << ", limit " << limit << ", steps " << steps
-            << (taken == Taken::kCounters ? ", counters" : "");
-        EXPECT_EQ(*finished, outcome.ending == RunOutcome::Ending::kFinished) << where;
-        EXPECT_EQ(count, outcome.count) << where;
+  // Racing a walk that takes no time, a run whose first search ends before its first look at
+  // the clock has its other slices tried candidate by candidate; one whose search does not walks
+  // (not compared here).
+  for (const Race race : {Race::kNone, Race::kAgainstAnInstantWalk}) {
+    for (const std::size_t limit : {std::size_t{0}, std::size_t{50}, SlicedSolutions::kLimit}) {
+      for (const std::int64_t steps : {std::int64_t{1}, SlicedSolutions::kSteps}) {
+        for (const Taken taken : {Taken::kLines, Taken::kCounters}) {
+          std::optional<CompiledRebus> compiled =
+              CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
+          ASSERT_TRUE(compiled) << where;
+          compiled->CompareExactly(ExactEquality(rebus.text, rebus.letters));
+          RecordingOutput output;
+          output.spacing = spacing;
+          if (taken == Taken::kCounters) output.counter_lines.emplace(text);
+          output.results_before_stop = stop_at_line + 1;
+          StopAsked stop(stop_at_report, stop_at_line);
+          stop.Attach(output);
+          RunControl control;
+          control.stop = stop.stop.get_token();
+          std::int64_t count = 0;
+          const std::optional<bool> finished =
+              SolveBySearch(*compiled, rebus.letters.size(), lead_nil, output, control, count, race,
+                            limit, steps);
+          if (race != Race::kNone && !finished) continue;
+          ASSERT_TRUE(finished) << where;
+          ASSERT_EQ(output.calls, WalkCalls(literal.calls))
+              << where << ", limit " << limit << ", steps " << steps
+              << (taken == Taken::kCounters ? ", counters" : "")
+              << (race != Race::kNone ? ", racing" : "");
+          EXPECT_EQ(*finished, outcome.ending == RunOutcome::Ending::kFinished) << where;
+          EXPECT_EQ(count, outcome.count) << where;
+        }
       }
     }
   }

@@ -179,6 +179,8 @@ class SolutionLines {
         case SlicedSolutions::Step::kTryEach:
           trying_ = true;
           tried_ = counter;
+          // Where nearly every candidate holds, no block is ruled out.
+          asks_blocks_ = !solutions_.Dense();
           break;
         default:
           reported_ = position;
@@ -199,7 +201,8 @@ class SolutionLines {
  private:
   // Tries every candidate from `tried_` to below `end` whose digits extend `above` (the counter
   // of the letters above `letter`, which use the digits `used`), in counter order, changing only
-  // the digits that differ from the last candidate's.
+  // the digits that differ from the last candidate's and passing over the blocks that the rebus
+  // rules out, as the walk does.
   void TryFrom(std::size_t letter, std::uint16_t used, std::int64_t above, std::int64_t end) {
     const std::int64_t place = kPowersOfTen[letter];
     for (unsigned free = choices_.allowed[letter] & ~used; free != 0; free &= free - 1) {
@@ -208,6 +211,7 @@ class SolutionLines {
       if (first >= end) return;
       if (first + place <= tried_) continue;
       digits_.SetDigit(letter, digit);
+      if (!MayHoldBelow(letter)) continue;
       const auto below = static_cast<std::uint16_t>(used | (1u << digit));
       if (letter == 0) {
         Add();
@@ -231,10 +235,17 @@ class SolutionLines {
       digits_.SetDigit(kLetter, digit);
       if constexpr (kLetter == 0) {
         Add();
-      } else {
+      } else if (MayHoldBelow(kLetter)) {
         TryEvery<kLetter - 1>(static_cast<std::uint16_t>(used | (1u << digit)));
       }
     }
+  }
+
+  // Whether a candidate that differs from the digits set only in the letters below `letter` may
+  // hold, asked as the walk asks it: about its blocks and the block of one letter more.
+  bool MayHoldBelow(std::size_t letter) {
+    return !asks_blocks_ || letter == 0 || letter > kWalkBlockLetters + 1 ||
+           digits_.rebus().MayHoldWithLowLetters(letter);
   }
 
   // The candidate the rebus holds.
@@ -254,9 +265,11 @@ class SolutionLines {
   const ReportSchedule& schedule_;
   // The last position reported.
   std::int64_t reported_ = 0;
-  // A dense run: every candidate below `tried_` has been tried, none above.
+  // Every candidate below `tried_` has been tried, none above: a dense run, or one whose
+  // searches took as long as the walk would.
   bool trying_ = false;
   std::int64_t tried_ = 0;
+  bool asks_blocks_ = false;
 };
 
 // The walk with nothing to try: its reports, each after the lines below it.
@@ -334,9 +347,12 @@ std::optional<bool> SolveBySearch(CompiledRebus& rebus, std::size_t letters, boo
   // 1.5 walks, 2.5 times itself). Runs of five letters or fewer take a millisecond or two either
   // way.
   const FoundSolutions::Clock::time_point began = FoundSolutions::Clock::now();
+  const bool instant = race == Race::kAgainstAnInstantWalk;
   std::optional<FoundSolutions::Clock::time_point> race_end;
   const auto walk_later = [&]() {
-    if (!race_end) race_end = began + EstimatedWalkTime(rebus, letters);
+    if (!race_end)
+      race_end =
+          began + (instant ? FoundSolutions::Clock::duration{} : EstimatedWalkTime(rebus, letters));
     return *race_end;
   };
   SlicedSolutions solutions(
@@ -345,9 +361,11 @@ std::optional<bool> SolveBySearch(CompiledRebus& rebus, std::size_t letters, boo
         fitting->search(slice, found);
       },
       letters, choices, stop, slice_limit, slice_steps);
-  const bool races = race == Race::kAgainstTheWalk && fitting->races_the_walk && letters >= 6;
+  const bool races =
+      fitting->races_the_walk && (instant || (race == Race::kAgainstTheWalk && letters >= 6));
   const SlicedSolutions::Step step =
-      races ? solutions.Start(began + kQuickSearch, walk_later) : solutions.Start();
+      races ? solutions.Start(instant ? began : began + kQuickSearch, walk_later)
+            : solutions.Start();
   const int n = static_cast<int>(letters);
   const ReportSchedule schedule(n);
   ProgressReporter reporter(output, control, n);

@@ -20,8 +20,11 @@ namespace tsifroslov {
 // when no search applies or it cannot list the first slice it meets (the run then walks);
 // otherwise whether the run went to its end (false: a stop was requested). `count` counts the
 // lines. Where a search may be slower than the walk, it races it (`Race::kAgainstTheWalk`): it
-// gives up, and the run walks, once it has taken about as long as the walk would.
-enum class Race { kAgainstTheWalk, kNone };
+// gives up, and the run walks, once it has taken about as long as the walk would; or, once
+// lines have been written, the candidates not yet searched are tried in turn, as the walk does.
+// `Race::kAgainstAnInstantWalk` races as if the walk took no time, for any number of letters,
+// so that a test can take those paths without a clock.
+enum class Race { kAgainstTheWalk, kAgainstAnInstantWalk, kNone };
 std::optional<bool> SolveBySearch(CompiledRebus& rebus, std::size_t letters, bool LeadNil,
                                   SolverOutput& output, const RunControl& control,
                                   std::int64_t& count, Race race = Race::kAgainstTheWalk,

@@ -58,7 +58,7 @@ SlicedSolutions::Step SlicedSolutions::Start(
 SlicedSolutions::Step SlicedSolutions::Next(std::int64_t position, std::int64_t& counter) {
   while (next_ == found_.counters().size()) {
     if (pending_.empty()) return Step::kNoneBelow;
-    if (dense_) {
+    if (dense_ || WalkIsQuicker()) {
       counter = pending_.back().first;
       pending_.clear();
       return Step::kTryEach;
@@ -71,6 +71,12 @@ SlicedSolutions::Step SlicedSolutions::Next(std::int64_t position, std::int64_t&
   counter = next;
   ++next_;
   return Step::kFound;
+}
+
+bool SlicedSolutions::WalkIsQuicker() const {
+  if (!end_by_ || !later_) return false;
+  const FoundSolutions::Clock::time_point now = FoundSolutions::Clock::now();
+  return now >= *end_by_ && now >= later_();
 }
 
 std::size_t SlicedSolutions::DepthBelowLimit(std::size_t fixed) const {

@@ -69,7 +69,8 @@ class SlicedSolutions {
   // when a search could not list a slice before that, kPastTime when one ran past `end_by` and
   // past what `later` then gave (`FoundSolutions::EndBy`; nothing has been handed out, so the
   // run may still walk instead), kStopped when a stop request ended a search, kNoneBelow
-  // otherwise.
+  // otherwise. Later, once the clock has passed both, the slices not yet searched are tried
+  // candidate by candidate instead (kTryEach), as the walk would.
   Step Start(std::optional<FoundSolutions::Clock::time_point> end_by = std::nullopt,
              std::function<FoundSolutions::Clock::time_point()> later = {});
 
@@ -78,6 +79,9 @@ class SlicedSolutions {
   // searches is met before the walk's report at `position`. In a dense run, once the counters
   // held are handed out: kTryEach, from the first counter of the next slice.
   Step Next(std::int64_t position, std::int64_t& counter);
+
+  // Whether the run was found dense: nearly every candidate left may hold.
+  bool Dense() const { return dense_; }
 
   // The counters held now, those of one slice: at most max(limit, 720).
   std::size_t HeldCount() const { return found_.counters().size(); }
@@ -99,6 +103,8 @@ class SlicedSolutions {
   // Every candidate of the slice, in counter order.
   void ListCandidates(const Slice& slice);
   bool Lowest(std::size_t fixed) const { return fixed + 3 >= letters_; }
+  // Whether the searches have taken as long as the walk would (`Start`).
+  bool WalkIsQuicker() const;
   // The fewest fixed letters, more than `fixed`, that leave at most `limit` candidates.
   std::size_t DepthBelowLimit(std::size_t fixed) const;
 
@@ -111,7 +117,7 @@ class SlicedSolutions {
   // A search has ended for its steps.
   bool many_lines_ = false;
   bool started_ = false;
-  // Until started: when the searches are to end.
+  // When the searches are to end until started, and when the rest is tried after.
   std::optional<FoundSolutions::Clock::time_point> end_by_;
   std::function<FoundSolutions::Clock::time_point()> later_;
   // The next slice last.
