@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <utility>
 
 #include "rebus/powers_of_ten.h"
@@ -46,6 +47,7 @@ SlicedSolutions::Step SlicedSolutions::Start(
     std::function<FoundSolutions::Clock::time_point()> later) {
   end_by_ = end_by;
   later_ = std::move(later);
+  began_ = FoundSolutions::Clock::now();
   while (!pending_.empty()) {
     const Step step = SearchNext();
     if (step == Step::kStopped || step == Step::kGaveUp || step == Step::kPastTime) return step;
@@ -58,7 +60,7 @@ SlicedSolutions::Step SlicedSolutions::Start(
 SlicedSolutions::Step SlicedSolutions::Next(std::int64_t position, std::int64_t& counter) {
   while (next_ == found_.counters().size()) {
     if (pending_.empty()) return Step::kNoneBelow;
-    if (dense_ || WalkIsQuicker()) {
+    if (dense_ || WalkIsQuicker(pending_.back().first)) {
       counter = pending_.back().first;
       pending_.clear();
       return Step::kTryEach;
@@ -73,10 +75,16 @@ SlicedSolutions::Step SlicedSolutions::Next(std::int64_t position, std::int64_t&
   return Step::kFound;
 }
 
-bool SlicedSolutions::WalkIsQuicker() const {
+bool SlicedSolutions::WalkIsQuicker(std::int64_t from) const {
   if (!end_by_ || !later_) return false;
   const FoundSolutions::Clock::time_point now = FoundSolutions::Clock::now();
-  return now >= *end_by_ && now >= later_();
+  if (now < *end_by_) return false;
+  const FoundSolutions::Clock::time_point walk_end = later_();
+  if (now >= walk_end) return true;
+  // The searches have taken longer to reach `from` than the walk would.
+  const double share = static_cast<double>(from) / static_cast<double>(kPowersOfTen[letters_]);
+  return std::chrono::duration<double>(now - began_).count() >
+         std::chrono::duration<double>(walk_end - began_).count() * share;
 }
 
 std::size_t SlicedSolutions::DepthBelowLimit(std::size_t fixed) const {
@@ -105,7 +113,7 @@ SlicedSolutions::Step SlicedSolutions::SearchNext() {
     // Until a search has ended for its steps, only a run with many lines is sliced for them.
     found_.Clear(limit_, std::max(steps_, spent_), many_lines_ ? 0 : std::min(kManyLines, limit_));
   }
-  if (!started_ && end_by_) found_.EndBy(*end_by_, later_);
+  if (end_by_ && (!started_ || later_)) found_.EndBy(*end_by_, later_);
   search_(slice.choices, found_);
   spent_ += found_.steps();
   switch (found_.ending()) {
@@ -128,7 +136,11 @@ SlicedSolutions::Step SlicedSolutions::SearchNext() {
       return Step::kNoneBelow;
     case FoundSolutions::Ending::kPastTime:
       found_.Clear(limit_);
-      return Step::kPastTime;
+      if (!started_) return Step::kPastTime;
+      // The walk would be done by now: the slice is left pending for `Next` to hand it over,
+      // with the rest, to be tried candidate by candidate.
+      pending_.push_back(slice);
+      return Step::kNoneBelow;
     case FoundSolutions::Ending::kGaveUp:
       if (!started_) {
         found_.Clear(limit_);

@@ -69,8 +69,10 @@ class SlicedSolutions {
   // when a search could not list a slice before that, kPastTime when one ran past `end_by` and
   // past what `later` then gave (`FoundSolutions::EndBy`; nothing has been handed out, so the
   // run may still walk instead), kStopped when a stop request ended a search, kNoneBelow
-  // otherwise. Later, once the clock has passed both, the slices not yet searched are tried
-  // candidate by candidate instead (kTryEach), as the walk would.
+  // otherwise. Later, once the clock has passed both, the slices not yet searched, and the one
+  // whose search it ends, are tried candidate by candidate instead (kTryEach), as the walk would;
+  // so are they once `end_by` has passed and the searches have taken longer to reach a slice
+  // than the walk would, at the walk's own pace over the counter range.
   Step Start(std::optional<FoundSolutions::Clock::time_point> end_by = std::nullopt,
              std::function<FoundSolutions::Clock::time_point()> later = {});
 
@@ -103,8 +105,9 @@ class SlicedSolutions {
   // Every candidate of the slice, in counter order.
   void ListCandidates(const Slice& slice);
   bool Lowest(std::size_t fixed) const { return fixed + 3 >= letters_; }
-  // Whether the searches have taken as long as the walk would (`Start`).
-  bool WalkIsQuicker() const;
+  // Whether the searches have taken as long as the walk would over the whole range, or longer
+  // than it would to reach `from` (`Start`).
+  bool WalkIsQuicker(std::int64_t from) const;
   // The fewest fixed letters, more than `fixed`, that leave at most `limit` candidates.
   std::size_t DepthBelowLimit(std::size_t fixed) const;
 
@@ -120,6 +123,7 @@ class SlicedSolutions {
   // When the searches are to end until started, and when the rest is tried after.
   std::optional<FoundSolutions::Clock::time_point> end_by_;
   std::function<FoundSolutions::Clock::time_point()> later_;
+  FoundSolutions::Clock::time_point began_;
   // The next slice last.
   std::vector<Slice> pending_;
   // The counters of the slice held, in increasing order from `next_` on.
