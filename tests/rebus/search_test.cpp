@@ -215,8 +215,10 @@ TEST(NumberSideSearchTest, FindsEveryAcceptedCandidate) {
   }
 }
 
-TEST(NumberSideSearchTest, TakesOnlyShapesWithLettersOfTheNumberAlone) {
-  for (const char* text : {"ab*c=ab", "ab*c=d,e", "ab*c=-de", "ab*c=", "ab*c=1234567890123456d"}) {
+TEST(NumberSideSearchTest, TakesOnlyShapesWithEnoughLettersOfTheNumberAlone) {
+  for (const char* text : {"ab*c=ab", "ab*c=d,e", "ab*c=-de", "ab*c=", "ab*c=1234567890123456d",
+                           // more than a quarter of the walk's candidates tried
+                           "a/bc+d/ef+g/hi=j", "ab/cd+ef/gh=ij"}) {
     const Rebus rebus(text);
     std::optional<CompiledRebus> compiled =
         CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
@@ -316,7 +318,7 @@ TEST(LinearSideSearchTest, FindsExactlyTheAcceptedCandidates) {
 }
 
 TEST(LinearSideSearchTest, TakesASumWithLettersOfItsOwnAgainstAnySide) {
-  for (const char* text : {"a^b=c*d", "a^b=a+b", "a/b=c/d", "ab^c=1"}) {
+  for (const char* text : {"a^b=c*d", "a^b=a+b", "a/b=c/d", "ab^c=1", "a/bc+d/ef+g/hi=j"}) {
     const Rebus rebus(text);
     std::optional<CompiledRebus> compiled =
         CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());

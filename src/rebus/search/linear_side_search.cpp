@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "rebus/powers_of_ten.h"
+#include "rebus/search/tried_share.h"
 #include "rebus/search/whole_number_limits.h"
 #include "rebus/search/whole_numbers_near.h"
 
@@ -64,7 +65,10 @@ std::optional<LinearSideSearch> LinearSideSearch::From(CompiledRebus& rebus, std
       completed.push_back(level);
     }
   }
-  if (completed.empty() || !(magnitude < kExactWholeLimit)) return std::nullopt;
+  if (completed.empty() || !(magnitude < kExactWholeLimit) ||
+      !TriesAQuarterAtMost(search.tried_.size(), letters)) {
+    return std::nullopt;
+  }
 
   const auto zeros_of = [](const Level& level) {
     return level.weight == 0 ? 100 : TrailingZeros(level.weight);

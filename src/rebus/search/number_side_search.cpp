@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "rebus/exact/bounded_value.h"
+#include "rebus/search/tried_share.h"
 #include "rebus/search/whole_numbers_near.h"
 
 namespace tsifroslov {
@@ -66,8 +67,7 @@ std::optional<NumberSideSearch> NumberSideSearch::From(CompiledRebus& rebus, std
       search.tried_mask_ |= static_cast<std::uint16_t>(1u << j);
     }
   }
-  // Nothing to gain when every letter is on the expression side.
-  if (search.tried_.size() == letters) return std::nullopt;
+  if (!TriesAQuarterAtMost(search.tried_.size(), letters)) return std::nullopt;
   search.places_.assign(places.rbegin(), places.rend());
   return search;
 }
