@@ -275,13 +275,10 @@ CheckedFraction FractionPrecheck::Run(int first, int end, const std::uint64_t* m
         --top;
         CheckedFraction& x = At(stack, top);
         const CheckedFraction& y = At(stack, top + 1);
-        if (IsUndecided(x) || IsUndecided(y)) {
+        // The verdict gives up on a divisor without a rational value.
+        if (IsUndecided(x) || IsUndecided(y) || (!IsZeroValue(x) && !IsZeroValue(y) && IsMark(y))) {
           x = kUndecided;
-        } else if (IsZeroValue(x) || IsZeroValue(y)) {
-        } else if (IsMark(y)) {
-          // The verdict gives up on a divisor without a rational value.
-          x = kUndecided;
-        } else if (!IsMark(x) && !Divide(x, y)) {
+        } else if (!IsZeroValue(x) && !IsZeroValue(y) && !IsMark(x) && !Divide(x, y)) {
           return kUnknown;
         }
         break;
@@ -353,14 +350,13 @@ FractionPrecheck::SideKind FractionPrecheck::SideValue(const Side& side,
     }
     if (term_value.denominator < 0) {
       kind = SideKind::kNotRational;
-    } else if (kind != SideKind::kValue) {
-    } else if (IsMark(term_value)) {
-      kind = SideKind::kUnknown;
-    } else if (t == side.first_term) {
-      // 0 plus the first term is the first term.
-      value = term_value;
-    } else if (!Add(value, term_value)) {
-      kind = SideKind::kUnknown;
+    } else if (kind == SideKind::kValue) {
+      if (t == side.first_term && !IsMark(term_value)) {
+        // 0 plus the first term is the first term.
+        value = term_value;
+      } else if (IsMark(term_value) || !Add(value, term_value)) {
+        kind = SideKind::kUnknown;
+      }
     }
   }
   return kind;
