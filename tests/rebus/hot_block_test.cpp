@@ -63,19 +63,8 @@ struct BlockWalk {
 
   void ExpectNoSolutionInBlock(std::size_t low) {
     ++sampled;
-    std::array<int, 10> digits{};
-    std::int64_t counter = compiled.Counter();
-    unsigned held = 0;
-    for (std::size_t j = 0; j < rebus.letters.size(); ++j, counter /= 10) {
-      digits[j] = static_cast<int>(counter % 10);
-      if (j >= low) held |= 1u << digits[j];
-    }
-    EachBlockCandidate(digits, low, held, [&] {
-      const std::string candidate = LiteralCandidate(rebus, digits);
-      EXPECT_FALSE(exact ? IsExactEquality(candidate, EnsureSharedEvaluator())
-                         : IsEquality(candidate))
-          << "'" << candidate << "' holds in a block ruled out";
-    });
+    EXPECT_EQ(LiteralSolutionInBlock(rebus, compiled.Counter(), low, exact), "")
+        << "holds in a block ruled out";
   }
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "rebus/candidate_sides.h"
+#include "rebus/exact/exact_equality.h"
 #include "rebus/text_routines.h"
 
 namespace tsifroslov {
@@ -45,6 +46,27 @@ void EachBlockCandidate(std::array<int, 10>& digits, std::size_t count, unsigned
     digits[count - 1] = d;
     EachBlockCandidate(digits, count - 1, held | (1u << d), visit);
   }
+}
+
+// The first candidate of the walk's block of the `low` lowest letters that the literal path
+// holds (under the exact verdict where `exact`), the higher letters' digits those of `counter`
+// (digit j of letter j); empty where none does, as for a block rightly ruled out.
+inline std::string LiteralSolutionInBlock(const Rebus& rebus, std::int64_t counter, std::size_t low,
+                                          bool exact) {
+  std::array<int, 10> digits{};
+  unsigned held = 0;
+  for (std::size_t j = 0; j < rebus.letters.size(); ++j, counter /= 10) {
+    digits[j] = static_cast<int>(counter % 10);
+    if (j >= low) held |= 1u << digits[j];
+  }
+  std::string found;
+  EachBlockCandidate(digits, low, held, [&] {
+    const std::string candidate = LiteralCandidate(rebus, digits);
+    const bool holds =
+        exact ? IsExactEquality(candidate, EnsureSharedEvaluator()) : IsEquality(candidate);
+    if (holds && found.empty()) found = candidate;
+  });
+  return found;
 }
 
 // Doubles compared by their bits, so that 0 and -0 (and every last bit) count; failed sides

@@ -25,31 +25,6 @@ std::size_t BlockCandidates(std::size_t free, std::size_t count) {
   return candidates;
 }
 
-std::uint32_t LettersOf(const Shape& shape, Primary primary);
-
-std::uint32_t LettersOfSum(const Shape& shape, int sum_index) {
-  std::uint32_t letters = 0;
-  const Range sum = At(shape.sums, sum_index);
-  for (int t = 0; t < sum.count; ++t) {
-    const Range term = shape.TermOf(sum, t);
-    for (int f = 0; f < term.count; ++f) {
-      const Factor& factor = At(shape.factors, term.first + f);
-      letters |= LettersOf(shape, factor.base);
-      if (factor.has_exponent) letters |= LettersOf(shape, factor.exponent);
-    }
-  }
-  return letters;
-}
-
-std::uint32_t LettersOf(const Shape& shape, Primary primary) {
-  if (primary.is_group) return LettersOfSum(shape, primary.index);
-  std::uint32_t letters = 0;
-  for (const char c : At(shape.numbers, primary.index).text) {
-    if (IsLetterByte(c)) letters |= std::uint32_t{1} << LetterOfByte(c);
-  }
-  return letters;
-}
-
 }  // namespace
 
 ProductTerms::ProductTerms(const RebusPlan& plan, std::size_t letter_count)

@@ -82,4 +82,9 @@ struct Shape {
   Range TermOf(Range sum, int t) const { return At(terms, At(term_list, sum.first + t)); }
 };
 
+// The letters whose digits a term, or a primary, reads (bit j: letter j), groups and exponents
+// included.
+std::uint32_t LettersOf(const Shape& shape, Range term);
+std::uint32_t LettersOf(const Shape& shape, Primary primary);
+
 }  // namespace tsifroslov::compiled
