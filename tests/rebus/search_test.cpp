@@ -30,6 +30,7 @@
 #include "rebus/search/power_column_search.h"
 #include "rebus/search/quotient_search.h"
 #include "rebus/search/report_schedule.h"
+#include "rebus/search/search_share.h"
 #include "rebus/search/sliced_solutions.h"
 #include "rebus/search/walk_estimate.h"
 #include "rebus/text_routines.h"
@@ -681,7 +682,7 @@ TEST(SearchTimeTest, SearchEndsPastItsTimeUnlessGivenMore) {
 
   int asked = 0;
   FoundSolutions given_more(kUnlimited);
-  given_more.EndBy(past, [&] {
+  given_more.EndBy(past, [&](std::optional<double>) {
     ++asked;
     return FoundSolutions::Clock::now() + std::chrono::hours(1);
   });
@@ -726,7 +727,9 @@ TEST(SearchTimeTest, StreamSaysItRanPastItsTimeBeforeHandingOutAnything) {
 
   SlicedSolutions given_more(Bound(*compiled, *search), n, choices, {});
   ASSERT_EQ(given_more.Start(FoundSolutions::Clock::now(),
-                             [] { return FoundSolutions::Clock::now() + std::chrono::hours(1); }),
+                             [](std::optional<double>) {
+                               return FoundSolutions::Clock::now() + std::chrono::hours(1);
+                             }),
             SlicedSolutions::Step::kNoneBelow);
   std::vector<std::int64_t> counters;
   std::int64_t counter = 0;
@@ -753,7 +756,8 @@ TEST(SearchTimeTest, StreamHandsTheRestOverOnceTheWalkWouldBeQuicker) {
   FoundSolutions::Clock::time_point walk_done =
       FoundSolutions::Clock::now() + std::chrono::hours(1);
   SlicedSolutions solutions(Bound(*compiled, *search), 9, choices, {}, 0);
-  ASSERT_EQ(solutions.Start(FoundSolutions::Clock::now(), [&] { return walk_done; }),
+  ASSERT_EQ(solutions.Start(FoundSolutions::Clock::now(),
+                            [&](std::optional<double>) { return walk_done; }),
             SlicedSolutions::Step::kNoneBelow);
   std::vector<std::int64_t> handed;
   std::int64_t counter = 0;
@@ -779,7 +783,7 @@ TEST(SearchTimeTest, StreamHandsTheRestOverOnceTheWalkWouldBeQuicker) {
 // The walk's time is looked at in the middle of a search, which then goes on: the look must
 // leave the rebus as it found it, for every search that a run may race against the walk.
 TEST(SearchTimeTest, LookingAtTheWalksTimeInTheMiddleOfASearchChangesNothing) {
-  const auto expect_unchanged = [](const std::string& text, const auto& from) {
+  const auto expect_unchanged = [](const std::string& text, const auto& from, bool keeps_share) {
     const Rebus rebus(text);
     const std::size_t n = rebus.letters.size();
     std::optional<CompiledRebus> compiled =
@@ -792,25 +796,57 @@ TEST(SearchTimeTest, LookingAtTheWalksTimeInTheMiddleOfASearchChangesNothing) {
     const std::optional<std::vector<std::int64_t>> alone = Found(*search, *compiled, choices);
     ASSERT_TRUE(alone) << text;
     int looks = 0;
+    std::optional<double> share;
     FoundSolutions found(kUnlimited);
-    found.EndBy(FoundSolutions::Clock::now(), [&] {
+    found.EndBy(FoundSolutions::Clock::now(), [&](std::optional<double> share_done) {
       ++looks;
+      share = share_done;
       EXPECT_GT(EstimatedWalkTime(*compiled, n).count(), 0) << text;
       return FoundSolutions::Clock::now() + std::chrono::hours(1);
     });
     search->Find(*compiled, choices, found);
     EXPECT_EQ(looks, 1) << text;
+    // Looked at in the middle, a search that keeps its share is partly through.
+    EXPECT_EQ(share.has_value(), keeps_share) << text;
+    if (share) {
+      EXPECT_GT(*share, 0) << text;
+      EXPECT_LT(*share, 1) << text;
+    }
     EXPECT_EQ(found.ending(), FoundSolutions::Ending::kComplete) << text;
     std::vector<std::int64_t> counters = found.counters();
     std::sort(counters.begin(), counters.end());
     EXPECT_EQ(counters, *alone) << text;
     EXPECT_EQ(Holding(*compiled, n, counters), AcceptedByTryingAll(*compiled, n, false)) << text;
   };
-  expect_unchanged("abcd/e=fgh", NumberSideSearch::From);
-  expect_unchanged("ab/c+de/f=ghi", LinearSideSearch::From);
-  expect_unchanged("north/south=east/west", QuotientSearch::From);
-  expect_unchanged("abc*de=fghi", ColumnSearch::From);
-  expect_unchanged("ab^c+d^e=fgh", PowerColumnSearch::From);
+  expect_unchanged("abcd/e=fgh", NumberSideSearch::From, false);
+  expect_unchanged("ab/c+de/f=ghi", LinearSideSearch::From, false);
+  expect_unchanged("north/south=east/west", QuotientSearch::From, false);
+  expect_unchanged("abc*de=fghi", ColumnSearch::From, true);
+  expect_unchanged("ab^c+d^e=fgh", PowerColumnSearch::From, true);
+}
+
+// The share behind a search whose branches are alike is the share of its leaves before the one
+// under way, at every leaf of a search of 4, 3 and 2 options by level.
+TEST(SearchShareTest, IsTheShareOfTheLeavesBehindWhereBranchesAreAlike) {
+  constexpr std::array<int, 3> kOptions{4, 3, 2};
+  SearchShare share;
+  int leaves = 0;
+  const auto search = [&](const auto& self, std::size_t level) -> void {
+    if (level == kOptions.size()) {
+      EXPECT_DOUBLE_EQ(share.Done(), leaves / 24.0) << leaves;
+      ++leaves;
+      return;
+    }
+    share.Enter(level, kOptions[level]);
+    for (int option = 0; option < kOptions[level]; ++option) {
+      share.Took(level);
+      self(self, level + 1);
+    }
+    share.Left(level);
+  };
+  EXPECT_EQ(share.Done(), 0);
+  search(search, 0);
+  EXPECT_EQ(leaves, 24);
 }
 
 // A stop request ends the stream at the next search, after the slice it holds.

@@ -80,6 +80,7 @@ void ColumnSearch::Find(CompiledRebus& rebus, const DigitChoices& choices,
   // The letters with a single choice (those a slice fixes) are set first. The check that such a
   // letter's level makes is made after the level before it, whose columns are then complete too
   // (or before the search, when no level comes before it).
+  found.Follow(share_);
   Plan plan;
   Level start;
   std::int64_t counter = 0;
@@ -118,8 +119,11 @@ void ColumnSearch::Search(CompiledRebus& rebus, const Plan& plan, std::size_t in
   const auto letter = static_cast<std::size_t>(level.letter);
   const bool last = index + 1 == plan.size;
   const std::int64_t place = kPowersOfTen[letter];
+  share_.Enter(index,
+               std::popcount(choices.allowed[letter] & ~used & unsigned{DigitChoices::kAllDigits}));
   for (unsigned free = choices.allowed[letter] & ~used; free != 0; free &= free - 1) {
     const int digit = std::countr_zero(free);
+    share_.Took(index);
     rebus.Assign(letter, digit);
     if (last || level.modulus > 1) {
       // The letters not yet tried stand at 0, which leaves the finished columns as they are.
@@ -134,6 +138,7 @@ void ColumnSearch::Search(CompiledRebus& rebus, const Plan& plan, std::size_t in
              counter + place * digit, choices, found);
     }
   }
+  share_.Left(index);
   // Later tries assume this letter back at 0.
   rebus.Assign(letter, 0);
 }

@@ -10,6 +10,7 @@
 #include "rebus/compiled/compiled_rebus.h"
 #include "rebus/search/digit_choices.h"
 #include "rebus/search/found_solutions.h"
+#include "rebus/search/search_share.h"
 
 namespace tsifroslov {
 
@@ -48,6 +49,7 @@ class ColumnSearch {
 
   std::size_t letters_ = 0;
   std::vector<Level> levels_;
+  mutable SearchShare share_;
 };
 
 }  // namespace tsifroslov

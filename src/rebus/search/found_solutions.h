@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "rebus/search/search_share.h"
+
 namespace tsifroslov {
 
 // Where a search puts the counters it finds (digit j of letter j, units first, in any order).
@@ -22,6 +24,9 @@ namespace tsifroslov {
 class FoundSolutions {
  public:
   using Clock = std::chrono::steady_clock;
+  // When a search that was to end by a time may end instead, asked once the clock has passed
+  // that time, with the share of the search behind it where the search keeps one.
+  using Later = std::function<Clock::time_point(std::optional<double> share_done)>;
   enum class Ending { kComplete, kTooMany, kTooLong, kStopped, kGaveUp, kPastTime };
 
   static constexpr std::int64_t kEveryStep = std::numeric_limits<std::int64_t>::max();
@@ -84,17 +89,26 @@ class FoundSolutions {
     past_steps_ = false;
     end_by_.reset();
     later_ = nullptr;
+    share_ = nullptr;
     counters_.clear();
     too_many_ = too_long_ = gave_up_ = past_time_ = ended_ = false;
   }
 
   // After `Clear`: the search is to end (kPastTime) once the clock has passed `time`, looked at
   // every `kStepsBetweenClockReads` steps, unless `later`, asked then, gives a time still ahead.
-  void EndBy(Clock::time_point time, std::function<Clock::time_point()> later = {}) {
+  void EndBy(Clock::time_point time, Later later = {}) {
     end_by_ = time;
     later_ = std::move(later);
     steps_counted_ += steps_armed_ - steps_left_;
     Arm();
+  }
+
+  // The search keeps `share` up to date until it ends (or the next `Clear`).
+  void Follow(const SearchShare& share) { share_ = &share; }
+  // The share of the search behind it, where it keeps one.
+  std::optional<double> ShareDone() const {
+    if (share_ == nullptr) return std::nullopt;
+    return share_->Done();
   }
 
  private:
@@ -109,7 +123,7 @@ class FoundSolutions {
   bool PastSteps() {
     steps_counted_ += steps_armed_ - steps_left_;
     if (!ended_ && end_by_ && Clock::now() >= *end_by_) {
-      if (later_) end_by_ = std::exchange(later_, nullptr)();
+      if (later_) end_by_ = std::exchange(later_, nullptr)(ShareDone());
       if (Clock::now() >= *end_by_) past_time_ = ended_ = true;
     }
     if (!ended_ && !past_steps_ && steps_counted_ >= steps_) {
@@ -142,7 +156,8 @@ class FoundSolutions {
   std::size_t fewest_ = 0;
   bool past_steps_ = false;
   std::optional<Clock::time_point> end_by_;
-  std::function<Clock::time_point()> later_;
+  Later later_;
+  const SearchShare* share_ = nullptr;
   bool too_many_ = false;
   bool too_long_ = false;
   bool gave_up_ = false;

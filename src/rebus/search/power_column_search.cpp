@@ -348,6 +348,7 @@ void PowerColumnSearch::Find(CompiledRebus&, const DigitChoices& choices,
                              FoundSolutions& found) const {
   digits_.fill(0);
   choices_ = choices;
+  found.Follow(share_);
   Search(0, 0, 0, found);
 }
 
@@ -435,15 +436,19 @@ void PowerColumnSearch::Search(std::size_t index, std::uint16_t used, std::int64
     }
     return;
   }
+  share_.Enter(
+      index, std::popcount(choices_.allowed[letter] & ~used & unsigned{DigitChoices::kAllDigits}));
   for (int digit = 0; digit <= 9; ++digit) {
     if (found.Done()) break;
     if ((used & (1u << digit)) || !((choices_.allowed[letter] >> digit) & 1)) continue;
+    share_.Took(index);
     digits_[letter] = digit;
     // The letters not yet tried stand at 0, which leaves the finished columns as they are.
     if (level.modulus > 1 && Difference(level.modulus) != 0) continue;
     Search(index + 1, static_cast<std::uint16_t>(used | (1u << digit)), counter + place * digit,
            found);
   }
+  share_.Left(index);
   // Later tries assume this letter back at 0.
   digits_[letter] = 0;
 }

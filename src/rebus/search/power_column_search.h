@@ -12,6 +12,7 @@
 #include "rebus/exact/side_tree.h"
 #include "rebus/search/digit_choices.h"
 #include "rebus/search/found_solutions.h"
+#include "rebus/search/search_share.h"
 
 namespace tsifroslov {
 
@@ -90,6 +91,7 @@ class PowerColumnSearch {
   mutable std::array<int, 10> digits_{};
   // The digits each letter may take in this search.
   mutable DigitChoices choices_;
+  mutable SearchShare share_;
   std::size_t letters_ = 0;
 };
 

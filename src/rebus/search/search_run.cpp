@@ -109,6 +109,24 @@ std::optional<FittingSearch> FirstFittingSearch(CompiledRebus& rebus, std::size_
 // longer than most searches that end at once take, and than the look itself.
 constexpr FoundSolutions::Clock::duration kQuickSearch = std::chrono::milliseconds(2);
 
+// When a search that races the walk is to end, looked at `now`, once it has had `kQuickSearch`:
+// by the walk's whole time `walk` after it `began`. Where it keeps the share of its work behind
+// it, what is left of it at its pace so far is known too: if that takes longer than the walk, it
+// ends at once (`A*B*C*D*E*F*G*H*I=J`: its search needs 7 walks); if not, it has twice that, at
+// most the walk's time, so that a share that misjudges the rest costs no more than the walk.
+FoundSolutions::Clock::time_point RaceEnd(FoundSolutions::Clock::time_point began,
+                                          FoundSolutions::Clock::time_point now,
+                                          FoundSolutions::Clock::duration walk,
+                                          std::optional<double> share_done) {
+  if (!share_done || !(*share_done > 0)) return began + walk;
+  const double spent = std::chrono::duration<double>(now - began).count();
+  const double left = spent * (1 - *share_done) / *share_done;
+  const double walk_seconds = std::chrono::duration<double>(walk).count();
+  if (left > walk_seconds) return now;
+  return now + std::chrono::duration_cast<FoundSolutions::Clock::duration>(
+                   std::chrono::duration<double>(std::min(2 * left, walk_seconds)));
+}
+
 // The digits the rebus holds, assigned only where they change.
 class RebusDigits {
  public:
@@ -349,10 +367,15 @@ std::optional<bool> SolveBySearch(CompiledRebus& rebus, std::size_t letters, boo
   const FoundSolutions::Clock::time_point began = FoundSolutions::Clock::now();
   const bool instant = race == Race::kAgainstAnInstantWalk;
   std::optional<FoundSolutions::Clock::time_point> race_end;
-  const auto walk_later = [&]() {
-    if (!race_end)
+  const auto walk_later = [&](std::optional<double> share_done) {
+    if (!race_end) {
+      // The search's time, without the estimate's.
+      const FoundSolutions::Clock::time_point now = FoundSolutions::Clock::now();
       race_end =
-          began + (instant ? FoundSolutions::Clock::duration{} : EstimatedWalkTime(rebus, letters));
+          RaceEnd(began, now,
+                  instant ? FoundSolutions::Clock::duration{} : EstimatedWalkTime(rebus, letters),
+                  share_done);
+    }
     return *race_end;
   };
   SlicedSolutions solutions(

@@ -43,8 +43,7 @@ SlicedSolutions::SlicedSolutions(Search search, std::size_t letters, const Digit
 }
 
 SlicedSolutions::Step SlicedSolutions::Start(
-    std::optional<FoundSolutions::Clock::time_point> end_by,
-    std::function<FoundSolutions::Clock::time_point()> later) {
+    std::optional<FoundSolutions::Clock::time_point> end_by, FoundSolutions::Later later) {
   end_by_ = end_by;
   later_ = std::move(later);
   began_ = FoundSolutions::Clock::now();
@@ -79,7 +78,7 @@ bool SlicedSolutions::WalkIsQuicker(std::int64_t from) const {
   if (!end_by_ || !later_) return false;
   const FoundSolutions::Clock::time_point now = FoundSolutions::Clock::now();
   if (now < *end_by_) return false;
-  const FoundSolutions::Clock::time_point walk_end = later_();
+  const FoundSolutions::Clock::time_point walk_end = later_(std::nullopt);
   if (now >= walk_end) return true;
   // The searches have taken longer to reach `from` than the walk would.
   const double share = static_cast<double>(from) / static_cast<double>(kPowersOfTen[letters_]);
@@ -113,7 +112,14 @@ SlicedSolutions::Step SlicedSolutions::SearchNext() {
     // Until a search has ended for its steps, only a run with many lines is sliced for them.
     found_.Clear(limit_, std::max(steps_, spent_), many_lines_ ? 0 : std::min(kManyLines, limit_));
   }
-  if (end_by_ && (!started_ || later_)) found_.EndBy(*end_by_, later_);
+  if (end_by_ && !later_) {
+    if (!started_) found_.EndBy(*end_by_);
+  } else if (end_by_) {
+    // The search's share is the run's only where it searches the whole range.
+    found_.EndBy(*end_by_, [this, whole = slice.fixed == 0](std::optional<double> share_done) {
+      return later_(whole ? share_done : std::nullopt);
+    });
+  }
   search_(slice.choices, found_);
   spent_ += found_.steps();
   switch (found_.ending()) {

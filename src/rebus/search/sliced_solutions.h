@@ -74,7 +74,7 @@ class SlicedSolutions {
   // so are they once `end_by` has passed and the searches have taken longer to reach a slice
   // than the walk would, at the walk's own pace over the counter range.
   Step Start(std::optional<FoundSolutions::Clock::time_point> end_by = std::nullopt,
-             std::function<FoundSolutions::Clock::time_point()> later = {});
+             FoundSolutions::Later later = {});
 
   // The next counter when it lies below `position` (kFound, in `counter`). The slices that begin
   // at or below `position` are searched first, so that a stop request that ends one of those
@@ -122,7 +122,7 @@ class SlicedSolutions {
   bool started_ = false;
   // When the searches are to end until started, and when the rest is tried after.
   std::optional<FoundSolutions::Clock::time_point> end_by_;
-  std::function<FoundSolutions::Clock::time_point()> later_;
+  FoundSolutions::Later later_;
   FoundSolutions::Clock::time_point began_;
   // The next slice last.
   std::vector<Slice> pending_;

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+namespace tsifroslov {
+
+// How much of a depth-first search over letters lies behind it, one level a letter: the options
+// tried before the current one at each level, as a share of that level's options, within the
+// share of the options above. A search whose branches cost about the same is that far through
+// its time. Kept by the search as it goes (a few stores a step) and read only when the race
+// against the walk looks at the clock.
+class SearchShare {
+ public:
+  static constexpr std::size_t kMostLevels = 10;
+
+  // Level `level` is about to try its options, `options` of them; none is tried yet.
+  void Enter(std::size_t level, int options) {
+    options_[level] = options;
+    tried_[level] = 0;
+    depth_ = level + 1;
+  }
+  // The level's next option is taken, after those already tried.
+  void Took(std::size_t level) {
+    ++tried_[level];
+    depth_ = level + 1;
+  }
+  // Every option of the level has been tried: the search is back at the level above.
+  void Left(std::size_t level) { depth_ = level; }
+
+  // The share behind, between 0 and 1.
+  double Done() const {
+    double done = 0;
+    double within = 1;
+    for (std::size_t level = 0; level < depth_ && options_[level] > 0; ++level) {
+      within /= options_[level];
+      // The option under way is not behind yet.
+      if (tried_[level] > 0) done += within * (tried_[level] - 1);
+    }
+    return done;
+  }
+
+ private:
+  std::array<int, kMostLevels> options_{};
+  std::array<int, kMostLevels> tried_{};
+  std::size_t depth_ = 0;
+};
+
+}  // namespace tsifroslov
