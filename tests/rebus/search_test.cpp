@@ -781,9 +781,10 @@ TEST(SearchTimeTest, StreamHandsTheRestOverOnceTheWalkWouldBeQuicker) {
 }
 
 // The walk's time is looked at in the middle of a search, which then goes on: the look must
-// leave the rebus as it found it, for every search that a run may race against the walk.
+// leave the rebus as it found it, for every search that a run may race against the walk, and is
+// given the share of the search behind it.
 TEST(SearchTimeTest, LookingAtTheWalksTimeInTheMiddleOfASearchChangesNothing) {
-  const auto expect_unchanged = [](const std::string& text, const auto& from, bool keeps_share) {
+  const auto expect_unchanged = [](const std::string& text, const auto& from) {
     const Rebus rebus(text);
     const std::size_t n = rebus.letters.size();
     std::optional<CompiledRebus> compiled =
@@ -806,23 +807,21 @@ TEST(SearchTimeTest, LookingAtTheWalksTimeInTheMiddleOfASearchChangesNothing) {
     });
     search->Find(*compiled, choices, found);
     EXPECT_EQ(looks, 1) << text;
-    // Looked at in the middle, a search that keeps its share is partly through.
-    EXPECT_EQ(share.has_value(), keeps_share) << text;
-    if (share) {
-      EXPECT_GT(*share, 0) << text;
-      EXPECT_LT(*share, 1) << text;
-    }
+    // Looked at in the middle, each is partly through, by the share it keeps.
+    ASSERT_TRUE(share) << text;
+    EXPECT_GT(*share, 0) << text;
+    EXPECT_LT(*share, 1) << text;
     EXPECT_EQ(found.ending(), FoundSolutions::Ending::kComplete) << text;
     std::vector<std::int64_t> counters = found.counters();
     std::sort(counters.begin(), counters.end());
     EXPECT_EQ(counters, *alone) << text;
     EXPECT_EQ(Holding(*compiled, n, counters), AcceptedByTryingAll(*compiled, n, false)) << text;
   };
-  expect_unchanged("abcd/e=fgh", NumberSideSearch::From, false);
-  expect_unchanged("ab/c+de/f=ghi", LinearSideSearch::From, false);
-  expect_unchanged("north/south=east/west", QuotientSearch::From, false);
-  expect_unchanged("abc*de=fghi", ColumnSearch::From, true);
-  expect_unchanged("ab^c+d^e=fgh", PowerColumnSearch::From, true);
+  expect_unchanged("abcd/e=fgh", NumberSideSearch::From);
+  expect_unchanged("ab/c+de/f=ghi", LinearSideSearch::From);
+  expect_unchanged("north/south=east/west", QuotientSearch::From);
+  expect_unchanged("abc*de=fghi", ColumnSearch::From);
+  expect_unchanged("ab^c+d^e=fgh", PowerColumnSearch::From);
 }
 
 // The share behind a search whose branches are alike is the share of its leaves before the one

@@ -80,7 +80,7 @@ void ColumnSearch::Find(CompiledRebus& rebus, const DigitChoices& choices,
   // The letters with a single choice (those a slice fixes) are set first. The check that such a
   // letter's level makes is made after the level before it, whose columns are then complete too
   // (or before the search, when no level comes before it).
-  found.Follow(share_);
+  found.Follow(&share_);
   Plan plan;
   Level start;
   std::int64_t counter = 0;

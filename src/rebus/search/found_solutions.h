@@ -103,8 +103,9 @@ class FoundSolutions {
     Arm();
   }
 
-  // The search keeps `share` up to date until it ends (or the next `Clear`).
-  void Follow(const SearchShare& share) { share_ = &share; }
+  // The search keeps `share` up to date from now until it ends (or the next `Clear`); none where
+  // it no longer does.
+  void Follow(const SearchShare* share) { share_ = share; }
   // The share of the search behind it, where it keeps one.
   std::optional<double> ShareDone() const {
     if (share_ == nullptr) return std::nullopt;

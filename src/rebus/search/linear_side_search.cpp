@@ -105,6 +105,7 @@ void LinearSideSearch::Find(CompiledRebus& rebus, const DigitChoices& choices,
       order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(tried_.size()), [&](int letter) {
         return std::has_single_bit(choices.allowed[static_cast<std::size_t>(letter)]);
       });
+  found.Follow(&share_);
   Try(rebus, 0, 0, 0, constant_, choices, found);
   for (const int letter : tried_) rebus.Assign(static_cast<std::size_t>(letter), 0);
 }
@@ -138,12 +139,16 @@ void LinearSideSearch::Try(CompiledRebus& rebus, std::size_t index, std::uint16_
   }
   const int letter = order_[index];
   const auto j = static_cast<std::size_t>(letter);
+  share_.Enter(index,
+               std::popcount(choices.allowed[j] & ~used & unsigned{DigitChoices::kAllDigits}));
   for (unsigned free = choices.allowed[j] & ~used; free != 0; free &= free - 1) {
     const int digit = std::countr_zero(free);
+    share_.Took(index);
     rebus.Assign(j, digit);
     Try(rebus, index + 1, static_cast<std::uint16_t>(used | (1u << digit)),
         counter + kPowersOfTen[j] * digit, sum_part + weights_[j] * digit, choices, found);
   }
+  share_.Left(index);
 }
 
 void LinearSideSearch::Complete(std::size_t index, std::int64_t difference, std::uint16_t used,

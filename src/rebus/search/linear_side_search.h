@@ -10,6 +10,7 @@
 #include "rebus/compiled/compiled_rebus.h"
 #include "rebus/search/digit_choices.h"
 #include "rebus/search/found_solutions.h"
+#include "rebus/search/search_share.h"
 
 namespace tsifroslov {
 
@@ -59,6 +60,7 @@ class LinearSideSearch {
   std::int64_t first_modulus_ = 0;
   std::int64_t first_min_ = 0;
   std::int64_t first_max_ = 0;
+  mutable SearchShare share_;
 };
 
 }  // namespace tsifroslov

@@ -81,6 +81,7 @@ void NumberSideSearch::Find(CompiledRebus& rebus, const DigitChoices& choices,
       order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(tried_.size()), [&](int letter) {
         return std::has_single_bit(choices.allowed[static_cast<std::size_t>(letter)]);
       });
+  found.Follow(&share_);
   Search(rebus, 0, 0, choices, found);
   for (const int letter : tried_) rebus.Assign(static_cast<std::size_t>(letter), 0);
 }
@@ -112,13 +113,17 @@ void NumberSideSearch::Search(CompiledRebus& rebus, std::size_t index, std::uint
     return;
   }
   const int letter = order_[index];
+  share_.Enter(index, std::popcount(choices.allowed[static_cast<std::size_t>(letter)] & ~used &
+                                    unsigned{DigitChoices::kAllDigits}));
   for (unsigned free = choices.allowed[static_cast<std::size_t>(letter)] & ~used; free != 0;
        free &= free - 1) {
     const int digit = std::countr_zero(free);
+    share_.Took(index);
     digits_[static_cast<std::size_t>(letter)] = digit;
     rebus.Assign(static_cast<std::size_t>(letter), digit);
     Search(rebus, index + 1, static_cast<std::uint16_t>(used | (1u << digit)), choices, found);
   }
+  share_.Left(index);
 }
 
 bool NumberSideSearch::ReadBounded(const std::array<exact::BoundedValue, 2>& sides,

@@ -11,6 +11,7 @@
 #include "rebus/exact/bounded_value.h"
 #include "rebus/search/digit_choices.h"
 #include "rebus/search/found_solutions.h"
+#include "rebus/search/search_share.h"
 
 namespace tsifroslov {
 
@@ -53,6 +54,7 @@ class NumberSideSearch {
   // The digits of the letters while they are tried; the others are read off.
   mutable std::array<int, 10> digits_{};
   std::uint16_t tried_mask_ = 0;
+  mutable SearchShare share_;
 };
 
 }  // namespace tsifroslov

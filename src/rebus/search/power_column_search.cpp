@@ -348,7 +348,7 @@ void PowerColumnSearch::Find(CompiledRebus&, const DigitChoices& choices,
                              FoundSolutions& found) const {
   digits_.fill(0);
   choices_ = choices;
-  found.Follow(share_);
+  found.Follow(&share_);
   Search(0, 0, 0, found);
 }
 

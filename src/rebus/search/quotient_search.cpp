@@ -203,7 +203,10 @@ void QuotientSearch::Find(CompiledRebus&, const DigitChoices& choices,
     std::uint16_t& allowed = nonzero.allowed[static_cast<std::size_t>(std::countr_zero(letters))];
     allowed = static_cast<std::uint16_t>(allowed & ~1u);
   }
+  // The part with no letter at 0 holds nearly every candidate; the others are not followed.
+  found.Follow(&share_);
   FindPart(nonzero, -1, found);
+  found.Follow(nullptr);
   for (unsigned letters = zero_letters_; letters != 0; letters &= letters - 1) {
     const int letter = std::countr_zero(letters);
     if ((choices.allowed[static_cast<std::size_t>(letter)] & 1u) == 0) continue;
@@ -254,8 +257,11 @@ void QuotientSearch::Search(const Plan& plan, std::size_t index, const Values& v
   const std::int64_t modulus = plan.moduli[index];
   const auto letter = static_cast<std::size_t>(level.letter);
   const bool last = index + 1 == plan.size;
+  share_.Enter(index,
+               std::popcount(choices.allowed[letter] & ~used & unsigned{DigitChoices::kAllDigits}));
   for (unsigned free = choices.allowed[letter] & ~used; free != 0; free &= free - 1) {
     const int digit = std::countr_zero(free);
+    share_.Took(index);
     Values next = values;
     for (const Place& place : level.places) {
       next[static_cast<std::size_t>(place.number)] += place.weight * digit;
@@ -273,6 +279,7 @@ void QuotientSearch::Search(const Plan& plan, std::size_t index, const Values& v
              choices, zero_letter, found);
     }
   }
+  share_.Left(index);
 }
 
 }  // namespace tsifroslov

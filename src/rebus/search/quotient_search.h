@@ -10,6 +10,7 @@
 #include "rebus/compiled/compiled_rebus.h"
 #include "rebus/search/digit_choices.h"
 #include "rebus/search/found_solutions.h"
+#include "rebus/search/search_share.h"
 
 namespace tsifroslov {
 
@@ -88,6 +89,7 @@ class QuotientSearch {
   std::vector<Level> levels_;
   // Bit j: letter j alone can make a divisor 0.
   std::uint16_t zero_letters_ = 0;
+  mutable SearchShare share_;
 };
 
 }  // namespace tsifroslov

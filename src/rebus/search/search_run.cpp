@@ -112,19 +112,18 @@ constexpr FoundSolutions::Clock::duration kQuickSearch = std::chrono::millisecon
 // When a search that races the walk is to end, looked at `now`, once it has had `kQuickSearch`:
 // by the walk's whole time `walk` after it `began`. Where it keeps the share of its work behind
 // it, what is left of it at its pace so far is known too: if that takes longer than the walk, it
-// ends at once (`A*B*C*D*E*F*G*H*I=J`: its search needs 7 walks); if not, it has twice that, at
-// most the walk's time, so that a share that misjudges the rest costs no more than the walk.
+// ends at once (`A*B*C*D*E*F*G*H*I=J`: its search needs 7 walks, `a/bc+d/ef+g/hi=1` 3); if not,
+// it has at least twice that, should the walk's time be shorter.
 FoundSolutions::Clock::time_point RaceEnd(FoundSolutions::Clock::time_point began,
                                           FoundSolutions::Clock::time_point now,
                                           FoundSolutions::Clock::duration walk,
                                           std::optional<double> share_done) {
   if (!share_done || !(*share_done > 0)) return began + walk;
-  const double spent = std::chrono::duration<double>(now - began).count();
-  const double left = spent * (1 - *share_done) / *share_done;
-  const double walk_seconds = std::chrono::duration<double>(walk).count();
-  if (left > walk_seconds) return now;
-  return now + std::chrono::duration_cast<FoundSolutions::Clock::duration>(
-                   std::chrono::duration<double>(std::min(2 * left, walk_seconds)));
+  const std::chrono::duration<double> spent = now - began;
+  const std::chrono::duration<double> left = spent * (1 - *share_done) / *share_done;
+  if (left > walk) return now;
+  return std::max(began + walk,
+                  now + std::chrono::duration_cast<FoundSolutions::Clock::duration>(2 * left));
 }
 
 // The digits the rebus holds, assigned only where they change.
