@@ -94,7 +94,9 @@ class SparseWalk {
       visitor_.Assign(kPosition, digit);
       if constexpr (kPosition == 0) {
         visitor_.Candidate();
-      } else if (visitor_.MayHold(kPosition)) {
+      } else if ((kPosition == 1 && digits_ == 10) || visitor_.MayHold(kPosition)) {
+        // With ten letters the block of the lowest one holds a single candidate, which its own
+        // verdict tells for no more than a block check: it is not asked about.
         BlockFrom<kPosition - 1>(static_cast<std::uint16_t>(used | (1u << digit)));
       }
     }
