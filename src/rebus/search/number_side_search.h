@@ -31,6 +31,9 @@ class NumberSideSearch {
   // value allows too many numbers.
   void Find(CompiledRebus& rebus, const DigitChoices& choices, FoundSolutions& found) const;
 
+  // The letters it tries, those of the expression; the number's others are read off.
+  std::size_t TriedLetters() const { return tried_.size(); }
+
  private:
   NumberSideSearch() = default;
 

@@ -57,6 +57,9 @@ bool WalkPassesOverNearlyEveryBlock(CompiledRebus& rebus, std::size_t letters) {
   return passed * 16 <= kSamples;
 }
 
+// At most 5,040 assignments of the letters that the number-side search tries.
+constexpr std::size_t kFewTriedLetters = 4;
+
 // The search that fits the rebus, as the one operation a run needs of it, and whether it is to
 // race the walk: only the sum search is always quicker than walking.
 struct FittingSearch {
@@ -64,13 +67,16 @@ struct FittingSearch {
   bool races_the_walk = true;
 };
 
-// The first search that fits the rebus. Powers need the exact verdict: under the comparison of
-// doubles, unequal whole numbers beyond 2^53 may hold. Where it applies, the power search
-// (column by column modulo powers of ten) is quicker than reading one side as a number where
-// there are powers, and than the integer search on sums and products; a sum against powers is
-// quicker still with the sum-against-any-side search. The quotient search finds its places
-// column by column too, far sooner than reading a number off each value of the other side
-// (`ABCDE/FG=HIJ` 0.7 against 80 ms).
+// The first search that fits the rebus. The quotient search finds its places column by column,
+// far sooner than reading a number off each value of the other side (`ABCDE/FG=HIJ` 0.7 against
+// 80 ms). Reading one side as a number off the other's bounded value is quicker than the power
+// search (column by column modulo powers of ten), powers or not (`AB^C+D^E=FGH` 2.3 against
+// 5.8 ms, `AB^C+DE^F=GHIJ` 10 against 27), except where it tries few letters: it computes each
+// of their values once, which the power search's columns outrun (`A^B*C^D=EFGH` 1.3 against
+// 0.8 ms). Powers need the exact verdict: under the comparison of doubles, unequal whole numbers
+// beyond 2^53 may hold. Where it applies, the power search is quicker than the integer search on
+// sums and products; a sum against powers is quicker still with the sum-against-any-side
+// search.
 std::optional<FittingSearch> FirstFittingSearch(CompiledRebus& rebus, std::size_t letters,
                                                 Equality equality, const DigitChoices& choices) {
   const auto bound = [&rebus](auto search) -> SlicedSolutions::Search {
@@ -88,7 +94,9 @@ std::optional<FittingSearch> FirstFittingSearch(CompiledRebus& rebus, std::size_
   std::optional<PowerColumnSearch> powers =
       equality == Equality::kExact ? PowerColumnSearch::From(rebus, letters) : std::nullopt;
   if (auto search = NumberSideSearch::From(rebus, letters)) {
-    if (powers && powers->HasPowers()) return fitting(std::move(*powers));
+    if (powers && powers->HasPowers() && search->TriedLetters() <= kFewTriedLetters) {
+      return fitting(std::move(*powers));
+    }
     return fitting(std::move(*search));
   }
   if (powers && !powers->HasPowers()) return fitting(std::move(*powers));
