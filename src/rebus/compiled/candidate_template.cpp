@@ -9,23 +9,12 @@ namespace tsifroslov::compiled {
 
 void CandidateTemplate::Append(int letter, std::string_view text) {
   if (letter >= 0) {
-    pieces_.push_back({letter, {}});
+    slots_.push_back(
+        {static_cast<std::uint32_t>(text_.size()), static_cast<std::uint32_t>(letter)});
+    text_.push_back('0');
     return;
   }
-  if (pieces_.empty() || pieces_.back().letter >= 0) pieces_.push_back({-1, {}});
-  pieces_.back().text += text;
-}
-
-std::string CandidateTemplate::Fill(const std::array<int, kMaxLetters>& digits) const {
-  std::string text;
-  for (const Piece& piece : pieces_) {
-    if (piece.letter >= 0) {
-      text += static_cast<char>('0' + At(digits, piece.letter));
-    } else {
-      text += piece.text;
-    }
-  }
-  return text;
+  text_ += text;
 }
 
 std::optional<RebusText> SplitRebusText(std::string_view prepared,

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,21 +14,30 @@
 
 namespace tsifroslov::compiled {
 
-// The prepared text in pieces, to write a candidate out without searching for its letters.
+// The prepared text with a byte for each letter, to write a candidate out without searching for
+// its letters: a copy with each letter's byte set to its digit.
 class CandidateTemplate {
  public:
   // Appends one character of the prepared text: letter `letter`, or literal bytes when it is -1.
   void Append(int letter, std::string_view text);
 
   // The text with `digits[j]` in place of letter j.
-  std::string Fill(const std::array<int, kMaxLetters>& digits) const;
+  std::string Fill(const std::array<int, kMaxLetters>& digits) const {
+    std::string text = text_;
+    for (const Slot& slot : slots_) {
+      text[slot.position] = static_cast<char>('0' + digits[slot.letter]);
+    }
+    return text;
+  }
 
  private:
-  struct Piece {
-    int letter = -1;  // a letter index, or -1 for the literal bytes in `text`
-    std::string text;
+  struct Slot {
+    std::uint32_t position = 0;  // in `text_`
+    std::uint32_t letter = 0;
   };
-  std::vector<Piece> pieces_;
+  // Every letter written as "0".
+  std::string text_;
+  std::vector<Slot> slots_;
 };
 
 // A prepared rebus taken apart: the candidate template and the two sides' shapes as text,
