@@ -107,8 +107,10 @@ class CompiledVisitor {
     // A candidate that the leading-zero rule refuses is not judged.
     if (refuses_all_ || (zero_letters_ & nonzero_) != 0) return;
     // Only an equality is handed over, and its text written only where it is needed.
-    if (rebus_.Holds() &&
-        hand_over_.Add(rebus_.Counter(), [this] { return rebus_.CandidateText(); })) {
+    if (rebus_.Holds() && hand_over_.Add(rebus_.Counter(), [this]() -> const std::string& {
+          rebus_.WriteCandidateText(line_);
+          return line_;
+        })) {
       ++count_;
     }
   }
@@ -132,6 +134,8 @@ class CompiledVisitor {
   SolutionHandOver hand_over_;
   ProgressReporter& reporter_;
   std::int64_t& count_;
+  // The line of the solution being handed over.
+  std::string line_;
 };
 
 bool WalkCompiled(CompiledRebus& rebus, std::size_t n, bool refuse_leading_zeros,

@@ -23,11 +23,17 @@ class CandidateTemplate {
 
   // The text with `digits[j]` in place of letter j.
   std::string Fill(const std::array<int, kMaxLetters>& digits) const {
-    std::string text = text_;
+    std::string text;
+    FillInto(digits, text);
+    return text;
+  }
+  // The same in `text`, whose memory is reused: a run with millions of lines writes each into
+  // one buffer.
+  void FillInto(const std::array<int, kMaxLetters>& digits, std::string& text) const {
+    text.assign(text_);
     for (const Slot& slot : slots_) {
       text[slot.position] = static_cast<char>('0' + digits[slot.letter]);
     }
-    return text;
   }
 
  private:

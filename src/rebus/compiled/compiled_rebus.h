@@ -150,6 +150,8 @@ class CompiledRebus {
 
   // The candidate text: the prepared text with the current digits in place of the letters.
   std::string CandidateText() const { return plan_.candidate.Fill(digits_); }
+  // The same in `text`, reusing its memory.
+  void WriteCandidateText(std::string& text) const { plan_.candidate.FillInto(digits_, text); }
   // The counter value of the current candidate: its digit j is letter j's.
   std::int64_t Counter() const {
     std::int64_t counter = 0;

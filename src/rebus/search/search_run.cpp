@@ -278,7 +278,11 @@ class SolutionLines {
     // The rebus's own verdict and text decide; the search only says where to look.
     CompiledRebus& rebus = digits_.rebus();
     if (!rebus.Holds()) return;
-    if (hand_over_.Add(digits_.counter(), [&rebus] { return rebus.CandidateText(); })) ++count_;
+    const auto line = [this, &rebus]() -> const std::string& {
+      rebus.WriteCandidateText(line_);
+      return line_;
+    };
+    if (hand_over_.Add(digits_.counter(), line)) ++count_;
   }
 
   RebusDigits& digits_;
@@ -295,6 +299,8 @@ class SolutionLines {
   bool trying_ = false;
   std::int64_t tried_ = 0;
   bool asks_blocks_ = false;
+  // The line of the solution being added.
+  std::string line_;
 };
 
 // The walk with nothing to try: its reports, each after the lines below it.
