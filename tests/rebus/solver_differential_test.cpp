@@ -221,7 +221,9 @@ TEST(SolverDifferentialTest, SumsMakeTheSameCallsAsTheLiteralRun) {
 TEST(SolverDifferentialTest, ExpressionsEqualToOneNumberMakeTheSameCallsAsTheLiteralRun) {
   for (const char* text : {"ab*c=dea", "dea=ab*c", "ab*ab=cdb", "a*b=c", "AB*2=CDB", "0a*b=cd",
                            "a*b*c=1d", "(a+b)*c=ad", "a*b=00c", "ab*ba=c", "a^b=cd", "ab/c=d",
-                           "a/b+c/d=e", "a^(1/2)=b", "a,b*c=de", "10^308*a^b=c"}) {
+                           "a/b+c/d=e", "a^(1/2)=b", "a,b*c=de", "10^308*a^b=c",
+                           // Powers, with more letters than the power search outruns.
+                           "ab^c+d^e=fa"}) {
     for (const bool lead_nil : {true, false}) {
       ExpectSameRun(text, lead_nil);
       if (HasFatalFailure()) return;
