@@ -89,6 +89,17 @@ ProductTerms::ProductTerms(const RebusPlan& plan, std::size_t letter_count)
     term.term.end = static_cast<int>(factors_.size());
     terms_.push_back(term.term);
   }
+  if (!read.empty() && read.front().hot.size() <= kLoneNumbers &&
+      std::all_of(read.front().hot.begin(), read.front().hot.end(),
+                  [](Factor factor) { return factor >= 0; })) {
+    const Term& lowest = terms_.front();
+    const int next = terms_.size() > 1 ? terms_[1].lowest : 31;
+    lone_changes_ = ((std::uint32_t{1} << next) - 1) & ~lowest.cold_letters & ~kFirstCall;
+    lone_count_ = static_cast<int>(read.front().hot.size());
+    for (std::size_t f = 0; f < read.front().hot.size(); ++f) {
+      lone_numbers_[f] = static_cast<std::size_t>(read.front().hot[f]);
+    }
+  }
   for (std::size_t count = 1; count <= std::min(kLowLetters, letter_count); ++count) {
     const std::size_t candidates = BlockCandidates(kDigits - (letter_count - count), count);
     if (candidates <= 1) single_counts_ |= std::uint32_t{1} << count;

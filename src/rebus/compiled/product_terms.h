@@ -38,7 +38,19 @@ class ProductTerms {
   // when letter j may have changed since the last call, and every bit on the first call.
   std::int64_t Sum(const RebusPlan& plan, const std::uint64_t* mantissas,
                    const std::array<int, kMaxLetters>& digits, std::uint32_t changed) {
-    if ((changed & letters_) != 0) Update(plan, mantissas, digits, changed);
+    if ((changed & letters_) == 0) return sum_;
+    // Inline where only the lowest term's hot numbers changed: nearly every candidate.
+    if ((changed & ~lone_changes_) == 0) {
+      Term& term = terms_.front();
+      std::int64_t value = term.cold;
+      for (int f = 0; f < lone_count_; ++f) {
+        value *= static_cast<std::int64_t>(mantissas[lone_numbers_[static_cast<std::size_t>(f)]]);
+      }
+      sum_ += value - term.value;
+      term.value = value;
+      return sum_;
+    }
+    Update(plan, mantissas, digits, changed);
     return sum_;
   }
 
@@ -231,6 +243,12 @@ class ProductTerms {
   std::array<BlockPlan, kLowLetters + 1> blocks_{};  // by block size, where every factor is a number
   std::array<std::int64_t, kMaxLetters> weights_{};  // of the linear part
   std::uint32_t letters_ = 0;                        // of every term
+  // The letters whose change changes only the lowest term's hot factors, all of them numbers
+  // (`lone_numbers_`, at most kLoneNumbers of them), and no other term.
+  static constexpr std::size_t kLoneNumbers = 4;
+  std::uint32_t lone_changes_ = 0;
+  int lone_count_ = 0;
+  std::array<std::size_t, kLoneNumbers> lone_numbers_{};
   std::int64_t sum_ = 0;                             // of the kept values
   std::size_t letter_count_ = 0;
   std::uint32_t checked_counts_ = 0;              // bit `count`: `ChecksBlocks(count)`
