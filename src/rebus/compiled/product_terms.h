@@ -43,8 +43,14 @@ class ProductTerms {
     if ((changed & ~lone_changes_) == 0) {
       Term& term = terms_.front();
       std::int64_t value = term.cold;
-      for (int f = 0; f < lone_count_; ++f) {
-        value *= static_cast<std::int64_t>(mantissas[lone_numbers_[static_cast<std::size_t>(f)]]);
+      // Two numbers, the most common term, without a loop.
+      if (lone_count_ == 2) {
+        value *= static_cast<std::int64_t>(mantissas[lone_numbers_[0]]) *
+                 static_cast<std::int64_t>(mantissas[lone_numbers_[1]]);
+      } else {
+        for (int f = 0; f < lone_count_; ++f) {
+          value *= static_cast<std::int64_t>(mantissas[lone_numbers_[static_cast<std::size_t>(f)]]);
+        }
       }
       sum_ += value - term.value;
       term.value = value;
@@ -167,7 +173,12 @@ class ProductTerms {
   bool MayVanishAt(const std::uint64_t* mantissas, const std::array<int, kMaxLetters>& digits,
                    std::int64_t linear) const {
     unsigned held = 0;
-    for (std::size_t j = kCount; j < letter_count_; ++j) held |= 1u << digits[j];
+    if (letter_count_ == kMaxLetters) {
+      // Unrolled: every candidate of ten letters comes here.
+      for (std::size_t j = kCount; j < kMaxLetters; ++j) held |= 1u << digits[j];
+    } else {
+      for (std::size_t j = kCount; j < letter_count_; ++j) held |= 1u << digits[j];
+    }
     const unsigned free = ~held & kAllDigits;
     // No digit is left for the block, so it has no candidate.
     if (free == 0) return false;
