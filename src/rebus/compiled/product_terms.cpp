@@ -170,6 +170,25 @@ std::string ProductTerms::StaleValue(const RebusPlan& plan, const std::uint64_t*
     }
   }
   if (sum != sum_) return "the products' kept sum is not the sum of their kept values";
+  if (lone_changes_ != 0) {
+    const Term& lowest = terms_.front();
+    if ((lone_changes_ & (lowest.cold_letters | kFirstCall)) != 0 ||
+        lone_count_ != lowest.first_cold - lowest.first_hot) {
+      return "the lowest term's inline product does not cover its hot factors alone";
+    }
+    for (int f = 0; f < lone_count_; ++f) {
+      if (At(factors_, lowest.first_hot + f) !=
+          static_cast<Factor>(lone_numbers_[static_cast<std::size_t>(f)])) {
+        return "the lowest term's inline product multiplies another number";
+      }
+    }
+    for (std::size_t t = 1; t < terms_.size(); ++t) {
+      if ((terms_[t].letters & lone_changes_) != 0) {
+        return "product term " + std::to_string(t) +
+               " holds a letter that only the lowest term's inline product follows";
+      }
+    }
+  }
   return {};
 }
 

@@ -251,7 +251,8 @@ class ProductTerms {
 
   std::vector<Term> terms_;  // those of the plan's products, by their lowest letter
   std::vector<Factor> factors_;
-  std::array<BlockPlan, kLowLetters + 1> blocks_{};  // by block size, where every factor is a number
+  std::array<BlockPlan, kLowLetters + 1>
+      blocks_{};  // by block size, where every factor is a number
   std::array<std::int64_t, kMaxLetters> weights_{};  // of the linear part
   std::uint32_t letters_ = 0;                        // of every term
   // The letters whose change changes only the lowest term's hot factors, all of them numbers
@@ -260,7 +261,7 @@ class ProductTerms {
   std::uint32_t lone_changes_ = 0;
   int lone_count_ = 0;
   std::array<std::size_t, kLoneNumbers> lone_numbers_{};
-  std::int64_t sum_ = 0;                             // of the kept values
+  std::int64_t sum_ = 0;  // of the kept values
   std::size_t letter_count_ = 0;
   std::uint32_t checked_counts_ = 0;              // bit `count`: `ChecksBlocks(count)`
   std::uint32_t single_counts_ = 0;               // bit `count`: `SingleCandidates(count)`
