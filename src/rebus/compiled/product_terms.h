@@ -174,7 +174,7 @@ class ProductTerms {
                    std::int64_t linear) const {
     unsigned held = 0;
     if (letter_count_ == kMaxLetters) {
-      // Unrolled: every candidate of ten letters comes here.
+      // A constant count, unrolled: most checked blocks are those of ten letters.
       for (std::size_t j = kCount; j < kMaxLetters; ++j) held |= 1u << digits[j];
     } else {
       for (std::size_t j = kCount; j < letter_count_; ++j) held |= 1u << digits[j];
