@@ -151,12 +151,34 @@ TEST(ProductWalkTest, SmallRebusesJudgeEveryCandidateAsTheLiteralPath) {
   EXPECT_GT(tally.holding, 100);
 }
 
+// The lowest letters' term is multiplied inline where only its hot numbers change, and a change
+// meets only the terms from the lowest of its letters on: the lowest term with one to four hot
+// numbers, with cold factors, with five hot factors or a group (not inline), behind a linear
+// letter 0, on the right side, and terms whose lowest letters come in another order than theirs.
+TEST(ProductWalkTest, KeptTermsByLowestLetterJudgeEveryCandidateAsTheLiteralPath) {
+  const char* const rebuses[] = {
+      "a*7+b*c=de",      "a*b-c=d*e",     "a*b*c+d*e=a",      "a*b*c*d-e=ea",  "ab*cd*e=cb",
+      "a*b*c*d*e=ab",    "a*b*c*d*ab=ec", "(a+b)*c-d*e=a",    "a+b*c-d*e=a",   "ab-c=d*e+b*a",
+      "a-b*e+c*d=d*e*c", "ab*c+d=e*a*d",  "a*e-e*d+c*b=ab*e", "a+b+c*d=e*d*a",
+  };
+  WalkTally tally;
+  for (const char* text : rebuses) {
+    for (const bool exact : {false, true}) {
+      ExpectSameSolutions(text, exact, true, tally);
+      if (HasFailure()) return;
+    }
+  }
+  EXPECT_GT(tally.ruled_out_any, 0);
+  EXPECT_GT(tally.holding, 50);
+}
+
 // Ten, nine and eight letters, as the walk meets them in full runs: its blocks of 6, 24 and 60
 // candidates and the block checks of one letter more.
 TEST(ProductWalkTest, LargeRebusesFindTheSameSolutionsPassingOverBlocks) {
   const char* const rebuses[] = {
-      "A*B*C*D*E*F*G*H*I=J",  "AB*CD*EF=GHIJ", "A*B+C*D+E*F+G*H=IJ", "TWO*TWO=SQUARE",
-      "-A*B*C+D*E*F=G*H-I*J", "AB*C-DE*F=G*H", "A*B*C*D=E*F*G*H",
+      "A*B*C*D*E*F*G*H*I=J", "AB*CD*EF=GHIJ",        "A*B+C*D+E*F+G*H=IJ",
+      "TWO*TWO=SQUARE",      "-A*B*C+D*E*F=G*H-I*J", "AB*C-DE*F=G*H",
+      "A*B*C*D=E*F*G*H",     "A-B*C+D*E-F*G+H*I=J",  "A*B-C*D=E*F-G*H",
   };
   WalkTally tally;
   for (const char* text : rebuses) {

@@ -32,29 +32,35 @@ ProductTerms::ProductTerms(const RebusPlan& plan, std::size_t letter_count)
   constexpr std::uint32_t kHotLetters = (std::uint32_t{1} << kLowLetters) - 1;
   const Shape& shape = plan.shape;
   bool only_numbers = true;
-  for (const SignedTerm& product : plan.difference.products) {
-    const Range range = At(shape.terms, product.term);
+  // A term's factors as they are read, before the terms are ordered.
+  struct Read {
     Term term;
-    term.sign = product.sign;
-    term.letters = kFirstCall;
-    term.cold_letters = kFirstCall;
-    term.first_hot = static_cast<int>(factors_.size());
+    std::vector<Factor> hot;
+    std::vector<LowWeights> hot_weights;
     std::vector<Factor> cold;
-    std::vector<LowWeights> cold_weights;
+  };
+  std::vector<Read> read;
+  for (std::size_t p = 0; p < plan.difference.products.size(); ++p) {
+    const SignedTerm& product = plan.difference.products[p];
+    const Range range = At(shape.terms, product.term);
+    Read& term = read.emplace_back();
+    term.term.product = static_cast<int>(p);
+    term.term.sign = product.sign;
+    term.term.letters = kFirstCall;
+    term.term.cold_letters = kFirstCall;
     for (int f = 0; f < range.count; ++f) {
       const compiled::Factor& factor = At(shape.factors, range.first + f);
-      if (factor.negative) term.sign = -term.sign;
+      if (factor.negative) term.term.sign = -term.term.sign;
       only_numbers = only_numbers && !factor.base.is_group;
       const std::uint32_t letters = LettersOf(shape, factor.base);
-      term.letters |= letters;
+      term.term.letters |= letters;
       const Factor kept = factor.base.is_group ? -1 - factor.base.index : factor.base.index;
-      LowWeights weights{};
       if ((letters & kHotLetters) == 0) {
-        term.cold_letters |= letters;
-        cold.push_back(kept);
-        cold_weights.push_back(weights);
+        term.term.cold_letters |= letters;
+        term.cold.push_back(kept);
         continue;
       }
+      LowWeights weights{};
       if (!factor.base.is_group) {
         std::int64_t weight = 1;
         const std::string& text = At(shape.numbers, factor.base.index).text;
@@ -66,21 +72,64 @@ ProductTerms::ProductTerms(const RebusPlan& plan, std::size_t letter_count)
           weight *= 10;
         }
       }
-      factors_.push_back(kept);
-      low_weights_.push_back(weights);
+      term.hot.push_back(kept);
+      term.hot_weights.push_back(weights);
     }
-    term.first_cold = static_cast<int>(factors_.size());
-    factors_.insert(factors_.end(), cold.begin(), cold.end());
-    low_weights_.insert(low_weights_.end(), cold_weights.begin(), cold_weights.end());
-    term.end = static_cast<int>(factors_.size());
-    letters_ |= term.letters;
-    terms_.push_back(term);
+    term.term.lowest = std::countr_zero(term.term.letters);
+    letters_ |= term.term.letters;
+  }
+  // `Update` stops at the first term above the changed letters.
+  std::stable_sort(read.begin(), read.end(),
+                   [](const Read& a, const Read& b) { return a.term.lowest < b.term.lowest; });
+  for (Read& term : read) {
+    term.term.first_hot = static_cast<int>(factors_.size());
+    factors_.insert(factors_.end(), term.hot.begin(), term.hot.end());
+    term.term.first_cold = static_cast<int>(factors_.size());
+    factors_.insert(factors_.end(), term.cold.begin(), term.cold.end());
+    term.term.end = static_cast<int>(factors_.size());
+    terms_.push_back(term.term);
+  }
+  if (!read.empty() && read.front().hot.size() <= kLoneNumbers &&
+      std::all_of(read.front().hot.begin(), read.front().hot.end(),
+                  [](Factor factor) { return factor >= 0; })) {
+    const Term& lowest = terms_.front();
+    const int next = terms_.size() > 1 ? terms_[1].lowest : 31;
+    lone_changes_ = ((std::uint32_t{1} << next) - 1) & ~lowest.cold_letters & ~kFirstCall;
+    lone_count_ = static_cast<int>(read.front().hot.size());
+    for (std::size_t f = 0; f < read.front().hot.size(); ++f) {
+      lone_numbers_[f] = static_cast<std::size_t>(read.front().hot[f]);
+    }
   }
   for (std::size_t count = 1; count <= std::min(kLowLetters, letter_count); ++count) {
     const std::size_t candidates = BlockCandidates(kDigits - (letter_count - count), count);
     if (candidates <= 1) single_counts_ |= std::uint32_t{1} << count;
-    if (only_numbers && candidates >= kLeastCheckedCandidates) {
-      checked_counts_ |= std::uint32_t{1} << count;
+    if (!only_numbers || candidates < kLeastCheckedCandidates) continue;
+    checked_counts_ |= std::uint32_t{1} << count;
+    BlockPlan& block = blocks_[count];
+    for (std::size_t j = 0; j < count; ++j) {
+      (weights_[j] > 0 ? block.positive : block.negative) += weights_[j];
+    }
+    for (std::size_t t = 0; t < read.size(); ++t) {
+      const Read& term = read[t];
+      std::vector<BlockFactor> varying;
+      std::vector<BlockFactor> fixed;
+      for (std::size_t f = 0; f < term.hot.size(); ++f) {
+        BlockFactor factor;
+        factor.number = static_cast<std::size_t>(term.hot[f]);
+        for (std::size_t j = 0; j < count; ++j) {
+          factor.weights[j] = term.hot_weights[f][j];
+          factor.span += factor.weights[j];
+        }
+        (factor.span != 0 ? varying : fixed).push_back(factor);
+      }
+      if (varying.empty()) continue;
+      BlockTerm& changed = block.terms.emplace_back();
+      changed.term = static_cast<int>(t);
+      changed.first = static_cast<int>(block.factors.size());
+      block.factors.insert(block.factors.end(), varying.begin(), varying.end());
+      changed.first_fixed = static_cast<int>(block.factors.size());
+      block.factors.insert(block.factors.end(), fixed.begin(), fixed.end());
+      changed.end = static_cast<int>(block.factors.size());
     }
   }
 }
@@ -99,6 +148,7 @@ std::string ProductTerms::StaleValue(const RebusPlan& plan, const std::uint64_t*
   std::int64_t sum = 0;
   for (std::size_t t = 0; t < terms_.size(); ++t) {
     const Term& term = terms_[t];
+    if (t > 0 && terms_[t - 1].lowest > term.lowest) return "the products' terms are not in order";
     sum += term.value;
     if ((changed & term.cold_letters) == 0) {
       std::int64_t cold = term.sign;
@@ -111,7 +161,7 @@ std::string ProductTerms::StaleValue(const RebusPlan& plan, const std::uint64_t*
       }
     }
     if ((changed & term.letters) != 0) continue;
-    const SignedTerm& product = plan.difference.products[t];
+    const SignedTerm& product = At(plan.difference.products, term.product);
     const std::int64_t value =
         product.sign * evaluation.IntegerTerm(At(plan.shape.terms, product.term));
     if (term.value != value) {
@@ -120,6 +170,25 @@ std::string ProductTerms::StaleValue(const RebusPlan& plan, const std::uint64_t*
     }
   }
   if (sum != sum_) return "the products' kept sum is not the sum of their kept values";
+  if (lone_changes_ != 0) {
+    const Term& lowest = terms_.front();
+    if ((lone_changes_ & (lowest.cold_letters | kFirstCall)) != 0 ||
+        lone_count_ != lowest.first_cold - lowest.first_hot) {
+      return "the lowest term's inline product does not cover its hot factors alone";
+    }
+    for (int f = 0; f < lone_count_; ++f) {
+      if (At(factors_, lowest.first_hot + f) !=
+          static_cast<Factor>(lone_numbers_[static_cast<std::size_t>(f)])) {
+        return "the lowest term's inline product multiplies another number";
+      }
+    }
+    for (std::size_t t = 1; t < terms_.size(); ++t) {
+      if ((terms_[t].letters & lone_changes_) != 0) {
+        return "product term " + std::to_string(t) +
+               " holds a letter that only the lowest term's inline product follows";
+      }
+    }
+  }
   return {};
 }
 

@@ -38,7 +38,25 @@ class ProductTerms {
   // when letter j may have changed since the last call, and every bit on the first call.
   std::int64_t Sum(const RebusPlan& plan, const std::uint64_t* mantissas,
                    const std::array<int, kMaxLetters>& digits, std::uint32_t changed) {
-    if ((changed & letters_) != 0) Update(plan, mantissas, digits, changed);
+    if ((changed & letters_) == 0) return sum_;
+    // Inline where only the lowest term's hot numbers changed: nearly every candidate.
+    if ((changed & ~lone_changes_) == 0) {
+      Term& term = terms_.front();
+      std::int64_t value = term.cold;
+      // Two numbers, the most common term, without a loop.
+      if (lone_count_ == 2) {
+        value *= static_cast<std::int64_t>(mantissas[lone_numbers_[0]]) *
+                 static_cast<std::int64_t>(mantissas[lone_numbers_[1]]);
+      } else {
+        for (int f = 0; f < lone_count_; ++f) {
+          value *= static_cast<std::int64_t>(mantissas[lone_numbers_[static_cast<std::size_t>(f)]]);
+        }
+      }
+      sum_ += value - term.value;
+      term.value = value;
+      return sum_;
+    }
+    Update(plan, mantissas, digits, changed);
     return sum_;
   }
 
@@ -115,7 +133,31 @@ class ProductTerms {
   // A hot factor that is a number: by low letter, the sum of 10^(digits to its right) over its
   // places in the number.
   using LowWeights = std::array<std::int64_t, kLowLetters>;
+  // A hot factor of a term that a block changes, with the weights of the block's letters only.
+  struct BlockFactor {
+    std::size_t number = 0;
+    LowWeights weights{};
+    std::int64_t span = 0;  // the sum of `weights`
+  };
+  // A term that a block changes: in its block's `factors`, those holding the block's letters,
+  // then the hot factors that it leaves as they are.
+  struct BlockTerm {
+    int term = 0;  // in `terms_`
+    int first = 0;
+    int first_fixed = 0;
+    int end = 0;
+  };
+  // What the check of blocks of one size looks at: the sums of the positive and of the negative
+  // linear weights of the block's letters, and the terms that the block changes.
+  struct BlockPlan {
+    std::int64_t positive = 0;
+    std::int64_t negative = 0;
+    std::vector<BlockTerm> terms;
+    std::vector<BlockFactor> factors;
+  };
   struct Term {
+    int product = 0;    // the index of its product in the plan
+    int lowest = 0;     // its lowest letter, or the first call's bit where it has none
     int first_hot = 0;  // in `factors_`: the hot factors, then the cold ones
     int first_cold = 0;
     int end = 0;
@@ -131,40 +173,45 @@ class ProductTerms {
   bool MayVanishAt(const std::uint64_t* mantissas, const std::array<int, kMaxLetters>& digits,
                    std::int64_t linear) const {
     unsigned held = 0;
-    for (std::size_t j = kCount; j < letter_count_; ++j) held |= 1u << digits[j];
+    if (letter_count_ == kMaxLetters) {
+      // A constant count, unrolled: most checked blocks are those of ten letters.
+      for (std::size_t j = kCount; j < kMaxLetters; ++j) held |= 1u << digits[j];
+    } else {
+      for (std::size_t j = kCount; j < letter_count_; ++j) held |= 1u << digits[j];
+    }
     const unsigned free = ~held & kAllDigits;
     // No digit is left for the block, so it has no candidate.
     if (free == 0) return false;
     const std::int64_t least = std::countr_zero(free);
     const std::int64_t greatest = std::bit_width(free) - 1;
-    std::int64_t low = linear;
-    std::int64_t high = linear;
-    for (std::size_t j = 0; j < kCount; ++j) {
-      const std::int64_t weight = weights_[j];
-      const std::int64_t now = weight * digits[j];
-      low += (weight > 0 ? weight * least : weight * greatest) - now;
-      high += (weight > 0 ? weight * greatest : weight * least) - now;
-    }
-    const Factor* factors = factors_.data();
-    const LowWeights* low_weights = low_weights_.data();
-    for (const Term& term : terms_) {
+    const BlockPlan& block = blocks_[kCount];
+    // The linear part and the kept terms with the block's letters at 0, then what the block's
+    // letters add at either end; the terms that the block leaves as they are stay as kept.
+    std::int64_t rest = linear + sum_;
+    for (std::size_t j = 0; j < kCount; ++j) rest -= weights_[j] * digits[j];
+    std::int64_t low = rest + block.positive * least + block.negative * greatest;
+    std::int64_t high = rest + block.positive * greatest + block.negative * least;
+    const BlockFactor* factors = block.factors.data();
+    for (const BlockTerm& varying : block.terms) {
+      const Term& term = terms_[static_cast<std::size_t>(varying.term)];
+      // The cold product carries the term's sign, times the hot factors that the block leaves.
+      std::int64_t fixed = term.cold;
+      for (int f = varying.first_fixed; f < varying.end; ++f) {
+        fixed *= static_cast<std::int64_t>(mantissas[factors[f].number]);
+      }
       std::int64_t hot_low = 1;
       std::int64_t hot_high = 1;
-      for (int f = term.first_hot; f < term.first_cold; ++f) {
-        const LowWeights& weights = low_weights[f];
-        // The number with its low letters at 0, and what a digit of all of them adds.
-        std::int64_t rest = static_cast<std::int64_t>(mantissas[factors[f]]);
-        std::int64_t span = 0;
-        for (std::size_t j = 0; j < kCount; ++j) {
-          rest -= weights[j] * digits[j];
-          span += weights[j];
-        }
-        hot_low *= rest + least * span;
-        hot_high *= rest + greatest * span;
+      for (int f = varying.first; f < varying.first_fixed; ++f) {
+        const BlockFactor& factor = factors[f];
+        // The number with the block's letters at 0, and what a digit of all of them adds.
+        std::int64_t number = static_cast<std::int64_t>(mantissas[factor.number]);
+        for (std::size_t j = 0; j < kCount; ++j) number -= factor.weights[j] * digits[j];
+        hot_low *= number + least * factor.span;
+        hot_high *= number + greatest * factor.span;
       }
-      // The cold product carries the term's sign: a negative one swaps the ends.
-      low += term.cold * (term.cold < 0 ? hot_high : hot_low);
-      high += term.cold * (term.cold < 0 ? hot_low : hot_high);
+      // A negative fixed part swaps the ends.
+      low += (fixed < 0 ? fixed * hot_high : fixed * hot_low) - term.value;
+      high += (fixed < 0 ? fixed * hot_low : fixed * hot_high) - term.value;
     }
     return low <= 0 && high >= 0;
   }
@@ -180,7 +227,11 @@ class ProductTerms {
   [[gnu::noinline]] void Update(const RebusPlan& plan, const std::uint64_t* mantissas,
                                 const std::array<int, kMaxLetters>& digits, std::uint32_t changed) {
     const Factor* factors = factors_.data();
+    // The terms come by their lowest letter: none after the first whose lowest letter lies
+    // above every changed one holds a changed letter.
+    const int highest = static_cast<int>(std::bit_width(changed)) - 1;
     for (Term& term : terms_) {
+      if (term.lowest > highest) break;
       if ((changed & term.letters) == 0) continue;
       if ((changed & term.cold_letters) != 0) {
         std::int64_t cold = term.sign;
@@ -198,12 +249,19 @@ class ProductTerms {
     }
   }
 
-  std::vector<Term> terms_;  // those of the plan's products, in their order
+  std::vector<Term> terms_;  // those of the plan's products, by their lowest letter
   std::vector<Factor> factors_;
-  std::vector<LowWeights> low_weights_;              // by factor
+  std::array<BlockPlan, kLowLetters + 1>
+      blocks_{};  // by block size, where every factor is a number
   std::array<std::int64_t, kMaxLetters> weights_{};  // of the linear part
   std::uint32_t letters_ = 0;                        // of every term
-  std::int64_t sum_ = 0;                             // of the kept values
+  // The letters whose change changes only the lowest term's hot factors, all of them numbers
+  // (`lone_numbers_`, at most kLoneNumbers of them), and no other term.
+  static constexpr std::size_t kLoneNumbers = 4;
+  std::uint32_t lone_changes_ = 0;
+  int lone_count_ = 0;
+  std::array<std::size_t, kLoneNumbers> lone_numbers_{};
+  std::int64_t sum_ = 0;  // of the kept values
   std::size_t letter_count_ = 0;
   std::uint32_t checked_counts_ = 0;              // bit `count`: `ChecksBlocks(count)`
   std::uint32_t single_counts_ = 0;               // bit `count`: `SingleCandidates(count)`
