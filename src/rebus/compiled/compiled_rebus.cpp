@@ -34,6 +34,36 @@ CompiledRebus::CompiledRebus(compiled::RebusPlan plan, std::size_t letter_count)
   for (const compiled::Number& number : plan_.shape.numbers) {
     mantissas_.push_back(number.written_mantissa);
   }
+  occurrences_ = plan_.occurrences;
+}
+
+void CompiledRebus::TrackKernelGroups() {
+  mantissas_.resize(plan_.shape.numbers.size());
+  occurrences_ = plan_.occurrences;
+  if (!kernel_) return;
+  for (const compiled::FractionKernel::Group& group : kernel_->Groups()) {
+    // Wrapping arithmetic, as for the numbers: the value itself is below 2^53 in magnitude.
+    std::uint64_t value = 0;
+    for (const auto& [number, sign] : group.members) {
+      const auto wrapped_sign = static_cast<std::uint64_t>(sign);
+      const std::string& text = compiled::At(plan_.shape.numbers, number).text;
+      std::uint64_t place = 1;
+      for (auto it = text.rbegin(); it != text.rend(); ++it) {
+        if (*it == ',') continue;
+        const std::uint64_t digit =
+            compiled::IsLetterByte(*it)
+                ? static_cast<std::uint64_t>(compiled::At(digits_, compiled::LetterOfByte(*it)))
+                : static_cast<std::uint64_t>(*it - '0');
+        value += wrapped_sign * place * digit;
+        if (compiled::IsLetterByte(*it)) {
+          compiled::At(occurrences_, compiled::LetterOfByte(*it))
+              .push_back({group.slot, wrapped_sign * place});
+        }
+        place *= 10;
+      }
+    }
+    mantissas_.push_back(value);
+  }
 }
 
 void CompiledRebus::CompareExactly(ExactEquality exact) {
@@ -42,6 +72,7 @@ void CompiledRebus::CompareExactly(ExactEquality exact) {
     kernel_ = compiled::FractionKernel::Compile(plan_);
     if (!kernel_) precheck_ = compiled::FractionPrecheck::Compile(plan_);
   }
+  TrackKernelGroups();
   changed_letters_ = ~std::uint32_t{0};
   unseen_by_precheck_ = ~std::uint32_t{0};
   exact_ = std::move(exact);

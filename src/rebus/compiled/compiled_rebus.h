@@ -64,7 +64,7 @@ class CompiledRebus {
     // Wrapping arithmetic is exact here: every mantissa ends up below 2^64.
     const auto wrapped_delta = static_cast<std::uint64_t>(static_cast<std::int64_t>(delta));
     std::uint64_t* mantissas = mantissas_.data();
-    for (const compiled::Occurrence& at : plan_.occurrences[letter]) {
+    for (const compiled::Occurrence& at : occurrences_[letter]) {
       mantissas[at.number] += at.weight * wrapped_delta;
     }
   }
@@ -187,6 +187,8 @@ class CompiledRebus {
   compiled::CandidateEvaluation Evaluation() const {
     return {plan_.shape, plan_.integer_sums, mantissas_.data(), digits_};
   }
+  // Keeps the kernel's groups as mantissas after the numbers', from the current digits on.
+  void TrackKernelGroups();
   // The verdict where the kernel, or the bounds looked at first, found nothing.
   bool HoldsByValues() const;
   bool BoundsApart() const {
@@ -227,8 +229,12 @@ class CompiledRebus {
   compiled::RebusPlan plan_;
   // The current candidate.
   std::array<int, kMaxLetters> digits_{};
-  std::vector<std::uint64_t> mantissas_;  // by number: its digits as one whole number
-  std::int64_t difference_ = 0;           // the plan's linear difference at `digits_`
+  // By number: its digits as one whole number; then the groups that the kernel reads, each
+  // kept as one more mantissa (compiled::FractionKernel::Groups).
+  std::vector<std::uint64_t> mantissas_;
+  // By letter: where `Assign` changes `mantissas_`, the plan's occurrences and then the groups'.
+  std::array<std::vector<compiled::Occurrence>, kMaxLetters> occurrences_;
+  std::int64_t difference_ = 0;  // the plan's linear difference at `digits_`
   std::optional<ExactEquality> exact_;
   // For sides computed in extended precision: their terms' doubles kept by digits.
   mutable std::array<compiled::ExtendedTerms, 2> extended_terms_;
