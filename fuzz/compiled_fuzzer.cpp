@@ -9,8 +9,8 @@
 // must find exactly the candidates that hold, also with its top letter fixed as in a slice of
 // the run, and a run found in slices of every size must report what the run in one slice
 // reports. The exact form steps letter by letter, so the fraction pre-check's and the bounded
-// sides' kept term values, and the unchecked comparison's kept sum of the terms without the
-// lowest letter, are checked along the way (where a value might not fit, the sanitizers'
+// sides' kept term values, and the unchecked comparison's kept levels of the terms without the
+// lowest letter and its groups kept as mantissas, are checked along the way (where a value might not fit, the sanitizers'
 // overflow check would find the unchecked one's bound wrong), and every bounded side must hold
 // the literal double. Any disagreement aborts.
 

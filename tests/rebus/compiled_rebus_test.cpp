@@ -524,10 +524,11 @@ TEST(CompiledRebusTest, RandomFractionRebusesKeepTheExactVerdict) {
   EXPECT_GT(coverage.holding, 0);
 }
 
-// Quotients and whole powers of numbers whose every value the digits bound are compared with no
-// check on any operation: the kernel must take the shapes it is built for, stand aside where a
-// value might not fit or a piece is not its own, and give the exact verdict on every candidate,
-// in 64 bits and in 128, with zero divisors, 0^0, decimals and signs.
+// Quotients and whole powers of numbers, and groups that are signed sums of whole numbers, whose
+// every value the digits bound are compared with no check on any operation: the kernel must take
+// the shapes it is built for, stand aside where a value might not fit or a piece is not its own,
+// and give the exact verdict on every candidate, in 64 bits and in 128, with zero divisors (groups
+// that are 0 or -0 among them), negative divisors, 0^0, decimals and signs.
 TEST(CompiledRebusTest, UncheckedFractionsKeepTheExactVerdict) {
   struct Case {
     std::string text;
@@ -553,8 +554,25 @@ TEST(CompiledRebusTest, UncheckedFractionsKeepTheExactVerdict) {
       {"a5^b/3c=d0", true, false},
       {"ab^9/cd^9=ef^9/gh^9", true, true},
       {"abcdefghi/ihgfedcba+abcdefghi/bcdefghia=c/d", true, true},
-      {"a^(1/2)=b", false, false},  // a group
-      {"(a+b)/c=d", false, false},
+      // Groups: as divisors that are 0 or negative, as dividends, as the first factor, under a
+      // minus sign, nested, with written digits and a comma that ends a whole number.
+      {"a/(b-c)=d", true, false},
+      {"(a+b)/c=d", true, false},
+      {"(a-b)/(c-d)=(e-f)/(g-h)", true, false},
+      {"a/(b-c)+d=e/(f-g)+h", true, false},
+      {"-(a-b)/(c-d)=e-f", true, false},
+      {"a*(b-c)/(d-a)-(c-d)=e/(b-e)", true, false},
+      {"(a-(b-c))/(d+e-9)=f-(g-h)", true, false},
+      {"(a,-b)/(c-d,)=(b-a)*(d-c)", true, false},
+      {"(a-b)=c/(d-d)", true, false},                          // a divisor that is always 0
+      {"ab/(c-d)+ef/(a-b)+cd/(e-f)+d/(f-c)=ba", true, false},  // terms that share letters
+      {"a1234567890/(b12345678-c)=d1234567890/(e1234567-a)", true, true},
+      {"a^(1/2)=b", false, false},    // groups of other kinds: a quotient, a product, a power,
+      {"(a*b-c)/d=e", false, false},  // an exponent, a decimal, a group beyond 15 digits
+      {"(a-b)^c=d", false, false},
+      {"a^(b-c)=d", false, false},
+      {"(a,5-b)/c=d", false, false},
+      {"a/(b1234567890123456-c)=d", false, false},
       {"abc^d=e", false, false},  // 999^9 needs more than 64 bits
       {"a^bc=d", false, false},
       {"a^b,c=d", false, false},  // a decimal exponent
@@ -589,8 +607,9 @@ TEST(CompiledRebusTest, UncheckedFractionsKeepTheExactVerdict) {
   EXPECT_GT(coverage.holding, 50);
 }
 
-// A random side of products and quotients of numbers (letters, written digits, decimals) and
-// of whole powers of such numbers, the pieces the unchecked comparison takes.
+// A random side of products and quotients of numbers (letters, written digits, decimals), of
+// whole powers of such numbers and of groups that are signed sums of whole numbers, the pieces the
+// unchecked comparison takes.
 std::string RandomKernelSide(std::mt19937& random, const std::string& letters) {
   std::uniform_int_distribution<int> pick(0, 99);
   std::uniform_int_distribution<std::size_t> letter_of(0, letters.size() - 1);
@@ -609,8 +628,16 @@ std::string RandomKernelSide(std::mt19937& random, const std::string& letters) {
     if (!side.empty()) side += pick(random) < 60 ? '+' : '-';
     if (side.empty() && pick(random) < 10) side += '-';
     for (int f = 1 + pick(random) % 3; f > 0; --f) {
-      if (pick(random) < 35) {
+      const int kind = pick(random);
+      if (kind < 30) {
         side += number(2, false) + "^" + number(1, false);
+      } else if (kind < 50) {
+        side += '(';
+        for (int m = 1 + pick(random) % 3; m > 0; --m) {
+          if (pick(random) < 70) side += pick(random) < 60 ? '-' : '+';
+          side += number(2, false);
+        }
+        side += ')';
       } else {
         side += number(3, true);
       }
@@ -726,9 +753,11 @@ TEST(CompiledRebusTest, EnclosuresAreAskedOnlyWhereTheyRuleOutBlocks) {
     return std::count(answers.of_three.begin() + static_cast<std::ptrdiff_t>(asked),
                       answers.of_three.end(), false);
   };
-  // 142 of 30,240 blocks of three letters ruled out when always asked.
-  EXPECT_EQ(ruled_out_after("(a-b)/(c-d)=(e-f)/(g-h)", 1024), 0);
-  EXPECT_GT(ruled_out_after("a/(b-c)+d=e/(f-g)+h", 1024), 10000);
+  // The first rules out few of its blocks of three letters when always asked, the second most.
+  // (With whole numbers in the groups the sides are compared unchecked, and the enclosures are
+  // never asked there; a decimal keeps them.)
+  EXPECT_EQ(ruled_out_after("(a-b)/(c-d)=(e-f)/(g-h,0)", 1024), 0);
+  EXPECT_GT(ruled_out_after("a/(b-c)+d=e/(f-g,0)+h", 1024), 10000);
 }
 
 }  // namespace

@@ -308,6 +308,23 @@ TEST(SolverDifferentialTest, WholePowersMakeTheSameCallsAsTheLiteralRun) {
   }
 }
 
+// Groups that are signed sums of whole numbers, read as whole pieces of the quotients where the
+// exact sides are compared unchecked: divisors that are 0 (the dividend stays), -0 or negative,
+// groups as dividends and first factors, under a minus sign, nested, in 64 and 128 bits.
+TEST(SolverDifferentialTest, QuotientsOfGroupsMakeTheSameCallsAsTheLiteralRun) {
+  for (const char* text :
+       {"a/(b-c)=d/a", "(a-b)/(c-d)=(d-a)/(b-c)", "a/(b-c)+d=e/(c-b)+a", "-(a-b)/(c-d)=e-a",
+        "(a-(b-c))/(d+e-9)=a-(b-e)", "(a,-b)/(c-d,)=(b-a)*(d-c)", "ab/(c-d)+cd/(a-b)=e",
+        "(a-b)*(c-d)/(e-a)=b-c", "(a-b)=c/(d-d)",
+        "a1234567890/(b12345678-c)=d1234567890/(e1234567-a)"}) {
+    for (const bool lead_nil : {true, false}) {
+      ExpectSameRun(text, lead_nil);
+      if (HasFatalFailure()) return;
+    }
+  }
+  ExpectSameRun("(a-b)/(c-d)=(d-a)/(b-c)", true, 7);
+}
+
 // Quotients whose divisor one letter at 0 makes 0, which then leaves the dividend: searched in
 // parts, one where no such letter is 0 and one for each that is.
 TEST(SolverDifferentialTest, QuotientsThatMayDivideByZeroMakeTheSameCallsAsTheLiteralRun) {

@@ -86,6 +86,11 @@ class BoundedSides {
   bool ChecksBlocks(std::size_t count) const {
     return count < block_ranges_.size() && block_ranges_[count].applies;
   }
+  // Whether letter `count` is the hot term's alone: the walk asks about blocks of `count` low
+  // letters right after that letter changed, and then finds the window still open.
+  bool KeepsWindowOver(std::size_t count) const {
+    return count < kMaxLetters && ((window_letters_ >> count) & 1) == 0;
+  }
   // Whether no candidate of the walk's block of the `count` low letters can hold: they take
   // distinct digits among those that the other letters do not hold, and every value that the
   // hot term takes over them lies outside the window; false where it cannot tell. Only where

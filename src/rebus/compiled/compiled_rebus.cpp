@@ -16,7 +16,9 @@ std::optional<CompiledRebus> CompiledRebus::Compile(std::string_view prepared,
 }
 
 CompiledRebus::CompiledRebus(compiled::RebusPlan plan, std::size_t letter_count)
-    : plan_(std::move(plan)), difference_(plan_.difference.linear.constant) {
+    : plan_(std::move(plan)),
+      letter_count_(letter_count),
+      difference_(plan_.difference.linear.constant) {
   if (plan_.strategy == Strategy::kByValues) {
     intervals_ = compiled::SideIntervals(plan_, letter_count);
     bounded_ = compiled::BoundedSides::Compile(plan_, letter_count);
@@ -34,6 +36,37 @@ CompiledRebus::CompiledRebus(compiled::RebusPlan plan, std::size_t letter_count)
   for (const compiled::Number& number : plan_.shape.numbers) {
     mantissas_.push_back(number.written_mantissa);
   }
+  occurrences_ = plan_.occurrences;
+  ChooseWindowBlocks();
+}
+
+void CompiledRebus::TrackKernelGroups() {
+  mantissas_.resize(plan_.shape.numbers.size());
+  occurrences_ = plan_.occurrences;
+  if (!kernel_) return;
+  for (const compiled::FractionKernel::Group& group : kernel_->Groups()) {
+    // Wrapping arithmetic, as for the numbers: the value itself is below 2^53 in magnitude.
+    std::uint64_t value = 0;
+    for (const auto& [number, sign] : group.members) {
+      const auto wrapped_sign = static_cast<std::uint64_t>(sign);
+      const std::string& text = compiled::At(plan_.shape.numbers, number).text;
+      std::uint64_t place = 1;
+      for (auto it = text.rbegin(); it != text.rend(); ++it) {
+        if (*it == ',') continue;
+        const std::uint64_t digit =
+            compiled::IsLetterByte(*it)
+                ? static_cast<std::uint64_t>(compiled::At(digits_, compiled::LetterOfByte(*it)))
+                : static_cast<std::uint64_t>(*it - '0');
+        value += wrapped_sign * place * digit;
+        if (compiled::IsLetterByte(*it)) {
+          compiled::At(occurrences_, compiled::LetterOfByte(*it))
+              .push_back({group.slot, wrapped_sign * place});
+        }
+        place *= 10;
+      }
+    }
+    mantissas_.push_back(value);
+  }
 }
 
 void CompiledRebus::CompareExactly(ExactEquality exact) {
@@ -42,6 +75,8 @@ void CompiledRebus::CompareExactly(ExactEquality exact) {
     kernel_ = compiled::FractionKernel::Compile(plan_);
     if (!kernel_) precheck_ = compiled::FractionPrecheck::Compile(plan_);
   }
+  TrackKernelGroups();
+  ChooseWindowBlocks();
   changed_letters_ = ~std::uint32_t{0};
   unseen_by_precheck_ = ~std::uint32_t{0};
   exact_ = std::move(exact);
@@ -78,9 +113,30 @@ std::optional<std::array<exact::BoundedValue, 2>> CompiledRebus::BoundedSideValu
   return bounded_->Values(plan_, mantissas_.data(), digits_, std::exchange(unseen_by_bounds_, 0));
 }
 
+void CompiledRebus::ChooseWindowBlocks() {
+  // Beside the kernel, a candidate of the walk costs about 60 to 300 instructions, the window's
+  // look at a block about 80 where it stays open and 400 to 700 where it is opened again (a
+  // letter outside the hot term changed). Measured whole (callgrind), looks at blocks of at most
+  // kMostSkippedCandidates candidates over an open window cost more than their candidates
+  // (A/B+C/D=E/F+G/H, three candidates each, 70% ruled out; a/bc+d/ef+g/hi=1, two and six,
+  // 75%), while those that open it again keep paying even for blocks of one or two candidates
+  // (A/B-C/D=E/F-G/H+I/J rules out 99.9% of its blocks of two: 29% more instructions without).
+  constexpr long kMostSkippedCandidates = 6;
+  window_blocks_.fill(true);
+  if (!kernel_ || !bounded_) return;
+  for (std::size_t count = 1; count <= letter_count_ && count <= kMaxLetters; ++count) {
+    // A block of `count` low letters holds free (free - 1) ... (free - count + 1) candidates.
+    const auto free = static_cast<long>(10 - (letter_count_ - count));
+    long candidates = 1;
+    for (std::size_t i = 0; i < count; ++i) candidates *= free - static_cast<long>(i);
+    window_blocks_[count] =
+        !bounded_->KeepsWindowOver(count) || candidates > kMostSkippedCandidates;
+  }
+}
+
 bool CompiledRebus::ValuesMayHoldWithLowLetters(std::size_t count) const {
   // The hot term's window usually rules the block out at once, with a few table reads.
-  if (ChecksBlocksByBounds(count) && window_trials_[count].Worth() &&
+  if (window_blocks_[count] && ChecksBlocksByBounds(count) && window_trials_[count].Worth() &&
       !window_trials_[count].Counted(!bounded_->BlockApart(
           plan_, mantissas_.data(), digits_, std::exchange(unseen_by_bounds_, 0), count))) {
     return false;

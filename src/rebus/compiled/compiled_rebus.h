@@ -64,7 +64,7 @@ class CompiledRebus {
     // Wrapping arithmetic is exact here: every mantissa ends up below 2^64.
     const auto wrapped_delta = static_cast<std::uint64_t>(static_cast<std::int64_t>(delta));
     std::uint64_t* mantissas = mantissas_.data();
-    for (const compiled::Occurrence& at : plan_.occurrences[letter]) {
+    for (const compiled::Occurrence& at : occurrences_[letter]) {
       mantissas[at.number] += at.weight * wrapped_delta;
     }
   }
@@ -189,6 +189,10 @@ class CompiledRebus {
   compiled::CandidateEvaluation Evaluation() const {
     return {plan_.shape, plan_.integer_sums, mantissas_.data(), digits_};
   }
+  // Keeps the kernel's groups as mantissas after the numbers', from the current digits on.
+  void TrackKernelGroups();
+  // Sets `window_blocks_` for the way the sides are now compared.
+  void ChooseWindowBlocks();
   // The verdict where the kernel, or the bounds looked at first, found nothing.
   bool HoldsByValues() const;
   bool BoundsApart() const {
@@ -227,10 +231,15 @@ class CompiledRebus {
   std::optional<double> SideValue(const compiled::SidePlan& side) const;
 
   compiled::RebusPlan plan_;
+  std::size_t letter_count_ = 0;
   // The current candidate.
   std::array<int, kMaxLetters> digits_{};
-  std::vector<std::uint64_t> mantissas_;  // by number: its digits as one whole number
-  std::int64_t difference_ = 0;           // the plan's linear difference at `digits_`
+  // By number: its digits as one whole number; then the groups that the kernel reads, each
+  // kept as one more mantissa (compiled::FractionKernel::Groups).
+  std::vector<std::uint64_t> mantissas_;
+  // By letter: where `Assign` changes `mantissas_`, the plan's occurrences and then the groups'.
+  std::array<std::vector<compiled::Occurrence>, kMaxLetters> occurrences_;
+  std::int64_t difference_ = 0;  // the plan's linear difference at `digits_`
   std::optional<ExactEquality> exact_;
   // For sides computed in extended precision: their terms' doubles kept by digits.
   mutable std::array<compiled::ExtendedTerms, 2> extended_terms_;
@@ -239,9 +248,13 @@ class CompiledRebus {
   mutable std::optional<compiled::ProductTerms> products_;
   // For kByValues: the block check by enclosures of the sides.
   compiled::SideIntervals intervals_;
+  // By number of low letters: whether the window's check of such blocks may pay at all, by
+  // their cost beside the candidates' (see `ChooseWindowBlocks`).
+  std::array<bool, kMaxLetters + 1> window_blocks_{};
   // Whether the window's and the enclosures' checks of blocks of each size still pay in this
-  // run (`(A-B)/(C-D)=(E-F)/(G-H)` rules out 142 of 30,240 blocks of three letters by enclosures,
-  // at more than the candidates of the others cost: 146 against 94 ms a run).
+  // run, by how many blocks they rule out (quotients of groups with decimals, such as
+  // `(A-B)/(C-D)=(E-F)/(G-H,0)`, have few of their blocks of three letters ruled out by
+  // enclosures).
   mutable std::array<compiled::BlockCheckTrial, kMaxLetters + 1> window_trials_{};
   mutable std::array<compiled::BlockCheckTrial, kMaxLetters + 1> enclosure_trials_{};
   // For kByValues, under either verdict: sides certainly apart by bounded doubles, looked at

@@ -2,6 +2,7 @@
 #include "rebus/compiled/fraction_kernel.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <limits>
 
@@ -56,18 +57,24 @@ class FractionKernel::Compiler {
     return true;
   }
 
-  // Lays the terms out, the rest first, and bounds every value on the way; false when one might
-  // not fit 128 bits.
+  // Lays the terms out, the rest first, and bounds every value on the way in the order in which
+  // it is computed; false when one might not fit 128 bits.
   bool Finish() {
+    // The rest's levels: the terms that the walk changes least often first, so that a change
+    // recomputes as few as it can. A term without letters never changes.
+    std::stable_sort(terms_.begin(), terms_.end(), [](const PendingTerm& x, const PendingTerm& y) {
+      return LowestLetter(x.letters) > LowestLetter(y.letters);
+    });
     Bound numerator = 0;
     Bound denominator = 1;
     Bound whole = constant_bound_;
     kernel_.rest_ = Emit(false, numerator, denominator, whole);
-    // The bit above the letters is set only on the first call: a rest without letters is kept
-    // once.
-    kernel_.rest_letters_ = std::uint32_t{1} << 31;
-    for (const PendingTerm& term : terms_) {
-      if ((term.letters & 1) == 0) kernel_.rest_letters_ |= term.letters;
+    kernel_.levels_.resize(static_cast<std::size_t>(kernel_.rest_.end_term));
+    kernel_.rest_letters_ = kKeptOnce;
+    for (int t = kernel_.rest_.first_term; t < kernel_.rest_.end_term; ++t) {
+      Term& term = At(kernel_.terms_, t);
+      term.letters |= kKeptOnce;
+      kernel_.rest_letters_ |= term.letters;
     }
     for (const PendingWeight& weight : rest_weights_) {
       kernel_.rest_letters_ |= std::uint32_t{1} << weight.weight.letter;
@@ -106,6 +113,10 @@ class FractionKernel::Compiler {
                                : (bottom.power ? Form::kNumberOverPower : Form::kNumberOverNumber);
   }
 
+  static int LowestLetter(std::uint32_t letters) {
+    return letters == 0 ? static_cast<int>(kMaxLetters) : std::countr_zero(letters);
+  }
+
   struct PendingTerm {
     Term term;
     std::vector<Atom> atoms;
@@ -126,19 +137,14 @@ class FractionKernel::Compiler {
   }
 
   // The terms and weights with letter 0 or those without it, appended to the kernel; the bounds
-  // carried from one to the next.
+  // carried from one to the next in the order of `Add`: the terms, then the weights.
   Part Emit(bool lowest, Bound& numerator, Bound& denominator, Bound& whole) {
     Part part;
-    part.first_weight = static_cast<int>(kernel_.weights_.size());
-    for (const PendingWeight& weight : lowest ? lowest_weights_ : rest_weights_) {
-      kernel_.weights_.push_back(weight.weight);
-      whole = Carry(Plus(whole, weight.bound));
-    }
-    part.end_weight = static_cast<int>(kernel_.weights_.size());
     part.first_term = static_cast<int>(kernel_.terms_.size());
     for (const PendingTerm& pending : terms_) {
       if (((pending.letters & 1) != 0) != lowest) continue;
       Term term = pending.term;
+      term.letters = pending.letters;
       term.first_atom = static_cast<int>(kernel_.atoms_.size());
       kernel_.atoms_.insert(kernel_.atoms_.end(), pending.atoms.begin(), pending.atoms.end());
       term.end_atom = static_cast<int>(kernel_.atoms_.size());
@@ -153,6 +159,12 @@ class FractionKernel::Compiler {
       }
     }
     part.end_term = static_cast<int>(kernel_.terms_.size());
+    part.first_weight = static_cast<int>(kernel_.weights_.size());
+    for (const PendingWeight& weight : lowest ? lowest_weights_ : rest_weights_) {
+      kernel_.weights_.push_back(weight.weight);
+      whole = Carry(Plus(whole, weight.bound));
+    }
+    part.end_weight = static_cast<int>(kernel_.weights_.size());
     return part;
   }
 
@@ -171,6 +183,37 @@ class FractionKernel::Compiler {
     return largest;
   }
 
+  // Adds the members of a group that is a signed sum of whole numbers (groups of such
+  // included), each with `sign` times its own; the largest magnitude of its value, nothing for
+  // any other group.
+  std::optional<Bound> AddMembers(int sum_index, std::int64_t sign, Group& group,
+                                  std::uint32_t& letters) const {
+    // An exact-integer sum has whole numbers of at most 15 digits, a plain first factor in each
+    // term and no powers; its value stays below 2^53.
+    if (!At(plan_.integer_sums, sum_index)) return std::nullopt;
+    const Range sum = At(shape().sums, sum_index);
+    if (sum.count == 0) return std::nullopt;
+    Bound largest = 0;
+    for (int t = 0; t < sum.count; ++t) {
+      const Range term = shape().TermOf(sum, t);
+      if (term.count != 1) return std::nullopt;
+      const Factor& factor = At(shape().factors, term.first);
+      if (factor.op != '+' || factor.has_exponent) return std::nullopt;
+      const std::int64_t member_sign = factor.negative ? -sign : sign;
+      std::optional<Bound> bound;
+      if (factor.base.is_group) {
+        bound = AddMembers(factor.base.index, member_sign, group, letters);
+      } else if (At(shape().numbers, factor.base.index).fraction_digits == 0) {
+        bound = LargestMantissa(factor.base, letters);
+        group.members.emplace_back(factor.base.index, member_sign);
+      }
+      if (!bound) return std::nullopt;
+      largest = Plus(largest, *bound);
+    }
+    if (largest > kNarrowLimit) return std::nullopt;
+    return largest;
+  }
+
   bool AddTerm(Range term, bool right) {
     if (term.count == 0) return false;
     PendingTerm pending;
@@ -179,13 +222,27 @@ class FractionKernel::Compiler {
       const Factor& factor = At(shape().factors, term.first + f);
       // A term whose first factor is not the plain first one starts from the accumulator's 0.
       if ((factor.op == '+') != (f == 0)) return false;
+      Atom atom;
+      atom.divides = factor.op == '/';
+      pending.term.negative = pending.term.negative != factor.negative;
+      if (factor.base.is_group) {
+        // A group's value may be negative or 0; only its magnitude is bounded. It is read from
+        // a slot after the numbers' mantissas.
+        if (factor.has_exponent) return false;
+        Group group;
+        group.sum = factor.base.index;
+        group.slot = static_cast<int>(shape().numbers.size() + kernel_.groups_.size());
+        const std::optional<Bound> largest = AddMembers(group.sum, 1, group, pending.letters);
+        if (!largest) return false;
+        atom.number = group.slot;
+        kernel_.groups_.push_back(std::move(group));
+        if (!AddAtom(atom, *largest, 1, pending)) return false;
+        continue;
+      }
       const std::optional<Bound> base = LargestMantissa(factor.base, pending.letters);
       if (!base) return false;
       const Number& number = At(shape().numbers, factor.base.index);
-      Atom atom;
       atom.number = factor.base.index;
-      atom.divides = factor.op == '/';
-      pending.term.negative = pending.term.negative != factor.negative;
       Bound value = *base;
       if (factor.has_exponent) {
         const std::optional<Bound> exponent = LargestMantissa(factor.exponent, pending.letters);
@@ -202,25 +259,32 @@ class FractionKernel::Compiler {
         value = *largest;
       }
       const std::int64_t scale = atom.power ? 1 : At(kPowersOfTen, number.fraction_digits);
-      // A value of 0 counts as 1 where it divides (the dividend is left) and where it
-      // multiplies (a bound of a product that may be larger).
-      value = std::max<Bound>(value, 1);
-      if (atom.divides) {
-        atom.scale = scale;
-        pending.top = Times(pending.top, static_cast<Bound>(scale));
-        pending.bottom = Times(pending.bottom, value);
-        pending.term.fractional = true;
-      } else {
-        pending.top = Times(pending.top, value);
-        pending.bottom = Times(pending.bottom, static_cast<Bound>(scale));
-        pending.term.denominator *= scale;
-      }
-      // Within a term everything is 64 bits.
-      if (pending.top > kNarrowLimit || pending.bottom > kNarrowLimit) return false;
-      pending.atoms.push_back(atom);
+      if (!AddAtom(atom, value, scale, pending)) return false;
     }
     pending.term.fractional = pending.term.fractional || pending.term.denominator != 1;
     terms_.push_back(std::move(pending));
+    return true;
+  }
+
+  // Appends a piece of the term whose value is at most `value` in magnitude; false when the
+  // term might not fit 64 bits.
+  static bool AddAtom(Atom atom, Bound value, std::int64_t scale, PendingTerm& pending) {
+    // A value of 0 counts as 1 where it divides (the dividend is left) and where it
+    // multiplies (a bound of a product that may be larger).
+    value = std::max<Bound>(value, 1);
+    if (atom.divides) {
+      atom.scale = scale;
+      pending.top = Times(pending.top, static_cast<Bound>(scale));
+      pending.bottom = Times(pending.bottom, value);
+      pending.term.fractional = true;
+    } else {
+      pending.top = Times(pending.top, value);
+      pending.bottom = Times(pending.bottom, static_cast<Bound>(scale));
+      pending.term.denominator *= scale;
+    }
+    // Within a term everything is 64 bits.
+    if (pending.top > kNarrowLimit || pending.bottom > kNarrowLimit) return false;
+    pending.atoms.push_back(atom);
     return true;
   }
 
@@ -257,32 +321,68 @@ bool FractionKernel::AnyDiffer(const std::uint64_t* mantissas,
 }
 
 void FractionKernel::KeepRest(const std::uint64_t* mantissas,
-                              const std::array<int, kMaxLetters>& digits) {
-  const auto keep = [&]<typename Integer>(Integer numerator) {
-    Integer denominator = 1;
-    Integer whole = constant_;
-    Add(rest_, mantissas, digits, numerator, denominator, whole);
-    numerator += whole * denominator;
-    if constexpr (sizeof(Integer) == sizeof(std::int64_t)) {
-      rest_numerator_narrow_ = numerator;
-      rest_denominator_narrow_ = denominator;
-    } else {
-      rest_numerator_ = numerator;
-      rest_denominator_ = denominator;
-    }
-  };
-  wide_ ? keep(Wide{0}) : keep(std::int64_t{0});
+                              const std::array<int, kMaxLetters>& digits, std::uint32_t changed) {
+  wide_ ? KeepRestIn<Wide>(mantissas, digits, changed)
+        : KeepRestIn<std::int64_t>(mantissas, digits, changed);
 }
 
-bool FractionKernel::KeptRestIsCurrent(const std::uint64_t* mantissas,
-                                       const std::array<int, kMaxLetters>& digits,
-                                       std::uint32_t changed) const {
-  if ((changed & rest_letters_) != 0) return true;
+template <typename Integer>
+void FractionKernel::KeepRestIn(const std::uint64_t* mantissas,
+                                const std::array<int, kMaxLetters>& digits, std::uint32_t changed) {
+  // The levels before the first term with a changed letter are those of the current digits.
+  const Term* terms = terms_.data();
+  int t = rest_.first_term;
+  while (t < rest_.end_term && (terms[t].letters & changed) == 0) ++t;
+  Integer numerator = 0;
+  Integer denominator = 1;
+  Integer whole = constant_;
+  Level* levels = levels_.data();
+  if (t > rest_.first_term) {
+    const Level& before = levels[t - 1];
+    numerator = static_cast<Integer>(before.numerator);
+    denominator = static_cast<Integer>(before.denominator);
+    whole = static_cast<Integer>(before.whole);
+  }
+  for (; t < rest_.end_term; ++t) {
+    AddTerm(terms[t], mantissas, numerator, denominator, whole);
+    levels[t] = {numerator, denominator, whole};
+  }
+  AddWeights(rest_, digits, whole);
+  numerator += whole * denominator;
+  if constexpr (sizeof(Integer) == sizeof(std::int64_t)) {
+    rest_numerator_narrow_ = numerator;
+    rest_denominator_narrow_ = denominator;
+  } else {
+    rest_numerator_ = numerator;
+    rest_denominator_ = denominator;
+  }
+}
+
+std::string FractionKernel::StaleLevels(const std::uint64_t* mantissas,
+                                        const std::array<int, kMaxLetters>& digits,
+                                        std::uint32_t changed) const {
   FractionKernel fresh = *this;
-  fresh.KeepRest(mantissas, digits);
-  return fresh.rest_numerator_ == rest_numerator_ && fresh.rest_denominator_ == rest_denominator_ &&
-         fresh.rest_numerator_narrow_ == rest_numerator_narrow_ &&
-         fresh.rest_denominator_narrow_ == rest_denominator_narrow_;
+  fresh.KeepRest(mantissas, digits, ~std::uint32_t{0});
+  // A level is brought up to date where it or a term before it holds a changed letter.
+  std::uint32_t letters = 0;
+  for (int t = rest_.first_term; t < rest_.end_term; ++t) {
+    letters |= At(terms_, t).letters;
+    if ((letters & changed) != 0) break;
+    const Level& kept = At(levels_, t);
+    const Level& current = At(fresh.levels_, t);
+    if (kept.numerator != current.numerator || kept.denominator != current.denominator ||
+        kept.whole != current.whole) {
+      return "the unchecked fractions keep a stale level after the terms without letter 0 up to " +
+             std::to_string(t);
+    }
+  }
+  if ((changed & rest_letters_) == 0 &&
+      (fresh.rest_numerator_ != rest_numerator_ || fresh.rest_denominator_ != rest_denominator_ ||
+       fresh.rest_numerator_narrow_ != rest_numerator_narrow_ ||
+       fresh.rest_denominator_narrow_ != rest_denominator_narrow_)) {
+    return "the unchecked fractions keep a stale sum of the terms without letter 0";
+  }
+  return {};
 }
 
 std::optional<FractionKernel> FractionKernel::Compile(const RebusPlan& plan) {

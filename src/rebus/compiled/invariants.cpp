@@ -131,6 +131,16 @@ std::optional<std::int64_t> CheckedIntegerSum(
   return value;
 }
 
+// By sum: `CheckedIntegerSum` at these digits.
+SumValues ExactSumValues(const Shape& shape, const std::array<int, compiled::kMaxLetters>& digits) {
+  SumValues values;
+  values.reserve(shape.sums.size());
+  for (std::size_t s = 0; s < shape.sums.size(); ++s) {
+    values.push_back(CheckedIntegerSum(shape, static_cast<int>(s), values, digits));
+  }
+  return values;
+}
+
 // Every other index of the plan points inside the arena, and the tables by sum and by number
 // match it.
 std::string CheckPlanIndices(const compiled::RebusPlan& plan, std::size_t mantissa_count) {
@@ -193,11 +203,7 @@ std::string CheckMantissas(const compiled::RebusPlan& plan,
 std::string CheckIntegerBounds(const compiled::RebusPlan& plan,
                                const std::array<int, compiled::kMaxLetters>& digits) {
   const Shape& shape = plan.shape;
-  SumValues values;
-  values.reserve(shape.sums.size());
-  for (std::size_t s = 0; s < shape.sums.size(); ++s) {
-    values.push_back(CheckedIntegerSum(shape, static_cast<int>(s), values, digits));
-  }
+  const SumValues values = ExactSumValues(shape, digits);
   for (std::size_t s = 0; s < shape.sums.size(); ++s) {
     const std::optional<std::uint64_t>& bound = plan.integer_bounds[s];
     if (plan.integer_sums[s] != bound.has_value()) return "integer_sums disagrees with the bounds";
@@ -226,16 +232,20 @@ std::string CheckIntegerBounds(const compiled::RebusPlan& plan,
 std::string CompiledRebus::CheckInvariants() const {
   // The indices first: the later checks follow them.
   std::string broken = CheckArena(plan_.shape);
-  if (broken.empty()) broken = CheckPlanIndices(plan_, mantissas_.size());
+  // The kernel's groups are kept after the numbers' mantissas.
+  const std::size_t groups = kernel_ ? kernel_->Groups().size() : 0;
+  if (broken.empty()) broken = CheckPlanIndices(plan_, mantissas_.size() - groups);
   if (broken.empty()) broken = CheckMantissas(plan_, mantissas_, digits_);
   if (broken.empty() && difference_ != plan_.difference.linear.ValueAt(digits_)) {
     broken = "the kept difference is " + std::to_string(difference_) + ", its linear form gives " +
              std::to_string(plan_.difference.linear.ValueAt(digits_));
   }
   if (broken.empty()) broken = CheckIntegerBounds(plan_, digits_);
-  if (broken.empty() && kernel_ &&
-      !kernel_->KeptRestIsCurrent(mantissas_.data(), digits_, changed_letters_)) {
-    broken = "the unchecked fractions keep a stale sum of the terms without letter 0";
+  if (broken.empty() && kernel_) {
+    // The groups that the unchecked fractions read are exact integers at every candidate.
+    const SumValues values = ExactSumValues(plan_.shape, digits_);
+    broken = kernel_->Stale(mantissas_.data(), digits_, changed_letters_,
+                            [&](int sum) { return At(values, sum); });
   }
   if (broken.empty() && products_.has_value() != (plan_.strategy == Strategy::kProductDifference)) {
     broken = "the products are kept for a rebus judged otherwise, or not kept for one with them";
