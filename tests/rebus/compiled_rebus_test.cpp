@@ -726,8 +726,9 @@ TEST(CompiledRebusTest, EnclosuresAreAskedOnlyWhereTheyRuleOutBlocks) {
     return std::count(answers.of_three.begin() + static_cast<std::ptrdiff_t>(asked),
                       answers.of_three.end(), false);
   };
-  // 142 of 30,240 blocks of three letters ruled out when always asked.
-  EXPECT_EQ(ruled_out_after("(a-b)/(c-d)=(e-f)/(g-h)", 1024), 0);
+  // 97 of 30,240 blocks of three letters ruled out when always asked (its first term has too
+  // many letters for a window of its own).
+  EXPECT_EQ(ruled_out_after("(a-b)/(c-d)/e=(f-g)/h", 1024), 0);
   EXPECT_GT(ruled_out_after("a/(b-c)+d=e/(f-g)+h", 1024), 10000);
 }
 

@@ -21,12 +21,13 @@ constexpr unsigned kAllDigits = (1u << 10) - 1;
 constexpr auto kPowersOfTen = PowersOfTen<std::size_t, BoundedSides::kMostBlockLetters + 1>();
 // Beyond this many candidates in all the blocks cost more memory than they save time.
 constexpr std::size_t kMostBlockCandidates = std::size_t{1} << 16;
-// Blocks of at most this many candidates are looked at candidate by candidate in the hot term's
-// own table: with fewer letters than ten every candidate stands in many blocks, one for each set
-// of free digits, and the blocks' own layout would take many times the table's memory (a
-// six-letter rebus's blocks of one letter 200 KB against its table's 1.6 KB), much of it
-// faulted in and missed in the caches.
-constexpr std::size_t kMostDirectCandidates = 20;
+// Blocks are looked at candidate by candidate in the hot term's own table where laying them
+// out does not pay: where each block has at most two candidates, or where the walk asks about
+// each block fewer than this many times. With fewer letters than ten every candidate stands in
+// many blocks, one for each set of free digits, and the layout takes many times the table's
+// memory (the blocks of one letter of a six-letter rebus 200 KB against its table's 1.6 KB),
+// faulted in and laid out for a few looks each.
+constexpr std::size_t kLeastLooksToLayOut = 16;
 
 // The place of each set of digits among the sets of as many digits, in ascending order.
 constexpr std::array<std::uint8_t, 1024> kFreeSetPlaces = [] {
@@ -80,7 +81,10 @@ void BoundedSides::LayOutBlockRanges() {
     blocks.free_sets = Choices(10, free_digits, false);
     blocks.highs = kPowersOfTen[static_cast<std::size_t>(hot_letters_ - count)];
     blocks.candidates = Choices(free_digits, count, true);
-    blocks.direct = blocks.candidates <= kMostDirectCandidates;
+    // The walk asks once for every assignment of distinct digits to the letters above.
+    const std::size_t looks =
+        Choices(10, letters - count, true) / (blocks.free_sets * blocks.highs);
+    blocks.direct = blocks.candidates <= 2 || looks < kLeastLooksToLayOut;
     blocks.applies = blocks.direct ||
                      blocks.free_sets * blocks.highs * blocks.candidates <= kMostBlockCandidates;
   }
@@ -133,6 +137,9 @@ bool BoundedSides::BlockApart(const RebusPlan& plan, const std::uint64_t* mantis
   const auto above = [&](const BlockCandidate& candidate) {
     return candidate.least - window_target_ > reach;
   };
+  // Most often the window lies below them all or above them all.
+  if (above(candidates[0])) return true;
+  if (window_target_ - candidates[blocks.candidates - 1].most > reach) return true;
   const BlockCandidate* first = candidates;
   for (std::size_t left = blocks.candidates; left > 1;) {
     const std::size_t half = left / 2;
