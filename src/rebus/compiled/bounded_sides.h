@@ -37,7 +37,8 @@ namespace tsifroslov::compiled {
 // everything else give a window that the hot term's value must reach for the sides to meet; a
 // value read from its table outside the window tells the candidate apart with no sum at all.
 // The same window tells a whole block of the walk apart where the block's letters are the hot
-// term's alone: its values over the block, kept by block, all lie outside it.
+// term's alone: its values over the block all lie outside it, read from its table one by one
+// where the walk asks about each block only a few times, else kept by block in order.
 class BoundedSides {
  public:
   // Nothing where a side holds a number of more than 19 digits, whose mantissa the walk does
@@ -49,8 +50,12 @@ class BoundedSides {
   // changed since the last call (all bits on the first call).
   bool SidesApart(const RebusPlan& plan, const std::uint64_t* mantissas,
                   const std::array<int, kMaxLetters>& digits, std::uint32_t changed) {
+    if (hot_term_ < 0) {
+      const exact::BoundedValue left = Current(plan, sides_[0], mantissas, digits, changed);
+      const exact::BoundedValue right = Current(plan, sides_[1], mantissas, digits, changed);
+      return Apart(left, right);
+    }
     const bool hot_only = (changed & window_letters_) == 0;
-    // An open window has a hot term.
     if (hot_only && window_open_) {
       // Nearly every candidate of a walk: only the hot term changed, and its value alone, read
       // from its table, tells whether the sides can meet.
@@ -61,10 +66,6 @@ class BoundedSides {
         return true;
       }
       changed = 0;
-    } else if (hot_term_ < 0) {
-      const exact::BoundedValue left = Current(plan, sides_[0], mantissas, digits, changed);
-      const exact::BoundedValue right = Current(plan, sides_[1], mantissas, digits, changed);
-      return Apart(left, right);
     }
     const std::array<exact::BoundedValue, 2> sides = Values(plan, mantissas, digits, changed);
     if (hot_only && !window_open_) [[unlikely]]
