@@ -156,15 +156,26 @@ bool BoundedSides::EachCandidateApart(const RebusPlan& plan, const std::uint64_t
                                       unsigned free, std::size_t high) {
   Term& hot = At(terms_, hot_term_);
   std::array<int, kMaxLetters> tried = digits;
+  const auto candidate_apart = [&](std::size_t index) {
+    BoundedValue& entry = hot.table[index];
+    if (!(entry.bound >= 0)) entry = HotValueAt(plan, mantissas, digits, tried, count);
+    return std::fabs(entry.value - window_target_) >
+           (2 * entry.bound + window_margin_) * exact::kSlack;
+  };
   // The low letters are the hot term's lowest, at places 1, 10, ... of its index.
+  const std::size_t base = high * kPowersOfTen[count];
+  if (count == 1) {
+    // The most frequent block, in a loop of its own.
+    for (unsigned rest = free; rest != 0; rest &= rest - 1) {
+      const int digit = std::countr_zero(rest);
+      tried[0] = digit;
+      if (!candidate_apart(base + static_cast<std::size_t>(digit))) return false;
+    }
+    return true;
+  }
   const auto apart = [&](const auto& self, std::size_t k, unsigned left,
                          std::size_t index) -> bool {
-    if (k == count) {
-      BoundedValue& entry = hot.table[index];
-      if (!(entry.bound >= 0)) entry = HotValueAt(plan, mantissas, digits, tried, count);
-      return std::fabs(entry.value - window_target_) >
-             (2 * entry.bound + window_margin_) * exact::kSlack;
-    }
+    if (k == count) return candidate_apart(index);
     for (unsigned rest = left; rest != 0; rest &= rest - 1) {
       const int digit = std::countr_zero(rest);
       tried[k] = digit;
@@ -175,7 +186,7 @@ bool BoundedSides::EachCandidateApart(const RebusPlan& plan, const std::uint64_t
     }
     return true;
   };
-  return apart(apart, 0, free, high * kPowersOfTen[count]);
+  return apart(apart, 0, free, base);
 }
 
 BoundedValue BoundedSides::HotValueAt(const RebusPlan& plan, const std::uint64_t* mantissas,
