@@ -726,9 +726,9 @@ TEST(CompiledRebusTest, EnclosuresAreAskedOnlyWhereTheyRuleOutBlocks) {
     return std::count(answers.of_three.begin() + static_cast<std::ptrdiff_t>(asked),
                       answers.of_three.end(), false);
   };
-  // 97 of 30,240 blocks of three letters ruled out when always asked (its first term has too
-  // many letters for a window of its own).
-  EXPECT_EQ(ruled_out_after("(a-b)/(c-d)/e=(f-g)/h", 1024), 0);
+  // The enclosures of `(a-b)/(c-d)=(e-f)/(g-h)`, which rule out 142 of its 30,240 blocks of three
+  // letters when always asked; with letter a in a second term no window checks the blocks first.
+  EXPECT_EQ(ruled_out_after("(a-b)/(c-d)=(e-f)/(g-h)+0*a", 1024), 0);
   EXPECT_GT(ruled_out_after("a/(b-c)+d=e/(f-g)+h", 1024), 10000);
 }
 

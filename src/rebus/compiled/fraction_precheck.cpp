@@ -338,7 +338,7 @@ CheckedFraction FractionPrecheck::Run(int first, int end, const std::uint64_t* m
 }
 
 CheckedFraction FractionPrecheck::TermValue(Term& term, const std::uint64_t* mantissas,
-                                            const std::array<int, kMaxLetters>& digits) const {
+                                            const std::array<int, kMaxLetters>& digits) {
   if (term.product) return Product(term.first_op, term.end_op, mantissas);
   if (!term.tabulated) return Run(term.first_op, term.end_op, mantissas);
   if (term.table.empty()) term.table.resize(term.table_size);

@@ -106,7 +106,7 @@ class FractionPrecheck {
   CheckedFraction Product(int first, int end, const std::uint64_t* mantissas) const;
   // The term's value at these digits, from its table where it keeps one.
   CheckedFraction TermValue(Term& term, const std::uint64_t* mantissas,
-                            const std::array<int, kMaxLetters>& digits) const;
+                            const std::array<int, kMaxLetters>& digits);
   // Brings the side's terms up to date and sums them into `value` where it has one.
   SideKind SideValue(const Side& side, const std::uint64_t* mantissas,
                      const std::array<int, kMaxLetters>& digits, std::uint32_t changed,
