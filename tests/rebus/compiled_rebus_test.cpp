@@ -753,10 +753,11 @@ TEST(CompiledRebusTest, EnclosuresAreAskedOnlyWhereTheyRuleOutBlocks) {
     return std::count(answers.of_three.begin() + static_cast<std::ptrdiff_t>(asked),
                       answers.of_three.end(), false);
   };
-  // The first rules out few of its blocks of three letters when always asked, the second most.
-  // (With whole numbers in the groups the sides are compared unchecked, and the enclosures are
-  // never asked there; a decimal keeps them.)
-  EXPECT_EQ(ruled_out_after("(a-b)/(c-d)=(e-f)/(g-h,0)", 1024), 0);
+  // The enclosures of `(a-b)/(c-d)=(e-f)/(g-h)` rule out 142 of its 30,240 blocks of three letters
+  // when always asked: with letter a in a second term no window checks the blocks first, and with a
+  // decimal in a group the sides are not compared unchecked (where they are, the enclosures are
+  // never asked). The second rules out most of its blocks.
+  EXPECT_EQ(ruled_out_after("(a-b)/(c-d)=(e-f)/(g-h,0)+0*a", 1024), 0);
   EXPECT_GT(ruled_out_after("a/(b-c)+d=e/(f-g,0)+h", 1024), 10000);
 }
 

@@ -110,6 +110,8 @@ TEST(HotBlockTest, BlocksPassedOverHoldNoSolution) {
   const Case cases[] = {
       {"a,b^c/d+e=f/gh-i^(1/2)+j", true},
       {"ab/cd=ef/gh+i^j", true},
+      // Blocks of three letters with 60 candidates each, looked at in the hot term's table.
+      {"(a-b)/(c-d)=(e-f)/(g-h)", false},
       {"a/bc+d/ef+g/hi=1", false},
       {"ab^c+d^e=fgh", false},
       {"a/b+c^d=e/f+g^h", false},

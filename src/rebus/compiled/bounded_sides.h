@@ -12,6 +12,7 @@
 
 #include "rebus/compiled/integer_plan.h"
 #include "rebus/compiled/rebus_plan.h"
+#include "rebus/compiled/zeroed_array.h"
 #include "rebus/exact/bounded_value.h"
 
 namespace tsifroslov::compiled {
@@ -36,7 +37,8 @@ namespace tsifroslov::compiled {
 // everything else give a window that the hot term's value must reach for the sides to meet; a
 // value read from its table outside the window tells the candidate apart with no sum at all.
 // The same window tells a whole block of the walk apart where the block's letters are the hot
-// term's alone: its values over the block, kept by block, all lie outside it.
+// term's alone: its values over the block all lie outside it, read from its table one by one
+// where the walk asks about each block only a few times, else kept by block in order.
 class BoundedSides {
  public:
   // Nothing where a side holds a number of more than 19 digits, whose mantissa the walk does
@@ -130,20 +132,24 @@ class BoundedSides {
     std::vector<exact::BoundedValue> table;
   };
   // One candidate of a block: the hot term's value v with its bound b, as bounds in doubles
-  // below v - 2 b and above v + 2 b, whatever the roundings of those.
+  // below v - 2 b and above v + 2 b, whatever the roundings of those. Laid out in a block by
+  // `least`, each one's `most` is then raised to the greatest of its own and those before it.
   struct BlockCandidate {
     double least = 0;
     double most = 0;
   };
   // The blocks of one number of low letters, by the digits of the hot term's other letters and
-  // the set of free digits: each block's candidates by `least`, laid out at first use (until
-  // then the first `least` is not a number; a laid out one never is).
+  // the set of free digits: each block's candidates by `least`, laid out at first use. Zeroed
+  // memory until then, so that the pages of blocks that the walk never asks about (or not yet)
+  // cost nothing: a ten-letter walk reaches them one after another.
   struct BlockRanges {
     bool applies = false;
+    bool direct = false;         // looked at in the hot term's table, without a layout
     std::size_t free_sets = 0;   // of the size that the walk's blocks have
     std::size_t highs = 0;       // digits of the hot letters above the block
     std::size_t candidates = 0;  // of each block
-    std::vector<BlockCandidate> by_block;
+    ZeroedArray<BlockCandidate> by_block;
+    ZeroedArray<std::uint8_t> laid_out;  // by block: 1 once its candidates are laid out
   };
   struct Side {
     bool linear = false;  // the value is `form` at the digits, an exact integer below 2^53
@@ -210,6 +216,17 @@ class BoundedSides {
   // The ends of a candidate of a block, moved out for their roundings.
   static BlockCandidate Widened(const exact::BoundedValue& entry);
   void LayOutBlockRanges();
+  // `BlockApart` where the blocks have few candidates: each one against the window, read from
+  // the hot term's table (computed where still missing). `high` is the number that the hot
+  // term's letters above the block write.
+  bool EachCandidateApart(const RebusPlan& plan, const std::uint64_t* mantissas,
+                          const std::array<int, kMaxLetters>& digits, std::size_t count,
+                          unsigned free, std::size_t high);
+  // The hot term's value where the low letters 0 ... count - 1 take the digits of `tried`
+  // instead of those of `digits`, the current candidate's.
+  exact::BoundedValue HotValueAt(const RebusPlan& plan, const std::uint64_t* mantissas,
+                                 const std::array<int, kMaxLetters>& digits,
+                                 const std::array<int, kMaxLetters>& tried, std::size_t count);
   // Lays out the candidates of block `block`, their table entries computed where still missing.
   void LayOutBlock(const RebusPlan& plan, const std::uint64_t* mantissas,
                    const std::array<int, kMaxLetters>& digits, std::size_t count, unsigned free,

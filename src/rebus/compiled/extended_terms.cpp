@@ -28,16 +28,18 @@ ExtendedTerms::ExtendedTerms(const Shape& shape, int root_sum) {
   }
 }
 
+ExtendedTerms::Entry ExtendedTerms::Compute(const Term& term,
+                                            const CandidateEvaluation& evaluation) {
+  try {
+    return {evaluation.ExtendedTerm(term.range), State::kValue};
+  } catch (const EvaluationFailure&) {
+    return {0, State::kFails};
+  }
+}
+
 ExtendedTerms::Entry ExtendedTerms::Value(Term& term, const CandidateEvaluation& evaluation,
                                           const std::array<int, kMaxLetters>& digits) {
-  const auto compute = [&]() -> Entry {
-    try {
-      return {evaluation.ExtendedTerm(term.range), State::kValue};
-    } catch (const EvaluationFailure&) {
-      return {0, State::kFails};
-    }
-  };
-  if (!term.tabulated) return compute();
+  if (!term.tabulated) return Compute(term, evaluation);
   if (term.table.empty()) term.table.resize(term.table_size);
   std::size_t index = 0;
   for (std::size_t k = 0; k < kTabulatedLetters; ++k) {
@@ -46,7 +48,7 @@ ExtendedTerms::Entry ExtendedTerms::Value(Term& term, const CandidateEvaluation&
   }
   Entry& entry = term.table[index];
   if (entry.state == State::kMissing) [[unlikely]]
-    entry = compute();
+    entry = Compute(term, evaluation);
   return entry;
 }
 

@@ -51,8 +51,11 @@ class ExtendedTerms {
   };
 
   // The term's entry at these digits, computed where it is missing.
-  Entry Value(Term& term, const CandidateEvaluation& evaluation,
-              const std::array<int, kMaxLetters>& digits);
+  static Entry Value(Term& term, const CandidateEvaluation& evaluation,
+                     const std::array<int, kMaxLetters>& digits);
+  // The term's double, or its failure, by the evaluator's arithmetic: out of the way of the
+  // table's reads, which `Sum` makes inline.
+  [[gnu::noinline]] static Entry Compute(const Term& term, const CandidateEvaluation& evaluation);
 
   std::vector<Term> terms_;
 };

@@ -2,7 +2,10 @@
 #include "rebus/compiled/fraction_precheck.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <limits>
+#include <utility>
 
 #include "rebus/compiled/checked_power.h"
 #include "rebus/powers_of_ten.h"
@@ -61,7 +64,17 @@ class FractionPrecheck::Compiler {
         if (!(term.product ? EmitProduct(range) : EmitTerm(range))) return false;
         term.end_op = static_cast<int>(check_.ops_.size());
         term.letters = letters_;
-        check_.terms_.push_back(term);
+        if (!term.product && std::popcount(letters_) <= static_cast<int>(kTabulatedLetters)) {
+          term.tabulated = true;
+          std::size_t k = 0;
+          for (int j = 0; j < static_cast<int>(kMaxLetters); ++j) {
+            if ((letters_ & (std::uint32_t{1} << j)) == 0) continue;
+            term.index_letters[k] = j;
+            term.index_places[k++] = term.table_size;
+            term.table_size *= 10;
+          }
+        }
+        check_.terms_.push_back(std::move(term));
       }
     }
     side.end_term = static_cast<int>(check_.terms_.size());
@@ -324,6 +337,22 @@ CheckedFraction FractionPrecheck::Run(int first, int end, const std::uint64_t* m
   return {negative ? -numerator : numerator, denominator};
 }
 
+CheckedFraction FractionPrecheck::TermValue(Term& term, const std::uint64_t* mantissas,
+                                            const std::array<int, kMaxLetters>& digits) {
+  if (term.product) return Product(term.first_op, term.end_op, mantissas);
+  if (!term.tabulated) return Run(term.first_op, term.end_op, mantissas);
+  if (term.table.empty()) term.table.resize(term.table_size);
+  std::size_t index = 0;
+  for (std::size_t k = 0; k < kTabulatedLetters; ++k) {
+    index += term.index_places[k] *
+             static_cast<std::size_t>(digits[static_cast<std::size_t>(term.index_letters[k])]);
+  }
+  Entry& entry = term.table[index];
+  if (!entry.known) [[unlikely]]
+    entry = {Run(term.first_op, term.end_op, mantissas), true};
+  return entry.value;
+}
+
 FractionPrecheck::SideKind FractionPrecheck::SideValue(const Side& side,
                                                        const std::uint64_t* mantissas,
                                                        const std::array<int, kMaxLetters>& digits,
@@ -343,8 +372,7 @@ FractionPrecheck::SideKind FractionPrecheck::SideValue(const Side& side,
     Term& term = At(terms_, t);
     CheckedFraction term_value = term.value;
     if (!term.computed || (term.letters & changed) != 0) {
-      term_value = term.product ? Product(term.first_op, term.end_op, mantissas)
-                                : Run(term.first_op, term.end_op, mantissas);
+      term_value = TermValue(term, mantissas, digits);
       term.value = term_value;
       term.computed = true;
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -64,6 +65,14 @@ class FractionPrecheck {
     bool divides = false;
     bool negative = false;
   };
+  // A term's value depends on its letters' digits alone: one that runs the stack program (a
+  // root, a power, a group) with at most this many letters keeps each value it computes, by
+  // digits, so that a root's exactness is found once per digits of its base and exponent.
+  static constexpr std::size_t kTabulatedLetters = 3;
+  struct Entry {
+    CheckedFraction value{0, 0};
+    bool known = false;
+  };
   struct Term {
     int first_op = 0;
     int end_op = 0;
@@ -73,6 +82,13 @@ class FractionPrecheck {
     std::uint32_t letters = 0;    // bit j: letter j is in one of its numbers
     bool computed = false;        // `value` is that of the current candidate
     CheckedFraction value{0, 0};  // the exact value, or a mark (see fraction_precheck.cpp)
+    // Where it keeps its values: its letters with their places in the index (unused places:
+    // letter 0, place 0), and the entries by index, laid out at first use.
+    bool tabulated = false;
+    std::array<int, kTabulatedLetters> index_letters{};
+    std::array<std::size_t, kTabulatedLetters> index_places{};
+    std::size_t table_size = 1;
+    std::vector<Entry> table;
   };
   struct Side {
     bool linear = false;  // the value is `form` at the digits, else the sum of its terms
@@ -88,6 +104,9 @@ class FractionPrecheck {
   // The value of ops [first, end), returned in registers, or a mark.
   CheckedFraction Run(int first, int end, const std::uint64_t* mantissas) const;
   CheckedFraction Product(int first, int end, const std::uint64_t* mantissas) const;
+  // The term's value at these digits, from its table where it keeps one.
+  CheckedFraction TermValue(Term& term, const std::uint64_t* mantissas,
+                            const std::array<int, kMaxLetters>& digits);
   // Brings the side's terms up to date and sums them into `value` where it has one.
   SideKind SideValue(const Side& side, const std::uint64_t* mantissas,
                      const std::array<int, kMaxLetters>& digits, std::uint32_t changed,
