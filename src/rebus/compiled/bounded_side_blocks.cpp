@@ -22,8 +22,11 @@ constexpr auto kPowersOfTen = PowersOfTen<std::size_t, BoundedSides::kMostBlockL
 // Beyond this many candidates in all the blocks cost more memory than they save time.
 constexpr std::size_t kMostBlockCandidates = std::size_t{1} << 16;
 // Blocks are looked at candidate by candidate in the hot term's own table where laying them
-// out does not pay: where each block has at most two candidates, or where the walk asks about
-// each block fewer than this many times. With fewer letters than ten every candidate stands in
+// out does not pay: blocks of one letter with at most two candidates (one loop over them), or
+// blocks that the walk asks about fewer than this many times. Blocks of two letters with two
+// candidates are laid out: the look at a laid-out block is cheaper than the enumeration of their
+// digits (`A/B-C/D=E/F-G/H+I/J`, asked about 1.8 million of them: 1.24 against 0.98 billion
+// instructions a run). With fewer letters than ten every candidate stands in
 // many blocks, one for each set of free digits, and the layout takes many times the table's
 // memory (the blocks of one letter of a six-letter rebus 200 KB against its table's 1.6 KB),
 // faulted in and laid out for a few looks each.
@@ -84,7 +87,7 @@ void BoundedSides::LayOutBlockRanges() {
     // The walk asks once for every assignment of distinct digits to the letters above.
     const std::size_t looks =
         Choices(10, letters - count, true) / (blocks.free_sets * blocks.highs);
-    blocks.direct = blocks.candidates <= 2 || looks < kLeastLooksToLayOut;
+    blocks.direct = (count == 1 && blocks.candidates <= 2) || looks < kLeastLooksToLayOut;
     blocks.applies = blocks.direct ||
                      blocks.free_sets * blocks.highs * blocks.candidates <= kMostBlockCandidates;
   }
