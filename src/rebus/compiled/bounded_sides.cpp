@@ -162,17 +162,8 @@ std::optional<BoundedSides> BoundedSides::Compile(const RebusPlan& plan, std::si
         term.range = plan.shape.TermOf(sum, t);
         if (!CollectLetters(plan.shape, term.range, term.letters)) return std::nullopt;
         if (std::popcount(term.letters) <= kTabulatedLetters) {
-          // Unused places stand for letter 0 with place 0.
           term.tabulated = true;
-          std::size_t place = 1;
-          std::size_t k = 0;
-          for (int j = 0; j < static_cast<int>(kMaxLetters); ++j) {
-            if (!(term.letters & (std::uint32_t{1} << j))) continue;
-            term.index_letters[k] = j;
-            term.index_places[k++] = place;
-            place *= 10;
-          }
-          term.table_size = place;
+          term.table_size = LayOutDigitPlaces(term.letters, term.index_letters, term.index_places);
         } else {
           bounded.tabulated_ = false;
         }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "rebus/compiled/digit_places.h"
 #include "rebus/compiled/integer_plan.h"
 #include "rebus/compiled/rebus_plan.h"
 #include "rebus/compiled/zeroed_array.h"
@@ -188,12 +189,7 @@ class BoundedSides {
   }
 
   static std::size_t TableIndex(const Term& term, const std::array<int, kMaxLetters>& digits) {
-    std::size_t index = 0;
-    for (std::size_t k = 0; k < kTabulatedLetters; ++k) {
-      index += term.index_places[k] *
-               static_cast<std::size_t>(digits[static_cast<std::size_t>(term.index_letters[k])]);
-    }
-    return index;
+    return DigitPlacesIndex(term.index_letters, term.index_places, digits);
   }
   // The term's value for the current candidate: from its table where it has one.
   static exact::BoundedValue TermValue(Term& term, const RebusPlan& plan,

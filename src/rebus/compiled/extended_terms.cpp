@@ -5,6 +5,7 @@
 
 #include "evaluator/evaluation_failure.h"
 #include "evaluator/extended_arithmetic.h"
+#include "rebus/compiled/digit_places.h"
 
 namespace tsifroslov::compiled {
 
@@ -16,13 +17,7 @@ ExtendedTerms::ExtendedTerms(const Shape& shape, int root_sum) {
     const std::uint32_t letters = LettersOf(shape, term.range);
     if (std::popcount(letters) <= static_cast<int>(kTabulatedLetters)) {
       term.tabulated = true;
-      std::size_t k = 0;
-      for (int j = 0; j < static_cast<int>(kMaxLetters); ++j) {
-        if ((letters & (std::uint32_t{1} << j)) == 0) continue;
-        term.letters[k] = j;
-        term.places[k++] = term.table_size;
-        term.table_size *= 10;
-      }
+      term.table_size = LayOutDigitPlaces(letters, term.letters, term.places);
     }
     terms_.push_back(std::move(term));
   }
@@ -41,12 +36,7 @@ ExtendedTerms::Entry ExtendedTerms::Value(Term& term, const CandidateEvaluation&
                                           const std::array<int, kMaxLetters>& digits) {
   if (!term.tabulated) return Compute(term, evaluation);
   if (term.table.empty()) term.table.resize(term.table_size);
-  std::size_t index = 0;
-  for (std::size_t k = 0; k < kTabulatedLetters; ++k) {
-    index += term.places[k] *
-             static_cast<std::size_t>(digits[static_cast<std::size_t>(term.letters[k])]);
-  }
-  Entry& entry = term.table[index];
+  Entry& entry = term.table[DigitPlacesIndex(term.letters, term.places, digits)];
   if (entry.state == State::kMissing) [[unlikely]]
     entry = Compute(term, evaluation);
   return entry;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "rebus/compiled/checked_power.h"
+#include "rebus/compiled/digit_places.h"
 #include "rebus/powers_of_ten.h"
 
 namespace tsifroslov::compiled {
@@ -66,13 +67,7 @@ class FractionPrecheck::Compiler {
         term.letters = letters_;
         if (!term.product && std::popcount(letters_) <= static_cast<int>(kTabulatedLetters)) {
           term.tabulated = true;
-          std::size_t k = 0;
-          for (int j = 0; j < static_cast<int>(kMaxLetters); ++j) {
-            if ((letters_ & (std::uint32_t{1} << j)) == 0) continue;
-            term.index_letters[k] = j;
-            term.index_places[k++] = term.table_size;
-            term.table_size *= 10;
-          }
+          term.table_size = LayOutDigitPlaces(letters_, term.index_letters, term.index_places);
         }
         check_.terms_.push_back(std::move(term));
       }
@@ -342,12 +337,7 @@ CheckedFraction FractionPrecheck::TermValue(Term& term, const std::uint64_t* man
   if (term.product) return Product(term.first_op, term.end_op, mantissas);
   if (!term.tabulated) return Run(term.first_op, term.end_op, mantissas);
   if (term.table.empty()) term.table.resize(term.table_size);
-  std::size_t index = 0;
-  for (std::size_t k = 0; k < kTabulatedLetters; ++k) {
-    index += term.index_places[k] *
-             static_cast<std::size_t>(digits[static_cast<std::size_t>(term.index_letters[k])]);
-  }
-  Entry& entry = term.table[index];
+  Entry& entry = term.table[DigitPlacesIndex(term.index_letters, term.index_places, digits)];
   if (!entry.known) [[unlikely]]
     entry = {Run(term.first_op, term.end_op, mantissas), true};
   return entry.value;
