@@ -10,9 +10,9 @@
 // the run, and a run found in slices of every size must report what the run in one slice
 // reports. The exact form steps letter by letter, so the fraction pre-check's and the bounded
 // sides' kept term values, and the unchecked comparison's kept levels of the terms without the
-// lowest letter and its groups kept as mantissas, are checked along the way (where a value might not fit, the sanitizers'
-// overflow check would find the unchecked one's bound wrong), and every bounded side must hold
-// the literal double. Any disagreement aborts.
+// lowest letter and its groups kept as mantissas, are checked along the way (where a value might
+// not fit, the sanitizers' overflow check would find the unchecked one's bound wrong), and every
+// bounded side must hold the literal double. Any disagreement aborts.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -46,6 +46,7 @@
 #include "rebus/search/power_column_search.h"
 #include "rebus/search/quotient_search.h"
 #include "rebus/search/search_run.h"
+#include "rebus/search/split_search.h"
 #include "rebus/solver.h"
 #include "rebus/text_routines.h"
 #include "support/rebus_candidates.h"
@@ -128,7 +129,8 @@ std::vector<std::int64_t> Holding(CompiledRebus& rebus, std::size_t letters,
   return holding;
 }
 
-// For a sum, a side that is one number or a sum, integer products or sums of quotients: each
+// For a sum, a side that is one number or a sum, integer products, sums of quotients or a
+// difference split between two sets of letters: each
 // search's solutions are (for quotients and powers: hold) exactly the candidates that hold, with
 // and without the leading-zero rule's letters, over all digits or with the top letter fixed at
 // `top_digit`. The search for powers is asked with the exact verdict, which it needs.
@@ -141,7 +143,11 @@ void CheckSearches(CompiledRebus& rebus, std::size_t letters, int top_digit, boo
   const std::optional<LinearSideSearch> linear_side = from(LinearSideSearch::From);
   const std::optional<PowerColumnSearch> powers =
       exact ? PowerColumnSearch::From(rebus, letters) : std::nullopt;
-  if (!linear && !number_side && !columns && !quotients && !linear_side && !powers) return;
+  // Under either verdict: the difference is computed piece by piece under each where it can be.
+  const std::optional<SplitSearch> split = SplitSearch::From(rebus, letters);
+  if (!linear && !number_side && !columns && !quotients && !linear_side && !powers && !split) {
+    return;
+  }
   const std::size_t top = letters - 1;
   std::int64_t top_place = 1;
   for (std::size_t j = 0; j < top; ++j) top_place *= 10;
@@ -177,8 +183,9 @@ void CheckSearches(CompiledRebus& rebus, std::size_t letters, int top_digit, boo
         if (found) Check(*found == expected);
       }
       // A superset: the ones that hold among them are the expected ones.
-      for (const auto& found : {Found(number_side, rebus, choices),
-                                Found(quotients, rebus, choices), Found(powers, rebus, choices)}) {
+      for (const auto& found :
+           {Found(number_side, rebus, choices), Found(quotients, rebus, choices),
+            Found(powers, rebus, choices), Found(split, rebus, choices)}) {
         if (found) Check(Holding(rebus, letters, *found) == expected);
       }
     }

@@ -32,6 +32,7 @@
 #include "rebus/search/report_schedule.h"
 #include "rebus/search/search_share.h"
 #include "rebus/search/sliced_solutions.h"
+#include "rebus/search/split_search.h"
 #include "rebus/search/walk_estimate.h"
 #include "rebus/text_routines.h"
 #include "support/rebus_candidates.h"
@@ -299,6 +300,59 @@ TEST(QuotientSearchTest, TakesOnlySumsOfQuotientsThatItPrunesWhoseDivisorsAreNot
     ASSERT_TRUE(compiled) << text;
     EXPECT_FALSE(QuotientSearch::From(*compiled, rebus.letters.size())) << "'" << text << "'";
   }
+}
+
+// Left minus right split between two sets of letters: quotients, groups, decimals, powers,
+// divisors that a letter at 0 makes 0, constants, a letter whose terms cancel, leading zeros,
+// and a run with tens of thousands of solutions, whose slices by the top letters reuse the
+// sorted half; quotients under the exact verdict, which computes them piece by piece, products
+// under either.
+TEST(SplitSearchTest, FindsEveryAcceptedCandidate) {
+  for (const char* text : {
+           "a/b=c/d",
+           "a/b+c/d=e/f",
+           "a/b-c/d=e/f-g/h",
+           "(a-b)/(c-d)=(e-f)/(g-h)",
+           "ab/cd=ef/gh",
+           "a/0b+c/d=e",
+           "a,b/c=d/e,f",
+           "a^b/c=d^e/f",
+           "1/ab+2/c=d/e+1/2",
+           "ab/c-d/e=f+12",
+           "a-a+b/c=d/e",
+       }) {
+    ExpectSameSolutions<SplitSearch, true, true>(text);
+    if (HasFatalFailure()) return;
+  }
+  for (const char* text : {"a*b-c*d=e*f-g*h", "ab*c=de*f", "a*b*c=d*e*f", "(a+b)*c=(d-e)*f"}) {
+    ExpectSameSolutions<SplitSearch, true>(text);
+    if (HasFatalFailure()) return;
+    ExpectSameSolutions<SplitSearch, true, true>(text);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST(SplitSearchTest, TakesOnlyDifferencesComputedPieceByPieceThatSplitCheaply) {
+  const auto expect_none = [](const char* text, bool exact) {
+    const Rebus rebus(text);
+    std::optional<CompiledRebus> compiled =
+        CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
+    ASSERT_TRUE(compiled) << text;
+    if (exact) compiled->CompareExactly(ExactEquality(rebus.text, rebus.letters));
+    EXPECT_FALSE(SplitSearch::From(*compiled, rebus.letters.size())) << "'" << text << "'";
+  };
+  for (const char* text : {// one set of letters
+                           "ab/cd=ef/ga", "a*b=c*a",
+                           // letters alone, which other searches read off
+                           "abc/d+efg=hij", "ab*c=def",
+                           // assignments of both sets more than a sixteenth of the candidates
+                           "a/b=c", "abcd/ef=g/h",
+                           // not computed piece by piece
+                           "ab+cd=ef", "a^(1/b)+c=d^(1/e)+f", "a/b+c/d=(e/f)^2"}) {
+    expect_none(text, true);
+  }
+  // Under the comparison of doubles, quotients are not computed exactly.
+  expect_none("a/b+c/d=e/f", false);
 }
 
 TEST(LinearSideSearchTest, FindsExactlyTheAcceptedCandidates) {

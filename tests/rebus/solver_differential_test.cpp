@@ -337,6 +337,20 @@ TEST(SolverDifferentialTest, QuotientsThatMayDivideByZeroMakeTheSameCallsAsTheLi
   ExpectSameRun("ab/cd=e/0f", false, 5);
 }
 
+// Left minus right split between two sets of letters, each set's assignments tried alone:
+// quotients, groups, decimals, products, divisors that a letter at 0 makes 0, constants.
+TEST(SolverDifferentialTest, SplitDifferencesMakeTheSameCallsAsTheLiteralRun) {
+  bool lead_nil = true;
+  for (const char* text : {"a/b-c/d=e/f", "(a-b)/(c-d)=e/f", "a,b/c=d/e,f", "a*b-c*d=e*f",
+                           "a/0b=c/d-e/f", "a/b+c/d=e/f+1/2", "ab*c=de*f"}) {
+    ExpectSameRun(text, lead_nil);
+    if (HasFatalFailure()) return;
+    lead_nil = !lead_nil;
+  }
+  ExpectSameRun("a/b-c/d=e/f", false);
+  ExpectSameRun("a/b-c/d=e/f", true, 4);
+}
+
 // Products of decimals, searched column by column as whole numbers scaled by powers of ten.
 TEST(SolverDifferentialTest, ProductsOfDecimalsMakeTheSameCallsAsTheLiteralRun) {
   for (const char* text : {"a,b*c=d,e", "a*b=c,d*e", "a.b*c-d=e,f", "a,b*(c+d)=e,f"}) {

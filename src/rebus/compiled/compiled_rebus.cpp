@@ -40,6 +40,39 @@ CompiledRebus::CompiledRebus(compiled::RebusPlan plan, std::size_t letter_count)
   ChooseWindowBlocks();
 }
 
+std::optional<std::vector<std::uint32_t>> CompiledRebus::DifferencePieceLetters() const {
+  if (kernel_) return kernel_->PieceLetters();
+  if (plan_.strategy != Strategy::kProductDifference) return std::nullopt;
+  std::vector<std::uint32_t> letters;
+  for (const compiled::SignedTerm& product : plan_.difference.products) {
+    letters.push_back(
+        compiled::LettersOf(plan_.shape, compiled::At(plan_.shape.terms, product.term)));
+  }
+  for (std::size_t j = 0; j < letter_count_; ++j) {
+    if (plan_.difference.linear.weights[j] != 0) letters.push_back(std::uint32_t{1} << j);
+  }
+  return letters;
+}
+
+compiled::FractionKernel::Fraction CompiledRebus::DifferencePart(const std::vector<bool>& pieces,
+                                                                 bool constant) const {
+  if (kernel_) return kernel_->PartOfDifference(pieces, constant, mantissas_.data(), digits_);
+  // Whole numbers: each side's value, and so each part of its terms, is below 2^53.
+  const compiled::LinearForm& linear = plan_.difference.linear;
+  std::int64_t value = constant ? linear.constant : 0;
+  const compiled::CandidateEvaluation evaluation = Evaluation();
+  std::size_t piece = 0;
+  for (const compiled::SignedTerm& product : plan_.difference.products) {
+    if (pieces[piece++]) {
+      value += product.sign * evaluation.IntegerTerm(compiled::At(plan_.shape.terms, product.term));
+    }
+  }
+  for (std::size_t j = 0; j < letter_count_; ++j) {
+    if (linear.weights[j] != 0 && pieces[piece++]) value += linear.weights[j] * digits_[j];
+  }
+  return {value, 1};
+}
+
 void CompiledRebus::TrackKernelGroups() {
   mantissas_.resize(plan_.shape.numbers.size());
   occurrences_ = plan_.occurrences;

@@ -171,6 +171,16 @@ class CompiledRebus {
   // Whether that comparison needs no check on any operation (`compiled::FractionKernel`).
   bool ComparesFractionsUnchecked() const { return kernel_.has_value(); }
 
+  // Left minus right as a sum of pieces (its terms and the linear weight of each letter), where
+  // it is computed exactly piece by piece: by the unchecked fractions, or as whole-number sums
+  // and products. For a search that splits it between sets of letters: the letters of each
+  // piece, or nothing where it is not computed so.
+  std::optional<std::vector<std::uint32_t>> DifferencePieceLetters() const;
+  // At the current digits, the sum of the pieces (in that order) that `pieces` takes, and of
+  // the constant where `constant`; exact.
+  compiled::FractionKernel::Fraction DifferencePart(const std::vector<bool>& pieces,
+                                                    bool constant) const;
+
   // The first of the plan's and the current candidate's invariants that does not hold, empty
   // when all hold. Checked only in builds with TSIFROSLOV_CHECK_INVARIANTS (debug and sanitizer
   // builds); elsewhere always empty.

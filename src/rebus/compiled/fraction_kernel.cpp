@@ -358,6 +358,40 @@ void FractionKernel::KeepRestIn(const std::uint64_t* mantissas,
   }
 }
 
+std::vector<std::uint32_t> FractionKernel::PieceLetters() const {
+  std::vector<std::uint32_t> letters;
+  for (const Term& term : terms_) letters.push_back(term.letters & ~kKeptOnce);
+  for (const Weight& weight : weights_) letters.push_back(std::uint32_t{1} << weight.letter);
+  return letters;
+}
+
+FractionKernel::Fraction FractionKernel::PartOfDifference(
+    const std::vector<bool>& pieces, bool constant, const std::uint64_t* mantissas,
+    const std::array<int, kMaxLetters>& digits) const {
+  // In the order of the whole sum (the rest, then the lowest part), each step leaving out the
+  // pieces outside the part.
+  const std::size_t first_weight = terms_.size();
+  Wide numerator = 0;
+  Wide denominator = 1;
+  Wide whole = constant ? constant_ : 0;
+  for (const Part* part : {&rest_, &lowest_}) {
+    for (int t = part->first_term; t < part->end_term; ++t) {
+      if (pieces[static_cast<std::size_t>(t)]) {
+        AddTerm(At(terms_, t), mantissas, numerator, denominator, whole);
+      }
+    }
+    for (int w = part->first_weight; w < part->end_weight; ++w) {
+      if (pieces[first_weight + static_cast<std::size_t>(w)]) {
+        const Weight& weight = At(weights_, w);
+        whole += static_cast<Wide>(weight.weight * At(digits, weight.letter));
+      }
+    }
+    numerator += whole * denominator;
+    whole = 0;
+  }
+  return {numerator, denominator};
+}
+
 std::string FractionKernel::StaleLevels(const std::uint64_t* mantissas,
                                         const std::array<int, kMaxLetters>& digits,
                                         std::uint32_t changed) const {

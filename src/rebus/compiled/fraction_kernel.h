@@ -96,9 +96,24 @@ class FractionKernel {
   // Whether the sums are carried in 128 bits; for tests.
   bool SumsAreWide() const { return wide_; }
 
- private:
   __extension__ using Wide = __int128;
+  // numerator / denominator exactly, the denominator other than 0.
+  struct Fraction {
+    Wide numerator = 0;
+    Wide denominator = 1;
+  };
+  // The letters of each term and each linear weight of left minus right, for a search that
+  // splits it between sets of letters; a term without letters holds none (it counts with the
+  // constant).
+  std::vector<std::uint32_t> PieceLetters() const;
+  // The sum of the pieces (in the order of `PieceLetters`) that `pieces` takes, and of the
+  // constant where `constant`, at the digits given. Exact in 128 bits: each value on the way is
+  // at most the value at the same step of the whole sum, which `Compile` bounded.
+  Fraction PartOfDifference(const std::vector<bool>& pieces, bool constant,
+                            const std::uint64_t* mantissas,
+                            const std::array<int, kMaxLetters>& digits) const;
 
+ private:
   struct Atom {
     bool power = false;      // a whole power read from `tables_`, else a number or a group
     bool divides = false;    // it divides the term, else it multiplies it

@@ -160,6 +160,7 @@ std::optional<QuotientSearch> QuotientSearch::From(CompiledRebus& rebus, std::si
     if (j < units) before_check *= static_cast<std::int64_t>(10 - j);
   }
   if (6 * before_check >= candidates) return std::nullopt;
+  search.tried_before_check_ = before_check;
   for (std::size_t i = 0; i < by_column.size(); ++i) {
     Level level;
     level.letter = by_column[i].second;

@@ -38,6 +38,10 @@ class QuotientSearch {
   // letter with a single choice counts in the numbers before the others are tried.
   void Find(CompiledRebus& rebus, const DigitChoices& choices, FoundSolutions& found) const;
 
+  // The assignments of the units column's letters, all of which are tried before the first
+  // check.
+  std::int64_t TriedBeforeFirstCheck() const { return tried_before_check_; }
+
  private:
   static constexpr std::size_t kMaxNumbers = 16;
   // constant + sum of weight_j * digit_j.
@@ -89,6 +93,7 @@ class QuotientSearch {
   std::vector<Level> levels_;
   // Bit j: letter j alone can make a divisor 0.
   std::uint16_t zero_letters_ = 0;
+  std::int64_t tried_before_check_ = 0;
   mutable SearchShare share_;
 };
 

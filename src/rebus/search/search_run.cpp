@@ -20,6 +20,7 @@
 #include "rebus/search/progress_reporter.h"
 #include "rebus/search/quotient_search.h"
 #include "rebus/search/report_schedule.h"
+#include "rebus/search/split_search.h"
 #include "rebus/search/walk_estimate.h"
 #include "rebus/solution_hand_over.h"
 #include "rebus/walk_block.h"
@@ -90,7 +91,13 @@ std::optional<FittingSearch> FirstFittingSearch(CompiledRebus& rebus, std::size_
   if (auto search = LinearSearch::From(rebus, letters)) {
     return FittingSearch{bound(std::move(*search)), false};
   }
-  if (auto search = QuotientSearch::From(rebus, letters)) return fitting(std::move(*search));
+  std::optional<QuotientSearch> quotients = QuotientSearch::From(rebus, letters);
+  if (auto search = SplitSearch::From(rebus, letters)) {
+    if (!quotients || search->Assignments() < quotients->TriedBeforeFirstCheck()) {
+      return fitting(std::move(*search));
+    }
+  }
+  if (quotients) return fitting(std::move(*quotients));
   std::optional<PowerColumnSearch> powers =
       equality == Equality::kExact ? PowerColumnSearch::From(rebus, letters) : std::nullopt;
   if (auto search = NumberSideSearch::From(rebus, letters)) {
@@ -142,6 +149,13 @@ class RebusDigits {
   CompiledRebus& rebus() { return rebus_; }
   // The counter of the digits assigned.
   std::int64_t counter() const { return counter_; }
+  // Whether one of `letters` (bit j: letter j) holds 0.
+  bool ZeroAmong(std::uint16_t letters) const {
+    for (unsigned left = letters; left != 0; left &= left - 1) {
+      if (digits_[static_cast<std::size_t>(std::countr_zero(left))] == 0) return true;
+    }
+    return false;
+  }
 
   // Letter `letter` only, whose digit is to change; the counter follows.
   void SetDigit(std::size_t letter, int digit) {
@@ -178,13 +192,16 @@ class RebusDigits {
 // Adds the lines of the solutions, in counter order, as the walk's reports reach them.
 class SolutionLines {
  public:
-  SolutionLines(RebusDigits& digits, std::size_t letters, const DigitChoices& choices, bool LeadNil,
-                SolverOutput& output, std::int64_t& count, SlicedSolutions& solutions,
-                const ReportSchedule& schedule)
+  // `nonzero`: the letters that the leading-zero rule refuses at 0.
+  SolutionLines(RebusDigits& digits, std::size_t letters, const DigitChoices& choices,
+                std::uint16_t nonzero, SolverOutput& output, std::int64_t& count,
+                SlicedSolutions& solutions, const ReportSchedule& schedule)
       : digits_(digits),
         letters_(letters),
         choices_(choices),
-        hand_over_(output, LeadNil),
+        nonzero_(nonzero),
+        // The rule is applied by the letters' digits: the text is not scanned for zeros.
+        hand_over_(output, false),
         count_(count),
         solutions_(solutions),
         schedule_(schedule) {}
@@ -277,7 +294,9 @@ class SolutionLines {
   void Add() {
     // The rebus's own verdict and text decide; the search only says where to look.
     CompiledRebus& rebus = digits_.rebus();
-    if (!rebus.Holds()) return;
+    // The searches keep to the choices, which refuse those zeros already; a counter that does
+    // not is still not handed over.
+    if (digits_.ZeroAmong(nonzero_) || !rebus.Holds()) return;
     const auto line = [this, &rebus]() -> const std::string& {
       rebus.WriteCandidateText(line_);
       return line_;
@@ -288,6 +307,7 @@ class SolutionLines {
   RebusDigits& digits_;
   const std::size_t letters_;
   const DigitChoices& choices_;
+  const std::uint16_t nonzero_;
   SolutionHandOver hand_over_;
   std::int64_t& count_;
   SlicedSolutions& solutions_;
@@ -405,7 +425,7 @@ std::optional<bool> SolveBySearch(CompiledRebus& rebus, std::size_t letters, boo
   const int n = static_cast<int>(letters);
   const ReportSchedule schedule(n);
   ProgressReporter reporter(output, control, n);
-  SolutionLines lines(digits, letters, choices, LeadNil, output, count, solutions, schedule);
+  SolutionLines lines(digits, letters, choices, rule.nonzero, output, count, solutions, schedule);
   switch (step) {
     case SlicedSolutions::Step::kGaveUp:
     case SlicedSolutions::Step::kPastTime:

@@ -53,6 +53,7 @@ SlicedSolutions::Step SlicedSolutions::Start(
     if (step == Step::kFound) break;
   }
   started_ = true;
+  started_at_ = FoundSolutions::Clock::now();
   return Step::kNoneBelow;
 }
 
@@ -80,9 +81,11 @@ bool SlicedSolutions::WalkIsQuicker(std::int64_t from) const {
   if (now < *end_by_) return false;
   const FoundSolutions::Clock::time_point walk_end = later_(std::nullopt);
   if (now >= walk_end) return true;
-  // The searches have taken longer to reach `from` than the walk would.
+  // The searches since the first slice have taken longer to reach `from` than the walk would:
+  // those up to it, the race has judged already (a search that ends for too many solutions,
+  // split into slices that each cost little, would otherwise look slow from the start).
   const double share = static_cast<double>(from) / static_cast<double>(kPowersOfTen[letters_]);
-  return std::chrono::duration<double>(now - began_).count() >
+  return std::chrono::duration<double>(now - started_at_).count() >
          std::chrono::duration<double>(walk_end - began_).count() * share;
 }
 

@@ -71,8 +71,8 @@ class SlicedSolutions {
   // run may still walk instead), kStopped when a stop request ended a search, kNoneBelow
   // otherwise. Later, once the clock has passed both, the slices not yet searched, and the one
   // whose search it ends, are tried candidate by candidate instead (kTryEach), as the walk would;
-  // so are they once `end_by` has passed and the searches have taken longer to reach a slice
-  // than the walk would, at the walk's own pace over the counter range.
+  // so are they once `end_by` has passed and the searches after `Start` have taken longer to
+  // reach a slice than the walk would, at the walk's own pace over the counter range.
   Step Start(std::optional<FoundSolutions::Clock::time_point> end_by = std::nullopt,
              FoundSolutions::Later later = {});
 
@@ -124,6 +124,7 @@ class SlicedSolutions {
   std::optional<FoundSolutions::Clock::time_point> end_by_;
   FoundSolutions::Later later_;
   FoundSolutions::Clock::time_point began_;
+  FoundSolutions::Clock::time_point started_at_;  // when `Start` ended
   // The next slice last.
   std::vector<Slice> pending_;
   // The counters of the slice held, in increasing order from `next_` on.
