@@ -319,6 +319,8 @@ TEST(SplitSearchTest, FindsEveryAcceptedCandidate) {
            "a^b/c=d^e/f",
            "1/ab+2/c=d/e+1/2",
            "ab/c-d/e=f+12",
+           "a-bc/de=fg/hi",
+           "ab/cde=f/gh",
            "a-a+b/c=d/e",
        }) {
     ExpectSameSolutions<SplitSearch, true, true>(text);
@@ -345,6 +347,8 @@ TEST(SplitSearchTest, TakesOnlyDifferencesComputedPieceByPieceThatSplitCheaply) 
                            "ab/cd=ef/ga", "a*b=c*a",
                            // letters alone, which other searches read off
                            "abc/d+efg=hij", "ab*c=def",
+                           // values so large that their doubles tell no whole numbers apart
+                           "ab^c=de^f",
                            // assignments of both sets more than a sixteenth of the candidates
                            "a/b=c", "abcd/ef=g/h",
                            // not computed piece by piece

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "rebus/powers_of_ten.h"
+#include "rebus/search/tried_share.h"
 
 namespace tsifroslov {
 
@@ -342,6 +343,12 @@ std::optional<PowerColumnSearch> PowerColumnSearch::From(CompiledRebus& rebus,
     search.levels_.push_back(level);
   }
   return search;
+}
+
+std::int64_t PowerColumnSearch::TriedBeforeFirstCheck() const {
+  std::size_t tried = 0;
+  while (tried < levels_.size() && levels_[tried].modulus == 0) ++tried;
+  return Arrangements(std::min(tried + 1, levels_.size()));
 }
 
 void PowerColumnSearch::Find(CompiledRebus&, const DigitChoices& choices,

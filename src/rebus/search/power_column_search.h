@@ -50,6 +50,9 @@ class PowerColumnSearch {
   // solution ends sooner walking than searching everything.
   bool TwoAmongTheFirst(const DigitChoices& choices) const;
 
+  // The assignments of the letters up to the first column check, all of which are tried.
+  std::int64_t TriedBeforeFirstCheck() const;
+
  private:
   struct Level {
     int letter = 0;

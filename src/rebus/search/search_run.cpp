@@ -21,6 +21,7 @@
 #include "rebus/search/quotient_search.h"
 #include "rebus/search/report_schedule.h"
 #include "rebus/search/split_search.h"
+#include "rebus/search/tried_share.h"
 #include "rebus/search/walk_estimate.h"
 #include "rebus/solution_hand_over.h"
 #include "rebus/walk_block.h"
@@ -62,7 +63,8 @@ bool WalkPassesOverNearlyEveryBlock(CompiledRebus& rebus, std::size_t letters) {
 constexpr std::size_t kFewTriedLetters = 4;
 
 // The search that fits the rebus, as the one operation a run needs of it, and whether it is to
-// race the walk: only the sum search is always quicker than walking.
+// race the walk: only the sum search and the split search are nearly always quicker than
+// walking.
 struct FittingSearch {
   SlicedSolutions::Search search;
   bool races_the_walk = true;
@@ -91,20 +93,30 @@ std::optional<FittingSearch> FirstFittingSearch(CompiledRebus& rebus, std::size_
   if (auto search = LinearSearch::From(rebus, letters)) {
     return FittingSearch{bound(std::move(*search)), false};
   }
+  // The split search where it tries fewer assignments than the others do before their first
+  // check (or than the number-side search does at all).
+  std::optional<SplitSearch> split = SplitSearch::From(rebus, letters);
+  const auto split_tries_fewer = [&split](std::int64_t tried) {
+    return split && split->Assignments() < tried;
+  };
   std::optional<QuotientSearch> quotients = QuotientSearch::From(rebus, letters);
-  if (auto search = SplitSearch::From(rebus, letters)) {
-    if (!quotients || search->Assignments() < quotients->TriedBeforeFirstCheck()) {
-      return fitting(std::move(*search));
-    }
+  if (quotients && !split_tries_fewer(quotients->TriedBeforeFirstCheck())) {
+    return fitting(std::move(*quotients));
   }
-  if (quotients) return fitting(std::move(*quotients));
   std::optional<PowerColumnSearch> powers =
       equality == Equality::kExact ? PowerColumnSearch::From(rebus, letters) : std::nullopt;
-  if (auto search = NumberSideSearch::From(rebus, letters)) {
+  if (auto search = NumberSideSearch::From(rebus, letters);
+      search && !split_tries_fewer(Arrangements(search->TriedLetters()))) {
     if (powers && powers->HasPowers() && search->TriedLetters() <= kFewTriedLetters) {
       return fitting(std::move(*powers));
     }
     return fitting(std::move(*search));
+  }
+  if (split && (!powers || split_tries_fewer(powers->TriedBeforeFirstCheck()))) {
+    // Its assignments, at most a sixteenth of the candidates, cost a few of the walk's each:
+    // it does not race, as its share behind it says little where its first branches hold more
+    // values that meet (`AB/CD=EF/GH+I^J`: 6 ms, but ended for the walk's 10).
+    return FittingSearch{bound(std::move(*split)), false};
   }
   if (powers && !powers->HasPowers()) return fitting(std::move(*powers));
   if (powers) {

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "rebus/powers_of_ten.h"
+#include "rebus/search/tried_share.h"
 
 namespace tsifroslov {
 
@@ -14,12 +16,10 @@ namespace {
 
 constexpr auto kPowersOfTen = PowersOfTen<std::int64_t, CompiledRebus::kMaxLetters>();
 
-// The walk's candidates never reuse a digit, nor does a half: assignments of distinct digits to
-// `count` letters.
-std::int64_t Arrangements(int count) {
-  std::int64_t arrangements = 1;
-  for (int j = 0; j < count; ++j) arrangements *= 10 - j;
-  return arrangements;
+// The double nearest an exact fraction (within 2^-53 of it, and 2^-64 more).
+double Rounded(const compiled::FractionKernel::Fraction& fraction) {
+  return static_cast<double>(static_cast<long double>(fraction.numerator) /
+                             static_cast<long double>(fraction.denominator));
 }
 
 // The sets of letters that the pieces tie together; a letter in no piece is a set of its own.
@@ -40,6 +40,35 @@ std::vector<std::uint32_t> TiedLetters(const std::vector<std::uint32_t>& pieces,
   return sets;
 }
 
+// About the sum of the sets' greatest magnitudes, from their values where their letters take
+// the greatest digits, in either order (a power is greatest with its base or its exponent at 9).
+// Leaves every letter at 0.
+double EstimatedMagnitudes(CompiledRebus& rebus, const std::vector<std::uint32_t>& pieces,
+                           const std::vector<std::uint32_t>& sets) {
+  double magnitudes = 0;
+  for (const std::uint32_t set : sets) {
+    std::vector<bool> within;
+    for (const std::uint32_t piece : pieces) within.push_back(piece != 0 && (piece & ~set) == 0);
+    double greatest = 0;
+    for (const bool reversed : {false, true}) {
+      int digit = 9;
+      for (unsigned left = set; left != 0; --digit) {
+        const unsigned letter =
+            reversed ? std::bit_width(left) - 1 : static_cast<unsigned>(std::countr_zero(left));
+        rebus.Assign(letter, digit);
+        left &= ~(1u << letter);
+      }
+      const compiled::FractionKernel::Fraction value = rebus.DifferencePart(within, false);
+      greatest = std::max(greatest, std::fabs(Rounded(value)));
+    }
+    for (unsigned left = set; left != 0; left &= left - 1) {
+      rebus.Assign(static_cast<std::size_t>(std::countr_zero(left)), 0);
+    }
+    magnitudes += greatest;
+  }
+  return magnitudes;
+}
+
 }  // namespace
 
 std::optional<SplitSearch> SplitSearch::From(CompiledRebus& rebus, std::size_t letters) {
@@ -47,15 +76,15 @@ std::optional<SplitSearch> SplitSearch::From(CompiledRebus& rebus, std::size_t l
   if (!pieces) return std::nullopt;
   const std::vector<std::uint32_t> sets = TiedLetters(*pieces, letters);
   // Letters that stand alone (mostly the digits of a number summed with the rest) are read off
-  // the other letters by the other searches instead of being tried (`AB^C+DE^F=GHIJ`: 12 against
-  // 46 ms): one is tried as quickly as read.
+  // the other letters by the other searches instead of being tried, and where there are more,
+  // whole-number values of the halves meet too often (`A*B+C*D+E*F+G*H=IJ`: 112 against 83 ms).
   if (sets.size() < 2 || std::count_if(sets.begin(), sets.end(), [](std::uint32_t set) {
                            return std::has_single_bit(set);
                          }) > 1) {
     return std::nullopt;
   }
   // The cheapest split: the sets on one side of it.
-  const int total = static_cast<int>(letters);
+  const std::size_t total = letters;
   std::uint32_t best = 0;
   std::int64_t best_cost = 0;
   for (std::uint32_t chosen = 1; chosen + 1 < (std::uint32_t{1} << sets.size()); ++chosen) {
@@ -63,13 +92,15 @@ std::optional<SplitSearch> SplitSearch::From(CompiledRebus& rebus, std::size_t l
     for (std::size_t s = 0; s < sets.size(); ++s) {
       if ((chosen >> s & 1) != 0) part |= sets[s];
     }
-    const int count = std::popcount(part);
+    const auto count = static_cast<std::size_t>(std::popcount(part));
     // The half with fewer assignments is the one sorted.
     if (2 * count > total) continue;
     const std::int64_t cost = Arrangements(count) + Arrangements(total - count);
     // Of two that cost the same, the one whose sorted half holds lower letters: slices of the
     // counter range fix the highest letters, and those of the met half keep the sorted entries.
-    if (best == 0 || cost < best_cost || (cost == best_cost && part < best)) {
+    if (best == 0 || cost < best_cost ||
+        (cost == best_cost && (std::bit_width(part) < std::bit_width(best) ||
+                               (std::bit_width(part) == std::bit_width(best) && part < best)))) {
       best = part;
       best_cost = cost;
     }
@@ -77,43 +108,149 @@ std::optional<SplitSearch> SplitSearch::From(CompiledRebus& rebus, std::size_t l
   // Each of its assignments costs a few of the walk's candidates.
   constexpr std::int64_t kWalkedPerAssignment = 16;
   if (best == 0 || kWalkedPerAssignment * best_cost > Arrangements(total)) return std::nullopt;
+  if (!(kRounding * EstimatedMagnitudes(rebus, *pieces, sets) < kLargestSlack)) return std::nullopt;
 
   SplitSearch search;
   search.assignments_ = best_cost;
-  for (std::size_t j = 0; j < letters; ++j) {
-    ((best >> j & 1) != 0 ? search.sorted_ : search.met_).letters.push_back(static_cast<int>(j));
+  // The sets whose values are computed at each try come first in their half, tried less often.
+  std::vector<std::uint32_t> ordered = sets;
+  const auto untabled = [](std::uint32_t set) {
+    return static_cast<std::size_t>(std::popcount(set)) > kTabledLetters;
+  };
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [&](std::uint32_t x, std::uint32_t y) { return untabled(x) && !untabled(y); });
+  for (const std::uint32_t mask : ordered) {
+    TiedSet set;
+    for (std::size_t j = 0; j < letters; ++j) {
+      if ((mask >> j & 1) != 0) set.letters.push_back(static_cast<int>(j));
+    }
+    for (const std::uint32_t piece : *pieces) {
+      set.pieces.push_back(piece != 0 && (piece & ~mask) == 0);
+    }
+    const int set_index = static_cast<int>(search.sets_.size());
+    Half& half = (mask & best) != 0 ? search.sorted_ : search.met_;
+    half.letters.insert(half.letters.end(), set.letters.begin(), set.letters.end());
+    half.completes.insert(half.completes.end(), set.letters.size() - 1, -1);
+    half.completes.push_back(set_index);
+    if (set.letters.size() > kTabledLetters) {
+      for (const int letter : set.letters) {
+        search.assigned_[static_cast<std::size_t>(letter)] = true;
+      }
+    }
+    search.sets_.push_back(std::move(set));
   }
-  for (const std::uint32_t piece : *pieces) {
-    const bool sorted = piece != 0 && (piece & ~best) == 0;
-    search.sorted_.pieces.push_back(sorted);
-    search.met_.pieces.push_back(!sorted);
-  }
-  search.met_.constant = true;
+  std::vector<bool> letterless;
+  for (const std::uint32_t piece : *pieces) letterless.push_back(piece == 0);
+  search.constant_ = Rounded(rebus.DifferencePart(letterless, true));
   return search;
+}
+
+void SplitSearch::MakeTables(CompiledRebus& rebus) const {
+  // Of the sum of every set's greatest magnitude: where a set has no table, none is known.
+  double magnitudes = 0;
+  for (TiedSet& set : sets_) {
+    if (set.letters.size() > kTabledLetters) {
+      magnitudes = std::numeric_limits<double>::infinity();
+      continue;
+    }
+    set.table.resize(static_cast<std::size_t>(kPowersOfTen[set.letters.size()]));
+    set.least = std::numeric_limits<double>::infinity();
+    set.greatest = -set.least;
+    // Every assignment of distinct digits, each letter's digit at its place in the index.
+    const auto fill = [&](auto& self, std::size_t index, unsigned used, std::int64_t at) {
+      if (index == set.letters.size()) {
+        const double value = Rounded(rebus.DifferencePart(set.pieces, false));
+        set.table[static_cast<std::size_t>(at)] = value;
+        set.least = std::min(set.least, value);
+        set.greatest = std::max(set.greatest, value);
+        return;
+      }
+      const auto letter = static_cast<std::size_t>(set.letters[index]);
+      for (int digit = 0; digit <= 9; ++digit) {
+        if ((used >> digit & 1) != 0) continue;
+        rebus.Assign(letter, digit);
+        self(self, index + 1, used | 1u << digit, at + digit * kPowersOfTen[index]);
+      }
+      rebus.Assign(letter, 0);
+    };
+    fill(fill, 0, 0, 0);
+    magnitudes += std::max(std::fabs(set.least), std::fabs(set.greatest));
+  }
+  greatest_slack_ = kRounding * (magnitudes + std::fabs(constant_));
+  // The met half's sets with the widest values first: the values that the sets after them
+  // can still add then rule out the most branches.
+  std::vector<int> order;
+  for (const int set : met_.completes) {
+    if (set >= 0) order.push_back(set);
+  }
+  const auto width = [this](int set) {
+    const TiedSet& tied = sets_[static_cast<std::size_t>(set)];
+    return tied.table.empty() ? std::numeric_limits<double>::infinity()
+                              : tied.greatest - tied.least;
+  };
+  std::stable_sort(order.begin(), order.end(), [&](int x, int y) { return width(x) > width(y); });
+  met_.letters.clear();
+  met_.completes.clear();
+  for (const int set : order) {
+    const std::vector<int>& letters = sets_[static_cast<std::size_t>(set)].letters;
+    met_.letters.insert(met_.letters.end(), letters.begin(), letters.end());
+    met_.completes.insert(met_.completes.end(), letters.size() - 1, -1);
+    met_.completes.push_back(set);
+  }
+  // What the sets after each letter of the met half can still add.
+  rest_least_.assign(met_.letters.size(), 0);
+  rest_greatest_.assign(met_.letters.size(), 0);
+  double least = 0;
+  double greatest = 0;
+  for (std::size_t i = met_.letters.size(); i-- > 0;) {
+    rest_least_[i] = least;
+    rest_greatest_[i] = greatest;
+    if (const int set = met_.completes[i]; set >= 0) {
+      const TiedSet& tied = sets_[static_cast<std::size_t>(set)];
+      least += tied.table.empty() ? -std::numeric_limits<double>::infinity() : tied.least;
+      greatest += tied.table.empty() ? std::numeric_limits<double>::infinity() : tied.greatest;
+    }
+  }
+  tabled_ = true;
 }
 
 template <typename Leaf>
 bool SplitSearch::EachAssignment(CompiledRebus& rebus, const Half& half, std::size_t index,
-                                 std::uint16_t used, std::int64_t counter,
-                                 const DigitChoices& choices, FoundSolutions& found,
-                                 Leaf& leaf) const {
+                                 std::uint16_t used, std::int64_t counter, double value,
+                                 double magnitude, const DigitChoices& choices,
+                                 FoundSolutions& found, Leaf& leaf) const {
   if (index == half.letters.size()) {
-    leaf(used, counter);
+    leaf(used, counter, value, magnitude);
     return true;
   }
   // A step for each assignment of the letters above the last, which the other searches' steps
   // cost about as much as.
   if (index + 1 == half.letters.size() && found.Done()) return false;
   const auto letter = static_cast<std::size_t>(half.letters[index]);
+  const int completes = half.completes[index];
   const bool followed = &half == &met_;
   const unsigned options = choices.allowed[letter] & ~unsigned{used} & DigitChoices::kAllDigits;
   if (followed && index < SearchShare::kKeptLevels) share_.Enter(index, std::popcount(options));
   for (unsigned free = options; free != 0; free &= free - 1) {
     const int digit = std::countr_zero(free);
     if (followed) share_.Took(index);
-    rebus.Assign(letter, digit);
+    digits_[letter] = digit;
+    if (assigned_[letter]) rebus.Assign(letter, digit);
+    double next_value = value;
+    double next_magnitude = magnitude;
+    if (completes >= 0) {
+      const double set_value = SetValue(rebus, sets_[static_cast<std::size_t>(completes)]);
+      next_value += set_value;
+      next_magnitude += std::fabs(set_value);
+      // No met assignment below meets a sorted value.
+      if (followed && (next_value + rest_greatest_[index] < met_least_ ||
+                       next_value + rest_least_[index] > met_greatest_)) {
+        continue;
+      }
+    }
     if (!EachAssignment(rebus, half, index + 1, static_cast<std::uint16_t>(used | (1u << digit)),
-                        counter + kPowersOfTen[letter] * digit, choices, found, leaf)) {
+                        counter + kPowersOfTen[letter] * digit, next_value, next_magnitude, choices,
+                        found, leaf)) {
       return false;
     }
   }
@@ -121,66 +258,105 @@ bool SplitSearch::EachAssignment(CompiledRebus& rebus, const Half& half, std::si
   return true;
 }
 
+double SplitSearch::SetValue(const CompiledRebus& rebus, const TiedSet& set) const {
+  if (set.table.empty()) return Rounded(rebus.DifferencePart(set.pieces, false));
+  std::size_t at = 0;
+  for (std::size_t i = set.letters.size(); i-- > 0;) {
+    at = at * 10 + static_cast<std::size_t>(digits_[static_cast<std::size_t>(set.letters[i])]);
+  }
+  return set.table[at];
+}
+
 bool SplitSearch::SortedAssignmentsHold(const DigitChoices& choices) const {
+  fixed_sorted_.clear();
   if (!sorted_for_) return false;
   // The digits of the met half's letters that have one choice: every met assignment uses them,
   // so no sorted assignment that uses one meets any.
-  unsigned met_fixed = 0;
-  for (const int letter : met_.letters) {
-    const unsigned allowed = choices.allowed[static_cast<std::size_t>(letter)];
-    if (std::has_single_bit(allowed)) met_fixed |= allowed;
+  // So are those of a sorted letter that the slice fixes: its other entries are passed over,
+  // and no entry holds its digit twice.
+  unsigned fixed = 0;
+  for (const Half* half : {static_cast<const Half*>(&met_), &sorted_}) {
+    for (const int letter : half->letters) {
+      const unsigned allowed = choices.allowed[static_cast<std::size_t>(letter)];
+      if (std::has_single_bit(allowed)) fixed |= allowed;
+    }
   }
-  return std::all_of(sorted_.letters.begin(), sorted_.letters.end(), [&](int letter) {
-    const unsigned kept = sorted_for_->allowed[static_cast<std::size_t>(letter)];
-    const unsigned allowed = choices.allowed[static_cast<std::size_t>(letter)];
-    return (allowed & ~kept) == 0 && (kept & ~allowed & ~met_fixed) == 0;
-  });
+  for (const int letter : sorted_.letters) {
+    const auto j = static_cast<std::size_t>(letter);
+    const unsigned kept = sorted_for_->allowed[j];
+    const unsigned allowed = choices.allowed[j];
+    if ((allowed & ~kept) != 0) return false;
+    if (kept == allowed) continue;
+    if (std::has_single_bit(allowed)) {
+      fixed_sorted_.push_back({kPowersOfTen[j], std::countr_zero(allowed)});
+    } else if ((kept & ~allowed & ~fixed) != 0) {
+      return false;
+    }
+  }
+  return true;
 }
 
 void SplitSearch::Find(CompiledRebus& rebus, const DigitChoices& choices,
                        FoundSolutions& found) const {
+  // Made at the first search, not where another search is chosen.
+  if (!tabled_) MakeTables(rebus);
   share_ = SearchShare{};
   found.Follow(&share_);
   // Slices of the counter range fix its top letters: where those are the met half's, the
   // sorted assignments of an earlier slice still serve.
   if (!SortedAssignmentsHold(choices)) {
     sorted_for_.reset();
-    entries_.clear();
-    const auto keep = [&](std::uint16_t used, std::int64_t counter) {
-      entries_.push_back({Value(rebus, sorted_), used, counter});
+    made_.clear();
+    largest_sorted_magnitude_ = 0;
+    const auto keep = [&](std::uint16_t used, std::int64_t counter, double value,
+                          double magnitude) {
+      made_.push_back({value, {used, counter}});
+      largest_sorted_magnitude_ = std::max(largest_sorted_magnitude_, magnitude);
     };
-    if (EachAssignment(rebus, sorted_, 0, 0, 0, choices, found, keep)) {
-      std::sort(entries_.begin(), entries_.end(),
-                [](const Entry& x, const Entry& y) { return x.value < y.value; });
+    if (EachAssignment(rebus, sorted_, 0, 0, 0, 0, 0, choices, found, keep)) {
+      std::sort(made_.begin(), made_.end(),
+                [](const Made& x, const Made& y) { return x.value < y.value; });
+      values_.clear();
+      entries_.clear();
+      for (const Made& made : made_) {
+        values_.push_back(made.value);
+        entries_.push_back(made.entry);
+      }
+      near_.Build(values_, kIntervalsPerSlack * greatest_slack_);
       sorted_for_ = choices;
     }
   }
-  if (sorted_for_) {
+  if (sorted_for_ && !values_.empty()) {
+    // The met values that may meet a sorted one, widened by more than any sum's rounding.
+    const double margin = 4 * greatest_slack_;
+    met_least_ = -constant_ - values_.back() - margin;
+    met_greatest_ = -constant_ - values_.front() + margin;
     unsigned looked = 0;
-    const auto meet = [&](std::uint16_t used, std::int64_t counter) {
-      const double target = -Value(rebus, met_);
-      // Equal exact values are rounded to doubles a few units in their last place apart at most.
-      const double slack = std::fabs(target) * 0x1p-45;
-      auto entry =
-          std::lower_bound(entries_.begin(), entries_.end(), target - slack,
-                           [](const Entry& kept, double value) { return kept.value < value; });
-      for (; entry != entries_.end() && entry->value <= target + slack; ++entry) {
+    const auto meet = [&](std::uint16_t used, std::int64_t counter, double value,
+                          double magnitude) {
+      const double target = -(value + constant_);
+      const double slack =
+          kRounding * (largest_sorted_magnitude_ + magnitude + std::fabs(constant_));
+      const double lo = target - slack;
+      const double hi = target + slack;
+      const auto [first, last] = near_.Around(lo, hi);
+      for (std::size_t at = first; at < last; ++at) {
         // Many assignments may share a value, most of them with a digit of the met one's.
         if ((++looked & (kLooksPerStep - 1)) == 0 && found.Done()) return;
-        if ((entry->used & used) == 0) found.Add(entry->counter + counter);
+        const Entry& entry = entries_[at];
+        if ((entry.used & used) == 0 && lo <= values_[at] && values_[at] <= hi &&
+            std::all_of(fixed_sorted_.begin(), fixed_sorted_.end(), [&](const auto& fixed) {
+              return entry.counter / fixed.first % 10 == fixed.second;
+            })) {
+          found.Add(entry.counter + counter);
+        }
       }
     };
-    EachAssignment(rebus, met_, 0, 0, 0, choices, found, meet);
+    EachAssignment(rebus, met_, 0, 0, 0, 0, 0, choices, found, meet);
   }
-  for (const Half* half : {&sorted_, &met_}) {
-    for (const int letter : half->letters) rebus.Assign(static_cast<std::size_t>(letter), 0);
+  for (std::size_t j = 0; j < assigned_.size(); ++j) {
+    if (assigned_[j]) rebus.Assign(j, 0);
   }
-}
-
-double SplitSearch::Value(const CompiledRebus& rebus, const Half& half) {
-  const auto [numerator, denominator] = rebus.DifferencePart(half.pieces, half.constant);
-  return static_cast<double>(static_cast<long double>(numerator) /
-                             static_cast<long double>(denominator));
 }
 
 }  // namespace tsifroslov

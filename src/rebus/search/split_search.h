@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "rebus/compiled/compiled_rebus.h"
 #include "rebus/search/digit_choices.h"
 #include "rebus/search/found_solutions.h"
+#include "rebus/search/near_values.h"
 #include "rebus/search/search_share.h"
 
 namespace tsifroslov {
@@ -20,58 +23,121 @@ namespace tsifroslov {
 // instead of the walk's P(10, |X| + |Y|): the values of the set with fewer are sorted, and each
 // assignment of the other meets those with its opposite value whose digits it does not use
 // (`A/B-C/D=E/F-G/H+I/J`: 5,040 + 151,200 assignments instead of 3,628,800 candidates).
+//
+// Each half is itself a sum over the sets of letters that its pieces tie together; the value of
+// a small set is read from a table of its digits, made once, and added as its last letter is
+// tried. The sums are rounded, so values meet within a bound of their rounding: each value
+// read is the double nearest an exact fraction, and each sum of them in doubles is within
+// (sets + 1) · 2^-53 of the sum of their magnitudes from the exact sum.
 class SplitSearch {
  public:
   // Nothing unless the rebus's difference is computed piece by piece and its letters split into
-  // two such sets whose assignments number at most a sixteenth of the walk's candidates. Leaves
-  // every letter at 0.
+  // two such halves whose assignments number at most a sixteenth of the walk's candidates, and
+  // at most one letter stands alone. Leaves every letter at 0.
   static std::optional<SplitSearch> From(CompiledRebus& rebus, std::size_t letters);
 
   // As `LinearSearch::Find`, but a superset of the candidates that hold: those whose two values
-  // meet within their doubles' rounding.
+  // meet within their rounding.
   void Find(CompiledRebus& rebus, const DigitChoices& choices, FoundSolutions& found) const;
 
   // The assignments the search tries over every digit.
   std::int64_t Assignments() const { return assignments_; }
 
  private:
-  struct Half {
+  // Letters that the pieces tie together, and those pieces.
+  struct TiedSet {
     std::vector<int> letters;
-    // By piece of the difference: whether this half computes it.
-    std::vector<bool> pieces;
-    // The constant and the pieces without letters count in this half.
-    bool constant = false;
+    std::vector<bool> pieces;  // by piece of the difference: whether the set's
+    // By the digits of its letters (the first the units), where it has few letters: the value;
+    // made at the first search.
+    std::vector<double> table;
+    // The least and the greatest value in it.
+    double least = 0;
+    double greatest = 0;
   };
-  // An assignment of the sorted half.
+  struct Half {
+    std::vector<int> letters;  // set by set
+    // By letter of `letters`: the set that it completes, or -1.
+    std::vector<int> completes;
+  };
+  // A value of the sorted half.
   struct Entry {
-    double value = 0;
     std::uint16_t used = 0;  // bit d: digit d is taken
     std::int64_t counter = 0;
   };
 
   // Entries looked at, about as quick as one assignment together.
   static constexpr unsigned kLooksPerStep = 64;
+  // Sets of at most this many letters are read from a table of 10^4 values at most.
+  static constexpr std::size_t kTabledLetters = 4;
+  // The values of two halves that are exactly opposite are within this share of the sum of
+  // their magnitudes: far more than the rounding of ten sets, each value a double within 2^-52
+  // of its exact fraction, each sum of two within 2^-53 of its magnitude.
+  static constexpr double kRounding = 0x1p-45;
+  // Where the sets' values are so large that the slack of two that meet reaches this (their
+  // doubles then tell apart no whole numbers near them), most assignments would meet: the
+  // search is not made.
+  static constexpr double kLargestSlack = 0x1p-8;
+  // The sorted values are grouped by intervals this many times as wide as the greatest slack.
+  static constexpr double kIntervalsPerSlack = 256;
 
   SplitSearch() = default;
 
-  // Calls `leaf(used, counter)` for every assignment of distinct digits within `choices` to the
-  // half's letters from `index` on, with the rebus holding it; false once `found` is done.
+  // Calls `leaf(used, counter, value, magnitude)` for every assignment of distinct digits within
+  // `choices` to the half's letters from `index` on, `value` the sum of its sets' values and
+  // `magnitude` of their magnitudes; false once `found` is done.
   template <typename Leaf>
   bool EachAssignment(CompiledRebus& rebus, const Half& half, std::size_t index, std::uint16_t used,
-                      std::int64_t counter, const DigitChoices& choices, FoundSolutions& found,
-                      Leaf& leaf) const;
-  // Whether `entries_` holds every assignment of the sorted half that may meet one of the met
-  // half's within `choices` (and perhaps some that meet none).
+                      std::int64_t counter, double value, double magnitude,
+                      const DigitChoices& choices, FoundSolutions& found, Leaf& leaf) const;
+  // The sets' tables, the greatest slack and the met half's order and bounds. Leaves every
+  // letter at 0.
+  void MakeTables(CompiledRebus& rebus) const;
+  // The value of the set at the digits of `digits_` (and, for a set without a table, of the
+  // rebus).
+  double SetValue(const CompiledRebus& rebus, const TiedSet& set) const;
+  // Whether the sorted entries hold every assignment of the sorted half that may meet one of the
+  // met half's within `choices` (and perhaps some that meet none), once those whose digits
+  // differ from the letters that `choices` fixes (`fixed_sorted_`, which it sets) are passed
+  // over.
   bool SortedAssignmentsHold(const DigitChoices& choices) const;
-  // The half's part of the difference at the rebus's digits, rounded to a double.
-  static double Value(const CompiledRebus& rebus, const Half& half);
 
+  // The tables are made, and the met half laid out again, at the first search.
+  mutable std::vector<TiedSet> sets_;
   Half sorted_;
-  Half met_;
+  mutable Half met_;
+  // By letter of the met half: the least and the greatest value that the sets completed after
+  // it can add.
+  mutable std::vector<double> rest_least_;
+  mutable std::vector<double> rest_greatest_;
+  // The met values (without the constant) that may meet a sorted one in the search under way.
+  mutable double met_least_ = 0;
+  mutable double met_greatest_ = 0;
+  // The constant and the pieces without letters, in the met half.
+  double constant_ = 0;
+  // The greatest slack of two values that meet; infinite where a set has no table.
+  mutable double greatest_slack_ = 0;
+  mutable bool tabled_ = false;
+  // Bit j: letter j is in a set without a table, whose value is computed on the rebus.
+  std::array<bool, CompiledRebus::kMaxLetters> assigned_{};
   std::int64_t assignments_ = 0;
-  // The sorted half's assignments within the choices they were made for, by value.
+  mutable std::array<int, CompiledRebus::kMaxLetters> digits_{};
+  // The sorted half's assignments within the choices they were made for, by value: the values
+  // apart, for a quicker halving.
+  mutable std::vector<double> values_;
   mutable std::vector<Entry> entries_;
+  mutable NearValues near_;
+  // The entries as they are made, before they are sorted.
+  struct Made {
+    double value = 0;
+    Entry entry;
+  };
+  mutable std::vector<Made> made_;
+  mutable double largest_sorted_magnitude_ = 0;
   mutable std::optional<DigitChoices> sorted_for_;
+  // The sorted letters that the search under way fixes but the entries do not: the power of ten
+  // of each in the counters, and its digit.
+  mutable std::vector<std::pair<std::int64_t, int>> fixed_sorted_;
   // Followed over the met half, where the search spends its time.
   mutable SearchShare share_;
 };
