@@ -345,8 +345,6 @@ TEST(SplitSearchTest, TakesOnlyDifferencesComputedPieceByPieceThatSplitCheaply) 
   };
   for (const char* text : {// one set of letters
                            "ab/cd=ef/ga", "a*b=c*a",
-                           // letters alone, which other searches read off
-                           "abc/d+efg=hij", "ab*c=def",
                            // values so large that their doubles tell no whole numbers apart
                            "ab^c=de^f",
                            // assignments of both sets more than a sixteenth of the candidates

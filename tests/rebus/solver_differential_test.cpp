@@ -341,8 +341,9 @@ TEST(SolverDifferentialTest, QuotientsThatMayDivideByZeroMakeTheSameCallsAsTheLi
 // quotients, groups, decimals, products, divisors that a letter at 0 makes 0, constants.
 TEST(SolverDifferentialTest, SplitDifferencesMakeTheSameCallsAsTheLiteralRun) {
   bool lead_nil = true;
-  for (const char* text : {"a/b-c/d=e/f", "(a-b)/(c-d)=e/f", "a,b/c=d/e,f", "a*b-c*d=e*f",
-                           "a/0b=c/d-e/f", "a/b+c/d=e/f+1/2", "ab*c=de*f"}) {
+  for (const char* text :
+       {"a/b-c/d=e/f", "(a-b)/(c-d)=e/f", "a,b/c=d/e,f", "a*b-c*d=e*f", "a/0b=c/d-e/f",
+        "a/b+c/d=e/f+1/2", "ab*c=de*f", "a*b+c*d=ef", "a-b*c+d*e=f"}) {
     ExpectSameRun(text, lead_nil);
     if (HasFatalFailure()) return;
     lead_nil = !lead_nil;

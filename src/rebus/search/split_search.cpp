@@ -75,18 +75,14 @@ std::optional<SplitSearch> SplitSearch::From(CompiledRebus& rebus, std::size_t l
   const std::optional<std::vector<std::uint32_t>> pieces = rebus.DifferencePieceLetters();
   if (!pieces) return std::nullopt;
   const std::vector<std::uint32_t> sets = TiedLetters(*pieces, letters);
-  // Letters that stand alone (mostly the digits of a number summed with the rest) are read off
-  // the other letters by the other searches instead of being tried, and where there are more,
-  // whole-number values of the halves meet too often (`A*B+C*D+E*F+G*H=IJ`: 112 against 83 ms).
-  if (sets.size() < 2 || std::count_if(sets.begin(), sets.end(), [](std::uint32_t set) {
-                           return std::has_single_bit(set);
-                         }) > 1) {
-    return std::nullopt;
-  }
+  if (sets.size() < 2) return std::nullopt;
   // The cheapest split: the sets on one side of it.
   const std::size_t total = letters;
+  // Each of its assignments costs a few of the walk's candidates.
+  constexpr std::int64_t kWalkedPerAssignment = 16;
   std::uint32_t best = 0;
   std::int64_t best_cost = 0;
+  std::int64_t assignments = 0;
   for (std::uint32_t chosen = 1; chosen + 1 < (std::uint32_t{1} << sets.size()); ++chosen) {
     std::uint32_t part = 0;
     for (std::size_t s = 0; s < sets.size(); ++s) {
@@ -95,23 +91,26 @@ std::optional<SplitSearch> SplitSearch::From(CompiledRebus& rebus, std::size_t l
     const auto count = static_cast<std::size_t>(std::popcount(part));
     // The half with fewer assignments is the one sorted.
     if (2 * count > total) continue;
-    const std::int64_t cost = Arrangements(count) + Arrangements(total - count);
-    // Of two that cost the same, the one whose sorted half holds lower letters: slices of the
-    // counter range fix the highest letters, and those of the met half keep the sorted entries.
+    const std::int64_t tried = Arrangements(count) + Arrangements(total - count);
+    if (kWalkedPerAssignment * tried > Arrangements(total)) continue;
+    // Slices of a run with many solutions fix the highest letters, and where one of them is
+    // sorted, each slice passes over most of the sorted entries that it meets: each of the
+    // three highest in the sorted half counts the cost four times.
+    const std::int64_t cost = tried << (2 * std::popcount(part >> (total > 3 ? total - 3 : 0)));
+    // Of two that cost the same, the one whose sorted half holds lower letters.
     if (best == 0 || cost < best_cost ||
         (cost == best_cost && (std::bit_width(part) < std::bit_width(best) ||
                                (std::bit_width(part) == std::bit_width(best) && part < best)))) {
       best = part;
       best_cost = cost;
+      assignments = tried;
     }
   }
-  // Each of its assignments costs a few of the walk's candidates.
-  constexpr std::int64_t kWalkedPerAssignment = 16;
-  if (best == 0 || kWalkedPerAssignment * best_cost > Arrangements(total)) return std::nullopt;
+  if (best == 0) return std::nullopt;
   if (!(kRounding * EstimatedMagnitudes(rebus, *pieces, sets) < kLargestSlack)) return std::nullopt;
 
   SplitSearch search;
-  search.assignments_ = best_cost;
+  search.assignments_ = assignments;
   // The sets whose values are computed at each try come first in their half, tried less often.
   std::vector<std::uint32_t> ordered = sets;
   const auto untabled = [](std::uint32_t set) {
