@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <limits>
 #include <map>
 #include <optional>
 #include <random>
@@ -23,6 +24,7 @@
 #include "rebus/run_control.h"
 #include "rebus/search/progress_reporter.h"
 #include "rebus/search/sparse_walk.h"
+#include "rebus/search/split_search.h"
 #include "rebus/solver.h"
 #include "rebus/text_routines.h"
 #include "support/counting_solver_output.h"
@@ -168,6 +170,33 @@ void BM_Walk(benchmark::State& state, const std::string& text, std::optional<Equ
   state.counters["fractions_first"] = compiled->ComparesFractionsFirst() ? 1 : 0;
 }
 
+// The split search over every digit, the cost of a run where it is taken (set beside
+// `BM_Walk/exact/` of the same rebus, the walk it replaces); `found` the superset it finds.
+void BM_SplitSearch(benchmark::State& state, const std::string& text) {
+  const Rebus rebus(text);
+  std::optional<CompiledRebus> compiled =
+      CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
+  if (!compiled) {
+    state.SkipWithError("not compiled");
+    return;
+  }
+  compiled->CompareExactly(ExactEquality(rebus.text, rebus.letters));
+  const std::size_t letters = rebus.letters.size();
+  const std::optional<SplitSearch> search = SplitSearch::From(*compiled, letters);
+  if (!search) {
+    state.SkipWithError("not split");
+    return;
+  }
+  std::size_t found_count = 0;
+  for (auto _ : state) {
+    FoundSolutions found(std::numeric_limits<std::size_t>::max());
+    search->Find(*compiled, DigitChoices::Free(letters, 0), found);
+    found_count = found.counters().size();
+  }
+  state.counters["assignments"] = static_cast<double>(search->Assignments());
+  state.counters["found"] = static_cast<double>(found_count);
+}
+
 using SolveFunction = RunOutcome (*)(const std::string&, bool, TEvaluator&, SolverOutput&,
                                      const RunControl&);
 
@@ -240,6 +269,12 @@ void RegisterAll() {
                                    equality, WalkKind::kLastReport)
           ->Unit(benchmark::kMillisecond);
     }
+  }
+  for (const std::string text :
+       {"(a-b)/(c-d)=(e-f)/(g-h)", "a/b-c/d=e/f-g/h+i/j", "a*b-c*d=e*f-g*h", "a/bc+d/ef+g/hi=j",
+        "ab/cd=ef/gh+i^j", "a*b+c*d+e*f+g*h=ij", "a-b*c+d*e-f*g+h*i=j"}) {
+    benchmark::RegisterBenchmark(("BM_SplitSearch/" + text).c_str(), BM_SplitSearch, text)
+        ->Unit(benchmark::kMillisecond);
   }
   // Whole runs: the literal SEND + MORE = MONEY takes seconds, so it runs once.
   for (const auto& [text, literal_iterations] :
