@@ -326,7 +326,13 @@ TEST(SplitSearchTest, FindsEveryAcceptedCandidate) {
     ExpectSameSolutions<SplitSearch, true, true>(text);
     if (HasFatalFailure()) return;
   }
-  for (const char* text : {"a*b-c*d=e*f-g*h", "ab*c=de*f", "a*b*c=d*e*f", "(a+b)*c=(d-e)*f"}) {
+  // Under either verdict: products, and the bounded doubles of the sides' terms (roots, powers
+  // of groups, quotients under the doubles' comparison, decimal exponents, a divisor that is a
+  // group that may be 0, a linear side).
+  for (const char* text :
+       {"a*b-c*d=e*f-g*h", "ab*c=de*f", "a*b*c=d*e*f", "(a+b)*c=(d-e)*f", "a^(1/b)+c=d^(1/e)+f",
+        "a/b+c/d=(e/f)^2", "a/b-c/d=e/f-g/h", "a^(b/c)=d^(e/f)", "a,b^c,d=e+f", "a/(b-c)=d/(e-f)",
+        "ab^(1/c)=de+f", "a^(1/2)+b^(1/2)=c^(1/2)+d"}) {
     ExpectSameSolutions<SplitSearch, true>(text);
     if (HasFatalFailure()) return;
     ExpectSameSolutions<SplitSearch, true, true>(text);
@@ -349,12 +355,12 @@ TEST(SplitSearchTest, TakesOnlyDifferencesComputedPieceByPieceThatSplitCheaply) 
                            "ab^c=de^f",
                            // assignments of both sets more than a sixteenth of the candidates
                            "a/b=c", "abcd/ef=g/h",
-                           // not computed piece by piece
-                           "ab+cd=ef", "a^(1/b)+c=d^(1/e)+f", "a/b+c/d=(e/f)^2"}) {
+                           // not computed piece by piece: a sum (searched as one), a number
+                           // beyond the mantissas that the walk keeps
+                           "ab+cd=ef", "a/b=c/d1234567890123456789"}) {
     expect_none(text, true);
+    expect_none(text, false);
   }
-  // Under the comparison of doubles, quotients are not computed exactly.
-  expect_none("a/b+c/d=e/f", false);
 }
 
 TEST(LinearSideSearchTest, FindsExactlyTheAcceptedCandidates) {

@@ -338,12 +338,13 @@ TEST(SolverDifferentialTest, QuotientsThatMayDivideByZeroMakeTheSameCallsAsTheLi
 }
 
 // Left minus right split between two sets of letters, each set's assignments tried alone:
-// quotients, groups, decimals, products, divisors that a letter at 0 makes 0, constants.
+// quotients, groups, decimals, products, divisors that a letter at 0 makes 0, constants, roots
+// and powers of fractions (bounded doubles).
 TEST(SolverDifferentialTest, SplitDifferencesMakeTheSameCallsAsTheLiteralRun) {
   bool lead_nil = true;
-  for (const char* text :
-       {"a/b-c/d=e/f", "(a-b)/(c-d)=e/f", "a,b/c=d/e,f", "a*b-c*d=e*f", "a/0b=c/d-e/f",
-        "a/b+c/d=e/f+1/2", "ab*c=de*f", "a*b+c*d=ef", "a-b*c+d*e=f"}) {
+  for (const char* text : {"a/b-c/d=e/f", "(a-b)/(c-d)=e/f", "a,b/c=d/e,f", "a*b-c*d=e*f",
+                           "a/0b=c/d-e/f", "a/b+c/d=e/f+1/2", "ab*c=de*f", "a*b+c*d=ef",
+                           "a-b*c+d*e=f", "a^(1/b)+c=d^(1/e)+f", "a^(b/c)=d^(e/f)"}) {
     ExpectSameRun(text, lead_nil);
     if (HasFatalFailure()) return;
     lead_nil = !lead_nil;

@@ -246,6 +246,48 @@ void BoundedSides::OpenWindow(const std::array<int, kMaxLetters>& digits) {
   window_open_ = true;
 }
 
+std::vector<std::uint32_t> BoundedSides::PieceLetters() const {
+  std::vector<std::uint32_t> letters;
+  for (const Term& term : terms_) letters.push_back(term.letters);
+  for (const Side& side : sides_) {
+    if (!side.linear) continue;
+    for (std::size_t j = 0; j < letter_count_; ++j) {
+      if (side.form.weights[j] != 0) letters.push_back(std::uint32_t{1} << j);
+    }
+  }
+  return letters;
+}
+
+PartValue BoundedSides::PartOfDifference(const std::vector<bool>& pieces, bool constant,
+                                         const RebusPlan& plan, const std::uint64_t* mantissas,
+                                         const std::array<int, kMaxLetters>& digits) const {
+  PartValue part;
+  std::size_t piece = 0;
+  for (; piece < terms_.size(); ++piece) {
+    if (!pieces[piece]) continue;
+    const BoundedValue term = Approximate(terms_[piece], plan, mantissas);
+    const bool left = static_cast<int>(piece) < sides_[0].end_term;
+    part.value += left ? term.value : -term.value;
+    part.bound += term.bound;
+    part.size += std::fabs(term.value) + 2 * term.bound;
+  }
+  for (int s = 0; s < 2; ++s) {
+    const Side& side = At(sides_, s);
+    if (!side.linear) continue;
+    // Exact integers below 2^53.
+    const double sign = s == 0 ? 1 : -1;
+    double linear = constant ? static_cast<double>(side.form.constant) : 0;
+    for (std::size_t j = 0; j < letter_count_; ++j) {
+      if (side.form.weights[j] != 0 && pieces[piece++]) {
+        linear += static_cast<double>(side.form.weights[j] * digits[j]);
+      }
+    }
+    part.value += sign * linear;
+    part.size += std::fabs(linear);
+  }
+  return part;
+}
+
 BoundedValue BoundedSides::Approximate(const Term& term, const RebusPlan& plan,
                                        const std::uint64_t* mantissas) {
   return Approximation(plan.shape, mantissas).Term(term.range);

@@ -12,6 +12,7 @@
 
 #include "rebus/compiled/digit_places.h"
 #include "rebus/compiled/integer_plan.h"
+#include "rebus/compiled/part_value.h"
 #include "rebus/compiled/rebus_plan.h"
 #include "rebus/compiled/zeroed_array.h"
 #include "rebus/exact/bounded_value.h"
@@ -108,6 +109,16 @@ class BoundedSides {
   // Whether every term with letters is read from a table of its values: a few nanoseconds a
   // candidate, less than the fraction pre-check.
   bool Tabulated() const { return tabulated_; }
+
+  // Left minus right as pieces: the letters of each term of the sides that are not linear, in
+  // order, then of each letter with a weight in a linear side (a term without letters holds
+  // none).
+  std::vector<std::uint32_t> PieceLetters() const;
+  // The sum of the pieces that `pieces` takes (in that order), and of a linear side's constant
+  // where `constant`, at these digits; the terms approximated afresh, nothing kept changes.
+  PartValue PartOfDifference(const std::vector<bool>& pieces, bool constant, const RebusPlan& plan,
+                             const std::uint64_t* mantissas,
+                             const std::array<int, kMaxLetters>& digits) const;
 
  private:
   // A term's value depends on its letters' digits alone; with few letters every value is kept

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rebus/compiled/compiled_rebus.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <utility>
 
 #include "evaluator/evaluation_failure.h"
@@ -42,6 +44,7 @@ CompiledRebus::CompiledRebus(compiled::RebusPlan plan, std::size_t letter_count)
 
 std::optional<std::vector<std::uint32_t>> CompiledRebus::DifferencePieceLetters() const {
   if (kernel_) return kernel_->PieceLetters();
+  if (bounded_) return bounded_->PieceLetters();
   if (plan_.strategy != Strategy::kProductDifference) return std::nullopt;
   std::vector<std::uint32_t> letters;
   for (const compiled::SignedTerm& product : plan_.difference.products) {
@@ -54,23 +57,42 @@ std::optional<std::vector<std::uint32_t>> CompiledRebus::DifferencePieceLetters(
   return letters;
 }
 
-compiled::FractionKernel::Fraction CompiledRebus::DifferencePart(const std::vector<bool>& pieces,
-                                                                 bool constant) const {
-  if (kernel_) return kernel_->PartOfDifference(pieces, constant, mantissas_.data(), digits_);
-  // Whole numbers: each side's value, and so each part of its terms, is below 2^53.
+compiled::PartValue CompiledRebus::DifferencePart(const std::vector<bool>& pieces,
+                                                  bool constant) const {
+  if (kernel_) {
+    // The double nearest the exact sum, within 2^-53 of it (and 2^-64 more).
+    const auto [numerator, denominator] =
+        kernel_->PartOfDifference(pieces, constant, mantissas_.data(), digits_);
+    const auto value = static_cast<double>(static_cast<long double>(numerator) /
+                                           static_cast<long double>(denominator));
+    const double bound = std::fabs(value) * 0x1p-52;
+    return {value, bound, std::fabs(value) + 2 * bound};
+  }
+  if (bounded_) {
+    return bounded_->PartOfDifference(pieces, constant, plan_, mantissas_.data(), digits_);
+  }
+  // Whole numbers: each side's value, and so each part of its terms, is below 2^53, and so
+  // exact in doubles.
   const compiled::LinearForm& linear = plan_.difference.linear;
   std::int64_t value = constant ? linear.constant : 0;
+  std::int64_t size = std::llabs(value);
   const compiled::CandidateEvaluation evaluation = Evaluation();
   std::size_t piece = 0;
   for (const compiled::SignedTerm& product : plan_.difference.products) {
     if (pieces[piece++]) {
-      value += product.sign * evaluation.IntegerTerm(compiled::At(plan_.shape.terms, product.term));
+      const std::int64_t term =
+          product.sign * evaluation.IntegerTerm(compiled::At(plan_.shape.terms, product.term));
+      value += term;
+      size += std::llabs(term);
     }
   }
   for (std::size_t j = 0; j < letter_count_; ++j) {
-    if (linear.weights[j] != 0 && pieces[piece++]) value += linear.weights[j] * digits_[j];
+    if (linear.weights[j] != 0 && pieces[piece++]) {
+      value += linear.weights[j] * digits_[j];
+      size += std::llabs(linear.weights[j] * digits_[j]);
+    }
   }
-  return {value, 1};
+  return {static_cast<double>(value), 0, static_cast<double>(size)};
 }
 
 void CompiledRebus::TrackKernelGroups() {

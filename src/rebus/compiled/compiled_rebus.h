@@ -19,6 +19,7 @@
 #include "rebus/compiled/extended_terms.h"
 #include "rebus/compiled/fraction_kernel.h"
 #include "rebus/compiled/fraction_precheck.h"
+#include "rebus/compiled/part_value.h"
 #include "rebus/compiled/product_terms.h"
 #include "rebus/compiled/rebus_plan.h"
 #include "rebus/compiled/side_interval.h"
@@ -171,15 +172,15 @@ class CompiledRebus {
   // Whether that comparison needs no check on any operation (`compiled::FractionKernel`).
   bool ComparesFractionsUnchecked() const { return kernel_.has_value(); }
 
-  // Left minus right as a sum of pieces (its terms and the linear weight of each letter), where
-  // it is computed exactly piece by piece: by the unchecked fractions, or as whole-number sums
-  // and products. For a search that splits it between sets of letters: the letters of each
-  // piece, or nothing where it is not computed so.
+  // Left minus right as a sum of pieces (its terms and the linear weight of each letter), for a
+  // search that splits it between sets of letters: the letters of each piece, or nothing where
+  // it is not computed piece by piece (by the unchecked fractions, as whole-number sums and
+  // products, or as bounded doubles).
   std::optional<std::vector<std::uint32_t>> DifferencePieceLetters() const;
   // At the current digits, the sum of the pieces (in that order) that `pieces` takes, and of
-  // the constant where `constant`; exact.
-  compiled::FractionKernel::Fraction DifferencePart(const std::vector<bool>& pieces,
-                                                    bool constant) const;
+  // the constant where `constant` (see compiled::PartValue): exact fractions and whole numbers
+  // rounded to the nearest double.
+  compiled::PartValue DifferencePart(const std::vector<bool>& pieces, bool constant) const;
 
   // The first of the plan's and the current candidate's invariants that does not hold, empty
   // when all hold. Checked only in builds with TSIFROSLOV_CHECK_INVARIANTS (debug and sanitizer

@@ -7,6 +7,7 @@
 #include <limits>
 #include <utility>
 
+#include "rebus/exact/bounded_value.h"
 #include "rebus/powers_of_ten.h"
 #include "rebus/search/tried_share.h"
 
@@ -15,12 +16,6 @@ namespace tsifroslov {
 namespace {
 
 constexpr auto kPowersOfTen = PowersOfTen<std::int64_t, CompiledRebus::kMaxLetters>();
-
-// The double nearest an exact fraction (within 2^-53 of it, and 2^-64 more).
-double Rounded(const compiled::FractionKernel::Fraction& fraction) {
-  return static_cast<double>(static_cast<long double>(fraction.numerator) /
-                             static_cast<long double>(fraction.denominator));
-}
 
 // The sets of letters that the pieces tie together; a letter in no piece is a set of its own.
 std::vector<std::uint32_t> TiedLetters(const std::vector<std::uint32_t>& pieces,
@@ -58,8 +53,7 @@ double EstimatedMagnitudes(CompiledRebus& rebus, const std::vector<std::uint32_t
         rebus.Assign(letter, digit);
         left &= ~(1u << letter);
       }
-      const compiled::FractionKernel::Fraction value = rebus.DifferencePart(within, false);
-      greatest = std::max(greatest, std::fabs(Rounded(value)));
+      greatest = std::max(greatest, std::fabs(rebus.DifferencePart(within, false).value));
     }
     for (unsigned left = set; left != 0; left &= left - 1) {
       rebus.Assign(static_cast<std::size_t>(std::countr_zero(left)), 0);
@@ -107,10 +101,15 @@ std::optional<SplitSearch> SplitSearch::From(CompiledRebus& rebus, std::size_t l
     }
   }
   if (best == 0) return std::nullopt;
-  if (!(kRounding * EstimatedMagnitudes(rebus, *pieces, sets) < kLargestSlack)) return std::nullopt;
+  // The additions whose roundings two values that meet may differ by.
+  const auto additions = static_cast<double>(pieces->size() + sets.size() + 4);
+  if (!(additions * exact::kRelative * EstimatedMagnitudes(rebus, *pieces, sets) < kLargestSlack)) {
+    return std::nullopt;
+  }
 
   SplitSearch search;
   search.assignments_ = assignments;
+  search.additions_ = additions;
   // The sets whose values are computed at each try come first in their half, tried less often.
   std::vector<std::uint32_t> ordered = sets;
   const auto untabled = [](std::uint32_t set) {
@@ -140,28 +139,33 @@ std::optional<SplitSearch> SplitSearch::From(CompiledRebus& rebus, std::size_t l
   }
   std::vector<bool> letterless;
   for (const std::uint32_t piece : *pieces) letterless.push_back(piece == 0);
-  search.constant_ = Rounded(rebus.DifferencePart(letterless, true));
+  search.constant_ = rebus.DifferencePart(letterless, true);
   return search;
 }
 
 void SplitSearch::MakeTables(CompiledRebus& rebus) const {
-  // Of the sum of every set's greatest magnitude: where a set has no table, none is known.
-  double magnitudes = 0;
+  // The greatest reach of any two values that meet; where a set has no table, none is known.
+  double reach = Reach(constant_.bound, constant_.size);
   for (TiedSet& set : sets_) {
     if (set.letters.size() > kTabledLetters) {
-      magnitudes = std::numeric_limits<double>::infinity();
+      reach = std::numeric_limits<double>::infinity();
       continue;
     }
     set.table.resize(static_cast<std::size_t>(kPowersOfTen[set.letters.size()]));
     set.least = std::numeric_limits<double>::infinity();
     set.greatest = -set.least;
+    double greatest_reach = 0;
     // Every assignment of distinct digits, each letter's digit at its place in the index.
     const auto fill = [&](auto& self, std::size_t index, unsigned used, std::int64_t at) {
       if (index == set.letters.size()) {
-        const double value = Rounded(rebus.DifferencePart(set.pieces, false));
+        const compiled::PartValue value = rebus.DifferencePart(set.pieces, false);
         set.table[static_cast<std::size_t>(at)] = value;
-        set.least = std::min(set.least, value);
-        set.greatest = std::max(set.greatest, value);
+        set.least = std::min(set.least, value.value);
+        set.greatest = std::max(set.greatest, value.value);
+        // A value or bound that is not finite makes the maximum infinite or not a number.
+        greatest_reach = std::isfinite(value.value)
+                             ? std::max(greatest_reach, Reach(value.bound, value.size))
+                             : std::numeric_limits<double>::infinity();
         return;
       }
       const auto letter = static_cast<std::size_t>(set.letters[index]);
@@ -173,9 +177,12 @@ void SplitSearch::MakeTables(CompiledRebus& rebus) const {
       rebus.Assign(letter, 0);
     };
     fill(fill, 0, 0, 0);
-    magnitudes += std::max(std::fabs(set.least), std::fabs(set.greatest));
+    reach += greatest_reach;
   }
-  greatest_slack_ = kRounding * (magnitudes + std::fabs(constant_));
+  greatest_reach_ = (reach + additions_ * exact::kAbsolute) * exact::kSlack;
+  if (!(greatest_reach_ < std::numeric_limits<double>::infinity())) {
+    greatest_reach_ = std::numeric_limits<double>::infinity();
+  }
   // The met half's sets with the widest values first: the values that the sets after them
   // can still add then rule out the most branches.
   std::vector<int> order;
@@ -215,11 +222,11 @@ void SplitSearch::MakeTables(CompiledRebus& rebus) const {
 
 template <typename Leaf>
 bool SplitSearch::EachAssignment(CompiledRebus& rebus, const Half& half, std::size_t index,
-                                 std::uint16_t used, std::int64_t counter, double value,
-                                 double magnitude, const DigitChoices& choices,
+                                 std::uint16_t used, std::int64_t counter,
+                                 const compiled::PartValue& part, const DigitChoices& choices,
                                  FoundSolutions& found, Leaf& leaf) const {
   if (index == half.letters.size()) {
-    leaf(used, counter, value, magnitude);
+    leaf(used, counter, part);
     return true;
   }
   // A step for each assignment of the letters above the last, which the other searches' steps
@@ -235,21 +242,21 @@ bool SplitSearch::EachAssignment(CompiledRebus& rebus, const Half& half, std::si
     if (followed) share_.Took(index);
     digits_[letter] = digit;
     if (assigned_[letter]) rebus.Assign(letter, digit);
-    double next_value = value;
-    double next_magnitude = magnitude;
+    compiled::PartValue next = part;
     if (completes >= 0) {
-      const double set_value = SetValue(rebus, sets_[static_cast<std::size_t>(completes)]);
-      next_value += set_value;
-      next_magnitude += std::fabs(set_value);
-      // No met assignment below meets a sorted value.
-      if (followed && (next_value + rest_greatest_[index] < met_least_ ||
-                       next_value + rest_least_[index] > met_greatest_)) {
+      const compiled::PartValue set = SetValue(rebus, sets_[static_cast<std::size_t>(completes)]);
+      next.value += set.value;
+      next.bound += set.bound;
+      next.size += set.size;
+      // No met assignment below meets a sorted value (comparisons with a value that is not a
+      // number are false).
+      if (followed && (next.value + rest_greatest_[index] < met_least_ ||
+                       next.value + rest_least_[index] > met_greatest_)) {
         continue;
       }
     }
     if (!EachAssignment(rebus, half, index + 1, static_cast<std::uint16_t>(used | (1u << digit)),
-                        counter + kPowersOfTen[letter] * digit, next_value, next_magnitude, choices,
-                        found, leaf)) {
+                        counter + kPowersOfTen[letter] * digit, next, choices, found, leaf)) {
       return false;
     }
   }
@@ -257,8 +264,8 @@ bool SplitSearch::EachAssignment(CompiledRebus& rebus, const Half& half, std::si
   return true;
 }
 
-double SplitSearch::SetValue(const CompiledRebus& rebus, const TiedSet& set) const {
-  if (set.table.empty()) return Rounded(rebus.DifferencePart(set.pieces, false));
+compiled::PartValue SplitSearch::SetValue(const CompiledRebus& rebus, const TiedSet& set) const {
+  if (set.table.empty()) return rebus.DifferencePart(set.pieces, false);
   std::size_t at = 0;
   for (std::size_t i = set.letters.size(); i-- > 0;) {
     at = at * 10 + static_cast<std::size_t>(digits_[static_cast<std::size_t>(set.letters[i])]);
@@ -306,13 +313,19 @@ void SplitSearch::Find(CompiledRebus& rebus, const DigitChoices& choices,
   if (!SortedAssignmentsHold(choices)) {
     sorted_for_.reset();
     made_.clear();
-    largest_sorted_magnitude_ = 0;
-    const auto keep = [&](std::uint16_t used, std::int64_t counter, double value,
-                          double magnitude) {
-      made_.push_back({value, {used, counter}});
-      largest_sorted_magnitude_ = std::max(largest_sorted_magnitude_, magnitude);
+    wild_.clear();
+    sorted_reach_ = 0;
+    const auto keep = [&](std::uint16_t used, std::int64_t counter,
+                          const compiled::PartValue& part) {
+      const double reach = Reach(part.bound, part.size);
+      if (std::isfinite(part.value) && reach < std::numeric_limits<double>::infinity()) {
+        made_.push_back({part.value, {used, counter}});
+        sorted_reach_ = std::max(sorted_reach_, reach);
+      } else {
+        wild_.push_back({used, counter});
+      }
     };
-    if (EachAssignment(rebus, sorted_, 0, 0, 0, 0, 0, choices, found, keep)) {
+    if (EachAssignment(rebus, sorted_, 0, 0, 0, {}, choices, found, keep)) {
       std::sort(made_.begin(), made_.end(),
                 [](const Made& x, const Made& y) { return x.value < y.value; });
       values_.clear();
@@ -321,37 +334,52 @@ void SplitSearch::Find(CompiledRebus& rebus, const DigitChoices& choices,
         values_.push_back(made.value);
         entries_.push_back(made.entry);
       }
-      near_.Build(values_, kIntervalsPerSlack * greatest_slack_);
+      near_.Build(values_, kIntervalsPerSlack * greatest_reach_);
       sorted_for_ = choices;
     }
   }
-  if (sorted_for_ && !values_.empty()) {
-    // The met values that may meet a sorted one, widened by more than any sum's rounding.
-    const double margin = 4 * greatest_slack_;
-    met_least_ = -constant_ - values_.back() - margin;
-    met_greatest_ = -constant_ - values_.front() + margin;
+  if (sorted_for_) {
+    // The met values that may meet a sorted one, widened by more than the reach of any two;
+    // every one where some sorted value is not known to that reach.
+    const double margin = 2 * greatest_reach_;
+    met_least_ = -std::numeric_limits<double>::infinity();
+    met_greatest_ = std::numeric_limits<double>::infinity();
+    if (wild_.empty() && !values_.empty() && margin < std::numeric_limits<double>::infinity()) {
+      met_least_ = -constant_.value - values_.back() - margin;
+      met_greatest_ = -constant_.value - values_.front() + margin;
+    }
     unsigned looked = 0;
-    const auto meet = [&](std::uint16_t used, std::int64_t counter, double value,
-                          double magnitude) {
-      const double target = -(value + constant_);
-      const double slack =
-          kRounding * (largest_sorted_magnitude_ + magnitude + std::fabs(constant_));
-      const double lo = target - slack;
-      const double hi = target + slack;
+    const auto passes = [&](const Entry& entry, std::uint16_t used) {
+      return (entry.used & used) == 0 &&
+             std::all_of(fixed_sorted_.begin(), fixed_sorted_.end(), [&](const auto& fixed) {
+               return entry.counter / fixed.first % 10 == fixed.second;
+             });
+    };
+    const auto meet = [&](std::uint16_t used, std::int64_t counter,
+                          const compiled::PartValue& part) {
+      const double target = -(part.value + constant_.value);
+      const double reach =
+          (sorted_reach_ + Reach(part.bound + constant_.bound, part.size + constant_.size) +
+           additions_ * exact::kAbsolute) *
+          exact::kSlack;
+      // Where the reach is not finite, every sorted value may meet.
+      const bool bounded = std::isfinite(target) && reach < std::numeric_limits<double>::infinity();
+      const double lo = bounded ? target - reach : -std::numeric_limits<double>::infinity();
+      const double hi = bounded ? target + reach : std::numeric_limits<double>::infinity();
       const auto [first, last] = near_.Around(lo, hi);
       for (std::size_t at = first; at < last; ++at) {
         // Many assignments may share a value, most of them with a digit of the met one's.
         if ((++looked & (kLooksPerStep - 1)) == 0 && found.Done()) return;
         const Entry& entry = entries_[at];
-        if ((entry.used & used) == 0 && lo <= values_[at] && values_[at] <= hi &&
-            std::all_of(fixed_sorted_.begin(), fixed_sorted_.end(), [&](const auto& fixed) {
-              return entry.counter / fixed.first % 10 == fixed.second;
-            })) {
+        if (lo <= values_[at] && values_[at] <= hi && passes(entry, used)) {
           found.Add(entry.counter + counter);
         }
       }
+      for (const Entry& entry : wild_) {
+        if (passes(entry, used)) found.Add(entry.counter + counter);
+      }
     };
-    EachAssignment(rebus, met_, 0, 0, 0, 0, 0, choices, found, meet);
+    EachAssignment(rebus, met_, 0, 0, 0, {}, choices, found, meet);
   }
   for (std::size_t j = 0; j < assigned_.size(); ++j) {
     if (assigned_[j]) rebus.Assign(j, 0);

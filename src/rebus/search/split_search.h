@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "rebus/compiled/compiled_rebus.h"
+#include "rebus/compiled/part_value.h"
+#include "rebus/exact/bounded_value.h"
 #include "rebus/search/digit_choices.h"
 #include "rebus/search/found_solutions.h"
 #include "rebus/search/near_values.h"
@@ -26,9 +28,18 @@ namespace tsifroslov {
 //
 // Each half is itself a sum over the sets of letters that its pieces tie together; the value of
 // a small set is read from a table of its digits, made once, and added as its last letter is
-// tried. The sums are rounded, so values meet within a bound of their rounding: each value
-// read is the double nearest an exact fraction, and each sum of them in doubles is within
-// (sets + 1) · 2^-53 of the sum of their magnitudes from the exact sum.
+// tried. The values are doubles with bounds (compiled::PartValue: exact fractions and whole
+// numbers rounded, or the bounded doubles of the sides' terms), so two halves meet within a
+// reach: let every term have the exact value e, the double v within its bound r of e, and the
+// evaluator's double within r of e too. Where the exact sides are equal, the signed v sum to
+// within the sum of the r of 0. Where the evaluator's doubles are equal (the doubles' verdict,
+// or the exact verdict where a value is not rational), each side's double is the evaluator's
+// sum of its terms' doubles, each addition erring by at most 2^-53 + 2^-64 of its result
+// (below the normal range by 2^-1075): with n additions in all and S the sum of the terms'
+// |v| + 2 r, the signed v then sum to within 2 (sum of r) + n (kRelative S + kAbsolute) of 0
+// (as for the bounds' window, `compiled::BoundedSides::OpenWindow`). The sums here add as many
+// roundings again at most, which `additions_` (the pieces and sets and a few more) covers for
+// both; kSlack covers the roundings of the reach itself.
 class SplitSearch {
  public:
   // Nothing unless the rebus's difference is computed piece by piece and its letters split into
@@ -37,7 +48,7 @@ class SplitSearch {
   static std::optional<SplitSearch> From(CompiledRebus& rebus, std::size_t letters);
 
   // As `LinearSearch::Find`, but a superset of the candidates that hold: those whose two values
-  // meet within their rounding.
+  // meet within their reach.
   void Find(CompiledRebus& rebus, const DigitChoices& choices, FoundSolutions& found) const;
 
   // The assignments the search tries over every digit.
@@ -50,7 +61,7 @@ class SplitSearch {
     std::vector<bool> pieces;  // by piece of the difference: whether the set's
     // By the digits of its letters (the first the units), where it has few letters: the value;
     // made at the first search.
-    std::vector<double> table;
+    std::vector<compiled::PartValue> table;
     // The least and the greatest value in it.
     double least = 0;
     double greatest = 0;
@@ -70,32 +81,32 @@ class SplitSearch {
   static constexpr unsigned kLooksPerStep = 64;
   // Sets of at most this many letters are read from a table of 10^4 values at most.
   static constexpr std::size_t kTabledLetters = 4;
-  // The values of two halves that are exactly opposite are within this share of the sum of
-  // their magnitudes: far more than the rounding of ten sets, each value a double within 2^-52
-  // of its exact fraction, each sum of two within 2^-53 of its magnitude.
-  static constexpr double kRounding = 0x1p-45;
-  // Where the sets' values are so large that the slack of two that meet reaches this (their
+  // Where the sets' values are so large that the reach of two that meet comes to this (their
   // doubles then tell apart no whole numbers near them), most assignments would meet: the
   // search is not made.
   static constexpr double kLargestSlack = 0x1p-8;
-  // The sorted values are grouped by intervals this many times as wide as the greatest slack.
+  // The sorted values are grouped by intervals this many times as wide as the greatest reach.
   static constexpr double kIntervalsPerSlack = 256;
 
   SplitSearch() = default;
 
-  // Calls `leaf(used, counter, value, magnitude)` for every assignment of distinct digits within
-  // `choices` to the half's letters from `index` on, `value` the sum of its sets' values and
-  // `magnitude` of their magnitudes; false once `found` is done.
+  // Calls `leaf(used, counter, part)` for every assignment of distinct digits within `choices`
+  // to the half's letters from `index` on, `part` the sum of its sets' values (bounds and sizes
+  // summed too); false once `found` is done.
   template <typename Leaf>
   bool EachAssignment(CompiledRebus& rebus, const Half& half, std::size_t index, std::uint16_t used,
-                      std::int64_t counter, double value, double magnitude,
+                      std::int64_t counter, const compiled::PartValue& part,
                       const DigitChoices& choices, FoundSolutions& found, Leaf& leaf) const;
-  // The sets' tables, the greatest slack and the met half's order and bounds. Leaves every
+  // What a value with this bound and size adds to the reach of two that meet.
+  double Reach(double bound, double size) const {
+    return 2 * bound + additions_ * exact::kRelative * size;
+  }
+  // The sets' tables, the greatest reach and the met half's order and bounds. Leaves every
   // letter at 0.
   void MakeTables(CompiledRebus& rebus) const;
   // The value of the set at the digits of `digits_` (and, for a set without a table, of the
   // rebus).
-  double SetValue(const CompiledRebus& rebus, const TiedSet& set) const;
+  compiled::PartValue SetValue(const CompiledRebus& rebus, const TiedSet& set) const;
   // Whether the sorted entries hold every assignment of the sorted half that may meet one of the
   // met half's within `choices` (and perhaps some that meet none), once those whose digits
   // differ from the letters that `choices` fixes (`fixed_sorted_`, which it sets) are passed
@@ -114,9 +125,12 @@ class SplitSearch {
   mutable double met_least_ = 0;
   mutable double met_greatest_ = 0;
   // The constant and the pieces without letters, in the met half.
-  double constant_ = 0;
-  // The greatest slack of two values that meet; infinite where a set has no table.
-  mutable double greatest_slack_ = 0;
+  compiled::PartValue constant_;
+  // The additions that two values that meet may differ by the roundings of (see above).
+  double additions_ = 0;
+  // The greatest reach of two values that meet; infinite where a set has no table or a value
+  // is not known to a finite bound.
+  mutable double greatest_reach_ = 0;
   mutable bool tabled_ = false;
   // Bit j: letter j is in a set without a table, whose value is computed on the rebus.
   std::array<bool, CompiledRebus::kMaxLetters> assigned_{};
@@ -133,7 +147,10 @@ class SplitSearch {
     Entry entry;
   };
   mutable std::vector<Made> made_;
-  mutable double largest_sorted_magnitude_ = 0;
+  // The greatest that a sorted value adds to the reach of two that meet.
+  mutable double sorted_reach_ = 0;
+  // The sorted assignments whose value is not known to a finite bound: they may meet any.
+  mutable std::vector<Entry> wild_;
   mutable std::optional<DigitChoices> sorted_for_;
   // The sorted letters that the search under way fixes but the entries do not: the power of ten
   // of each in the counters, and its digit.
