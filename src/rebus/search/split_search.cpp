@@ -125,11 +125,8 @@ std::optional<SplitSearch> SplitSearch::From(CompiledRebus& rebus, std::size_t l
     for (const std::uint32_t piece : *pieces) {
       set.pieces.push_back(piece != 0 && (piece & ~mask) == 0);
     }
-    const int set_index = static_cast<int>(search.sets_.size());
-    Half& half = (mask & best) != 0 ? search.sorted_ : search.met_;
-    half.letters.insert(half.letters.end(), set.letters.begin(), set.letters.end());
-    half.completes.insert(half.completes.end(), set.letters.size() - 1, -1);
-    half.completes.push_back(set_index);
+    ((mask & best) != 0 ? search.sorted_ : search.met_)
+        .Append(static_cast<int>(search.sets_.size()), set.letters);
     if (set.letters.size() > kTabledLetters) {
       for (const int letter : set.letters) {
         search.assigned_[static_cast<std::size_t>(letter)] = true;
@@ -195,14 +192,8 @@ void SplitSearch::MakeTables(CompiledRebus& rebus) const {
                               : tied.greatest - tied.least;
   };
   std::stable_sort(order.begin(), order.end(), [&](int x, int y) { return width(x) > width(y); });
-  met_.letters.clear();
-  met_.completes.clear();
-  for (const int set : order) {
-    const std::vector<int>& letters = sets_[static_cast<std::size_t>(set)].letters;
-    met_.letters.insert(met_.letters.end(), letters.begin(), letters.end());
-    met_.completes.insert(met_.completes.end(), letters.size() - 1, -1);
-    met_.completes.push_back(set);
-  }
+  met_ = Half{};
+  for (const int set : order) met_.Append(set, sets_[static_cast<std::size_t>(set)].letters);
   // What the sets after each letter of the met half can still add.
   rest_least_.assign(met_.letters.size(), 0);
   rest_greatest_.assign(met_.letters.size(), 0);
@@ -222,7 +213,7 @@ void SplitSearch::MakeTables(CompiledRebus& rebus) const {
 
 template <typename Leaf>
 bool SplitSearch::EachAssignment(CompiledRebus& rebus, const Half& half, std::size_t index,
-                                 std::uint16_t used, std::int64_t counter,
+                                 std::uint16_t used, std::int64_t counter, std::size_t at,
                                  const compiled::PartValue& part, const DigitChoices& choices,
                                  FoundSolutions& found, Leaf& leaf) const {
   if (index == half.letters.size()) {
@@ -234,20 +225,24 @@ bool SplitSearch::EachAssignment(CompiledRebus& rebus, const Half& half, std::si
   if (index + 1 == half.letters.size() && found.Done()) return false;
   const auto letter = static_cast<std::size_t>(half.letters[index]);
   const int completes = half.completes[index];
+  const std::size_t place = half.places[index];
+  const TiedSet* set = completes >= 0 ? &sets_[static_cast<std::size_t>(completes)] : nullptr;
   const bool followed = &half == &met_;
   const unsigned options = choices.allowed[letter] & ~unsigned{used} & DigitChoices::kAllDigits;
   if (followed && index < SearchShare::kKeptLevels) share_.Enter(index, std::popcount(options));
   for (unsigned free = options; free != 0; free &= free - 1) {
     const int digit = std::countr_zero(free);
     if (followed) share_.Took(index);
-    digits_[letter] = digit;
     if (assigned_[letter]) rebus.Assign(letter, digit);
+    std::size_t next_at = at + static_cast<std::size_t>(digit) * place;
     compiled::PartValue next = part;
-    if (completes >= 0) {
-      const compiled::PartValue set = SetValue(rebus, sets_[static_cast<std::size_t>(completes)]);
-      next.value += set.value;
-      next.bound += set.bound;
-      next.size += set.size;
+    if (set != nullptr) {
+      const compiled::PartValue value =
+          set->table.empty() ? rebus.DifferencePart(set->pieces, false) : set->table[next_at];
+      next_at = 0;
+      next.value += value.value;
+      next.bound += value.bound;
+      next.size += value.size;
       // No met assignment below meets a sorted value (comparisons with a value that is not a
       // number are false).
       if (followed && (next.value + rest_greatest_[index] < met_least_ ||
@@ -256,21 +251,13 @@ bool SplitSearch::EachAssignment(CompiledRebus& rebus, const Half& half, std::si
       }
     }
     if (!EachAssignment(rebus, half, index + 1, static_cast<std::uint16_t>(used | (1u << digit)),
-                        counter + kPowersOfTen[letter] * digit, next, choices, found, leaf)) {
+                        counter + kPowersOfTen[letter] * digit, next_at, next, choices, found,
+                        leaf)) {
       return false;
     }
   }
   if (followed) share_.Left(index);
   return true;
-}
-
-compiled::PartValue SplitSearch::SetValue(const CompiledRebus& rebus, const TiedSet& set) const {
-  if (set.table.empty()) return rebus.DifferencePart(set.pieces, false);
-  std::size_t at = 0;
-  for (std::size_t i = set.letters.size(); i-- > 0;) {
-    at = at * 10 + static_cast<std::size_t>(digits_[static_cast<std::size_t>(set.letters[i])]);
-  }
-  return set.table[at];
 }
 
 bool SplitSearch::SortedAssignmentsHold(const DigitChoices& choices) const {
@@ -325,7 +312,7 @@ void SplitSearch::Find(CompiledRebus& rebus, const DigitChoices& choices,
         wild_.push_back({used, counter});
       }
     };
-    if (EachAssignment(rebus, sorted_, 0, 0, 0, {}, choices, found, keep)) {
+    if (EachAssignment(rebus, sorted_, 0, 0, 0, 0, {}, choices, found, keep)) {
       std::sort(made_.begin(), made_.end(),
                 [](const Made& x, const Made& y) { return x.value < y.value; });
       values_.clear();
@@ -379,7 +366,7 @@ void SplitSearch::Find(CompiledRebus& rebus, const DigitChoices& choices,
         if (passes(entry, used)) found.Add(entry.counter + counter);
       }
     };
-    EachAssignment(rebus, met_, 0, 0, 0, {}, choices, found, meet);
+    EachAssignment(rebus, met_, 0, 0, 0, 0, {}, choices, found, meet);
   }
   for (std::size_t j = 0; j < assigned_.size(); ++j) {
     if (assigned_[j]) rebus.Assign(j, 0);

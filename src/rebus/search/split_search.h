@@ -68,8 +68,22 @@ class SplitSearch {
   };
   struct Half {
     std::vector<int> letters;  // set by set
-    // By letter of `letters`: the set that it completes, or -1.
+    // By letter of `letters`: the set that it completes, or -1; and the place of its digit in
+    // the index of its set's table.
     std::vector<int> completes;
+    std::vector<std::size_t> places;
+
+    // The letters of set `set` after the others.
+    void Append(int set, const std::vector<int>& set_letters) {
+      std::size_t place = 1;
+      for (const int letter : set_letters) {
+        letters.push_back(letter);
+        completes.push_back(-1);
+        places.push_back(place);
+        place *= 10;
+      }
+      completes.back() = set;
+    }
   };
   // A value of the sorted half.
   struct Entry {
@@ -92,10 +106,11 @@ class SplitSearch {
 
   // Calls `leaf(used, counter, part)` for every assignment of distinct digits within `choices`
   // to the half's letters from `index` on, `part` the sum of its sets' values (bounds and sizes
-  // summed too); false once `found` is done.
+  // summed too; a set without a table computed on the rebus); false once `found` is done. `at`
+  // is the index in the table of the set under way that its letters before `index` make.
   template <typename Leaf>
   bool EachAssignment(CompiledRebus& rebus, const Half& half, std::size_t index, std::uint16_t used,
-                      std::int64_t counter, const compiled::PartValue& part,
+                      std::int64_t counter, std::size_t at, const compiled::PartValue& part,
                       const DigitChoices& choices, FoundSolutions& found, Leaf& leaf) const;
   // What a value with this bound and size adds to the reach of two that meet.
   double Reach(double bound, double size) const {
@@ -104,9 +119,6 @@ class SplitSearch {
   // The sets' tables, the greatest reach and the met half's order and bounds. Leaves every
   // letter at 0.
   void MakeTables(CompiledRebus& rebus) const;
-  // The value of the set at the digits of `digits_` (and, for a set without a table, of the
-  // rebus).
-  compiled::PartValue SetValue(const CompiledRebus& rebus, const TiedSet& set) const;
   // Whether the sorted entries hold every assignment of the sorted half that may meet one of the
   // met half's within `choices` (and perhaps some that meet none), once those whose digits
   // differ from the letters that `choices` fixes (`fixed_sorted_`, which it sets) are passed
@@ -135,7 +147,6 @@ class SplitSearch {
   // Bit j: letter j is in a set without a table, whose value is computed on the rebus.
   std::array<bool, CompiledRebus::kMaxLetters> assigned_{};
   std::int64_t assignments_ = 0;
-  mutable std::array<int, CompiledRebus::kMaxLetters> digits_{};
   // The sorted half's assignments within the choices they were made for, by value: the values
   // apart, for a quicker halving.
   mutable std::vector<double> values_;
