@@ -73,6 +73,12 @@ class FractionPrecheck::Compiler {
       }
     }
     side.end_term = static_cast<int>(check_.terms_.size());
+    // Exact sums do not depend on the order of their terms; only where a partial sum leaves 64
+    // bits may another order leave the side undecided, which the checked path then decides.
+    std::stable_sort(check_.terms_.begin() + side.first_term, check_.terms_.end(),
+                     [](const Term& x, const Term& y) {
+                       return std::countr_zero(x.letters) > std::countr_zero(y.letters);
+                     });
     return true;
   }
 
@@ -101,18 +107,63 @@ class FractionPrecheck::Compiler {
   bool IsProductOfNumbers(Range term) const {
     for (int f = 0; f < term.count; ++f) {
       const Factor& factor = At(shape().factors, term.first + f);
-      if ((factor.op == '+') != (f == 0) || factor.base.is_group || factor.has_exponent) {
+      if ((factor.op == '+') != (f == 0) || factor.has_exponent ||
+          (factor.base.is_group && !IsSumOfWholeNumbers(factor.base.index))) {
         return false;
       }
     }
     return term.count > 0;
   }
 
-  // A zero divisor leaves the dividend here too, and a zero-valued number is zero-faithful.
+  // A signed sum of whole numbers (and of such sums) with an exact-integer double: every value
+  // on the way is a whole number below 2^53, so wrapping 64-bit arithmetic gives it exactly.
+  bool IsSumOfWholeNumbers(int sum_index) const {
+    if (!At(plan_.integer_sums, sum_index)) return false;
+    const Range sum = At(shape().sums, sum_index);
+    for (int t = 0; t < sum.count; ++t) {
+      const Range term = shape().TermOf(sum, t);
+      if (term.count != 1) return false;
+      const Factor& factor = At(shape().factors, term.first);
+      if (factor.op != '+' || factor.has_exponent) return false;
+      if (factor.base.is_group ? !IsSumOfWholeNumbers(factor.base.index)
+                               : !IsWholeTrackedNumber(factor.base.index)) {
+        return false;
+      }
+    }
+    return sum.count > 0;
+  }
+  bool IsWholeTrackedNumber(int number_index) const {
+    const Number& number = At(shape().numbers, number_index);
+    return number.fits_mantissa && number.fraction_digits == 0;
+  }
+
+  void EmitMembers(int sum_index, std::uint64_t sign) {
+    const Range sum = At(shape().sums, sum_index);
+    for (int t = 0; t < sum.count; ++t) {
+      const Factor& factor = At(shape().factors, shape().TermOf(sum, t).first);
+      const std::uint64_t member_sign = factor.negative ? std::uint64_t{0} - sign : sign;
+      if (factor.base.is_group) {
+        EmitMembers(factor.base.index, member_sign);
+        continue;
+      }
+      letters_ |= LettersOf(shape(), factor.base);
+      check_.members_.push_back({factor.base.index, member_sign});
+    }
+  }
+
+  // A zero divisor leaves the dividend here too, and a zero-valued number or group is
+  // zero-faithful.
   bool EmitProduct(Range term) {
     for (int f = 0; f < term.count; ++f) {
       const Factor& factor = At(shape().factors, term.first + f);
-      if (!EmitPrimary(factor.base)) return false;
+      if (factor.base.is_group) {
+        Op group{Op::Kind::kGroup, static_cast<int>(check_.members_.size())};
+        EmitMembers(factor.base.index, 1);
+        group.end = static_cast<int>(check_.members_.size());
+        check_.ops_.push_back(group);
+      } else if (!EmitPrimary(factor.base)) {
+        return false;
+      }
       check_.ops_.back().divides = factor.op == '/';
       check_.ops_.back().negative = factor.negative;
     }
@@ -247,6 +298,7 @@ CheckedFraction FractionPrecheck::Run(int first, int end, const std::uint64_t* m
         At(stack, ++top) = {static_cast<std::int64_t>(mantissa), op.denominator};
         break;
       }
+      case Op::Kind::kGroup:  // only in product terms
       case Op::Kind::kZero:
         At(stack, ++top) = {0, 1};
         break;
@@ -310,11 +362,27 @@ CheckedFraction FractionPrecheck::Run(int first, int end, const std::uint64_t* m
   bool negative = false;
   for (int i = first; i < end; ++i) {
     const Op& op = At(ops_, i);
-    const std::uint64_t mantissa = mantissas[op.number];
-    if (mantissa > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-      return kUnknown;
+    std::int64_t whole = 0;
+    if (op.kind == Op::Kind::kNumber) [[likely]] {
+      const std::uint64_t mantissa = mantissas[op.number];
+      if (mantissa > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        return kUnknown;
+      }
+      whole = static_cast<std::int64_t>(mantissa);
+    } else {
+      // Exact in wrapping arithmetic: the group's value lies below 2^53 in magnitude. Its sign
+      // joins the product's, so that numerator and denominator stay positive.
+      std::uint64_t sum = 0;
+      for (int m = op.number; m < op.end; ++m) {
+        const Member& member = At(members_, m);
+        sum += member.sign * mantissas[member.number];
+      }
+      whole = static_cast<std::int64_t>(sum);
+      if (whole < 0) {
+        whole = -whole;
+        negative = !negative;
+      }
     }
-    const auto whole = static_cast<std::int64_t>(mantissa);
     negative = negative != op.negative;
     if (!op.divides) {
       if (__builtin_mul_overflow(numerator, whole, &numerator) ||
@@ -352,13 +420,23 @@ FractionPrecheck::SideKind FractionPrecheck::SideValue(const Side& side,
     value = {side.form.ValueAt(digits), 1};
     return SideKind::kValue;
   }
+  // The sums up to the first term whose letters changed are kept.
+  int t = side.first_term;
+  while (t < side.end_term && At(terms_, t).computed && (At(terms_, t).letters & changed) == 0) {
+    ++t;
+  }
+  SideKind kind = SideKind::kValue;
+  value = {0, 1};
+  if (t > side.first_term) {
+    const Term& kept = At(terms_, t - 1);
+    kind = kept.kind_through;
+    value = kept.sum_through;
+  }
   // Every term whose letters changed is brought up to date, even past one that is unknown, so
   // that the kept values stay those of the current candidate. A fresh value is summed from the
   // registers it was returned in. A term without a rational value leaves none to the side,
   // whatever the others are: the verdict's sum keeps none either.
-  SideKind kind = SideKind::kValue;
-  value = {0, 1};
-  for (int t = side.first_term; t < side.end_term; ++t) {
+  for (; t < side.end_term; ++t) {
     Term& term = At(terms_, t);
     CheckedFraction term_value = term.value;
     if (!term.computed || (term.letters & changed) != 0) {
@@ -376,6 +454,8 @@ FractionPrecheck::SideKind FractionPrecheck::SideValue(const Side& side,
         kind = SideKind::kUnknown;
       }
     }
+    term.kind_through = kind;
+    term.sum_through = value;
   }
   return kind;
 }
