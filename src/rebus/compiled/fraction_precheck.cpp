@@ -244,7 +244,18 @@ std::optional<FractionPrecheck> FractionPrecheck::Compile(const RebusPlan& plan)
       !compiler.CompileSide(plan.right, check.sides_[1])) {
     return std::nullopt;
   }
+  check.IndexTerms();
   return check;
+}
+
+void FractionPrecheck::IndexTerms() {
+  for (int t = 0; t < static_cast<int>(terms_.size()); ++t) {
+    const Term& term = At(terms_, t);
+    for (std::size_t j = 0; j < kMaxLetters; ++j) {
+      if ((term.letters >> j) & 1u) letter_terms_[j].push_back(t);
+    }
+    if (!term.product) marking_terms_.push_back(t);
+  }
 }
 
 namespace {
@@ -402,7 +413,6 @@ CheckedFraction FractionPrecheck::Run(int first, int end, const std::uint64_t* m
 
 CheckedFraction FractionPrecheck::TermValue(Term& term, const std::uint64_t* mantissas,
                                             const std::array<int, kMaxLetters>& digits) {
-  if (term.product) return Product(term.first_op, term.end_op, mantissas);
   if (!term.tabulated) return Run(term.first_op, term.end_op, mantissas);
   if (term.table.empty()) term.table.resize(term.table_size);
   Entry& entry = term.table[DigitPlacesIndex(term.index_letters, term.index_places, digits)];
@@ -414,7 +424,6 @@ CheckedFraction FractionPrecheck::TermValue(Term& term, const std::uint64_t* man
 FractionPrecheck::SideKind FractionPrecheck::SideValue(const Side& side,
                                                        const std::uint64_t* mantissas,
                                                        const std::array<int, kMaxLetters>& digits,
-                                                       std::uint32_t changed,
                                                        CheckedFraction& value) {
   if (side.linear) {
     value = {side.form.ValueAt(digits), 1};
@@ -422,9 +431,7 @@ FractionPrecheck::SideKind FractionPrecheck::SideValue(const Side& side,
   }
   // The sums up to the first term whose letters changed are kept.
   int t = side.first_term;
-  while (t < side.end_term && At(terms_, t).computed && (At(terms_, t).letters & changed) == 0) {
-    ++t;
-  }
+  while (t < side.end_term && !At(terms_, t).unsummed) ++t;
   SideKind kind = SideKind::kValue;
   value = {0, 1};
   if (t > side.first_term) {
@@ -439,10 +446,12 @@ FractionPrecheck::SideKind FractionPrecheck::SideValue(const Side& side,
   for (; t < side.end_term; ++t) {
     Term& term = At(terms_, t);
     CheckedFraction term_value = term.value;
-    if (!term.computed || (term.letters & changed) != 0) {
-      term_value = TermValue(term, mantissas, digits);
+    if (term.stale) {
+      // Products inline: most terms are, and they cost less than a call's register saves.
+      term_value = term.product ? Product(term.first_op, term.end_op, mantissas)
+                                : TermValue(term, mantissas, digits);
       term.value = term_value;
-      term.computed = true;
+      term.stale = false;
     }
     if (term_value.denominator < 0) {
       kind = SideKind::kNotRational;
@@ -456,6 +465,7 @@ FractionPrecheck::SideKind FractionPrecheck::SideValue(const Side& side,
     }
     term.kind_through = kind;
     term.sum_through = value;
+    term.unsummed = false;
   }
   return kind;
 }
@@ -463,10 +473,26 @@ FractionPrecheck::SideKind FractionPrecheck::SideValue(const Side& side,
 FractionPrecheck::Verdict FractionPrecheck::Compare(const std::uint64_t* mantissas,
                                                     const std::array<int, kMaxLetters>& digits,
                                                     std::uint32_t changed) {
+  for (std::uint32_t letters = changed & ((std::uint32_t{1} << kMaxLetters) - 1); letters != 0;
+       letters &= letters - 1) {
+    for (const int t : letter_terms_[static_cast<std::size_t>(std::countr_zero(letters))]) {
+      At(terms_, t).stale = true;
+      At(terms_, t).unsummed = true;
+    }
+  }
+  // A term without a rational value leaves none to its side: the verdict compares the doubles.
+  for (const int t : marking_terms_) {
+    Term& term = At(terms_, t);
+    if (term.stale) {
+      term.value = TermValue(term, mantissas, digits);
+      term.stale = false;
+    }
+    if (term.value.denominator < 0) return Verdict::kDoubles;
+  }
   CheckedFraction left{0, 1};
   CheckedFraction right{0, 1};
-  const SideKind left_kind = SideValue(sides_[0], mantissas, digits, changed, left);
-  const SideKind right_kind = SideValue(sides_[1], mantissas, digits, changed, right);
+  const SideKind left_kind = SideValue(sides_[0], mantissas, digits, left);
+  const SideKind right_kind = SideValue(sides_[1], mantissas, digits, right);
   // The verdict compares the doubles as soon as one side has no rational value.
   if (left_kind == SideKind::kNotRational || right_kind == SideKind::kNotRational) {
     return Verdict::kDoubles;

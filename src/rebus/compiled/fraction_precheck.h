@@ -99,7 +99,8 @@ class FractionPrecheck {
     // case of most terms.
     bool product = false;
     std::uint32_t letters = 0;    // bit j: letter j is in one of its numbers
-    bool computed = false;        // `value` is that of the current candidate
+    bool stale = true;            // a letter changed since `value` was computed
+    bool unsummed = true;         // ... since `sum_through` was
     CheckedFraction value{0, 0};  // the exact value, or a mark (see fraction_precheck.cpp)
     // The side's sum of the terms up to this one, kept with `value`.
     SideKind kind_through = SideKind::kValue;
@@ -125,18 +126,27 @@ class FractionPrecheck {
   // The value of ops [first, end), returned in registers, or a mark.
   CheckedFraction Run(int first, int end, const std::uint64_t* mantissas) const;
   CheckedFraction Product(int first, int end, const std::uint64_t* mantissas) const;
-  // The term's value at these digits, from its table where it keeps one.
-  CheckedFraction TermValue(Term& term, const std::uint64_t* mantissas,
-                            const std::array<int, kMaxLetters>& digits);
+  // The value at these digits of a term that runs its stack program, from its table where it
+  // keeps one.
+  [[gnu::noinline]] CheckedFraction TermValue(Term& term, const std::uint64_t* mantissas,
+                                              const std::array<int, kMaxLetters>& digits);
   // Brings the side's terms up to date and sums them into `value` where it has one.
   SideKind SideValue(const Side& side, const std::uint64_t* mantissas,
-                     const std::array<int, kMaxLetters>& digits, std::uint32_t changed,
-                     CheckedFraction& value);
+                     const std::array<int, kMaxLetters>& digits, CheckedFraction& value);
+  // Lays out `letter_terms_` and `marking_terms_` once the terms are in their order.
+  void IndexTerms();
 
   std::vector<Op> ops_;
   std::vector<Member> members_;
   std::vector<Term> terms_;
   std::array<Side, 2> sides_;
+  // By letter: the terms that hold it.
+  std::array<std::vector<int>, kMaxLetters> letter_terms_;
+  // The terms that run the stack program, the only ones that may have no rational value: one
+  // without leaves the verdict to the doubles whatever the other terms are, so they are looked
+  // at first, and the others are left for a later candidate (a root of a base that is no
+  // perfect power has no rational value for most digits).
+  std::vector<int> marking_terms_;
 };
 
 }  // namespace tsifroslov::compiled
