@@ -459,6 +459,51 @@ TEST(CompiledRebusTest, FractionPrecheckKeepsTheExactVerdictOnEveryCandidate) {
                           coverage);
 }
 
+// Products whose factors are numbers and groups that are signed sums of whole numbers, beside a
+// root that keeps them from the unchecked comparison: the group's sign and zero, nested groups,
+// groups as divisors, and sides of many terms whose kept sums follow the walk's changes, with
+// partial sums beyond 64 bits where the order of the terms counts.
+TEST(CompiledRebusTest, ProductsOfGroupsAndKeptSumsKeepTheExactVerdict) {
+  const std::vector<std::string> shapes = {
+      "(a-bc)*d+e^(1/b)=ad/c-e",
+      "(ab-cd)*e-f^(1/c)=(f-a)*bc",
+      "-(a-b)*c=d^(1/a)-(c-d)/e",
+      "(a-(b-c))*d/(e-a)=b^(1/e)",
+      "(a-b)/(c-d)*(e-f)=g^(1/c)",
+      "a/(b-c)/(d-e)=f^(1/2)-(a-b+c-d)",
+      "(a-b)*(c-d)*(e-f)*(g-a)=b^(1/d)",
+      "(-a-b)*c=(d-e)/(0-f)+b^(1/c)",
+      "(a-a)*b/(c-c)=d^(1/e)-d^(1/e)",
+      "(123456789a-b)*(987654321c-d)*(1000000e-f)=a^(1/2)",  // a product beyond 64 bits
+      "ab*c+d/e-f*gh+a/bc-d^(1/e)=ba*c-ef/gh+d",             // terms on every letter
+      "a+b+c+d+e+f+g+h+i/j+a^(1/b)=j*i-h*g",
+      "ab*cd*ef*gh*ij-ab*cd*ef*gh*ij+a^(1/b)=c",  // partial sums beyond 64 bits
+      "abcdefghi*jihgfedcba-jihgfedcba*abcdefghi+b^(1/2)=a",
+      "(ab-cd)*(ef-gh)*ij-(ij-gh)*(ef-cd)*ab+c^(1/d)=e-f",
+      "JB*AAG-(GF-AIH)*FJA-D^(1/B)=A/E+AH*GBH",
+      "(FH-DBA)*C+DEF^(1/E)=FB/HCB-G*C",
+      "IE*JHF+JDF/FFJ-FFE=CB^(1/D)-E/HC",
+  };
+  FractionCoverage coverage;
+  std::mt19937 random(DifferentialRandomStart());
+  for (const std::string& shape : shapes) {
+    SCOPED_TRACE(shape);
+    const Rebus rebus(shape);
+    std::optional<CompiledRebus> compiled =
+        CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
+    ASSERT_TRUE(compiled);
+    compiled->CompareExactly(ExactEquality(rebus.text, rebus.letters));
+    EXPECT_TRUE(compiled->ComparesFractionsFirst() && !compiled->ComparesFractionsUnchecked());
+    ExpectExactVerdictAlong(rebus,
+                            rebus.letters.size() <= 4
+                                ? EveryAssignment(rebus.letters.size())
+                                : WalkLikeSequence(random, rebus.letters.size(), 4000),
+                            coverage);
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_GT(coverage.holding, 10);
+}
+
 // A random side of quotients, products and powers of numbers, groups, roots and negative bases.
 std::string RandomFractionSide(std::mt19937& random, const std::string& letters) {
   std::uniform_int_distribution<int> pick(0, 99);

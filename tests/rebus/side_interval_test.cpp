@@ -171,6 +171,8 @@ TEST(SideIntervalTest, HandPickedValueShapesRuleOutOnlyBlocksWithoutSolutions) {
       "a/b/c=d/e",
       "(a+b)^(c-d)=e",
       "a*b/c=(d-e)^2",
+      "(a-bc)*d+e^(1/b)=ad/c-e",  // terms kept over blocks that leave their letters alone
+      "ab*c-(d-e)*a=b^(1/c)+d/e",
   };
   std::mt19937 random(DifferentialRandomStart());
   Reach reach;

@@ -281,6 +281,18 @@ TEST(SolverDifferentialTest, RootsMakeTheSameCallsAsTheLiteralRun) {
   ExpectSameRun("a^(1/b)+c=d^(1/e)+f", true);
 }
 
+// Products of numbers and of groups of whole numbers beside roots, on sides of several terms:
+// the pre-check's kept sums and the enclosures' kept terms over whole walks.
+TEST(SolverDifferentialTest, ProductsOfGroupsBesideRootsMakeTheSameCallsAsTheLiteralRun) {
+  for (const char* text :
+       {"(a-bc)*d+e^(1/b)=ad/c-e", "-(a-b)*c=d^(1/a)-(c-d)/e", "(a-(b-c))*d/(e-a)=b^(1/e)",
+        "(ab-cd)*e-a^(1/c)=(e-a)*bc", "ab*c+d/e-a^(1/b)=ba*c-e/d+d"}) {
+    ExpectSameRun(text, true);
+    if (HasFatalFailure()) return;
+  }
+  ExpectSameRun("(a-b)*c-d^(1/e)=a/e-(d-c)", false, -1, SolverOutput::kLastProgressReportOnly);
+}
+
 TEST(SolverDifferentialTest, SumsAgainstAnySideMakeTheSameCallsAsTheLiteralRun) {
   for (const char* text :
        {"ab-c=d^(1/2)", "a^b=cd-e", "a/b-c=d+e", "a,b*c=d-a", "0a^b=c+d", "a^(1/2)+b=c-d"}) {

@@ -157,47 +157,7 @@ Enclosure WholePower(const Enclosure& base, std::int64_t n) {
 
 }  // namespace
 
-Enclosure Enclosure::Point(double value, bool is_exact) {
-  Enclosure point{value, value};
-  point.whole = is_exact;
-  point.exact = is_exact;
-  return point;
-}
-
-Enclosure Enclosure::Unbounded() { return {-kInfinity, kInfinity}; }
-
-double Enclosure::Gap() const {
-  double least = gap;
-  if (whole) least = std::max(least, 1.0);
-  if (lo > 0) least = std::max(least, lo);
-  if (hi < 0) least = std::max(least, -hi);
-  return least;
-}
-
-Enclosure Widened(Enclosure x, double relative) {
-  if (x.exact) return x;
-  if (std::isnan(x.lo) || std::isnan(x.hi)) return Enclosure::Unbounded();
-  x.lo -= std::fabs(x.lo) * relative + kAbsolute;
-  x.hi += std::fabs(x.hi) * relative + kAbsolute;
-  return x;
-}
-
-Enclosure Negate(const Enclosure& x) {
-  Enclosure negated = x;
-  negated.lo = -x.hi;
-  negated.hi = -x.lo;
-  return negated;
-}
-
-Enclosure Add(const Enclosure& x, const Enclosure& y) {
-  Enclosure sum{x.lo + y.lo, x.hi + y.hi};
-  sum.whole = x.whole && y.whole;
-  // Whole numbers below 2^53 add exactly, in double and in double.
-  sum.exact = x.exact && y.exact && ExactWhole(sum.lo);
-  return Widened(sum, kRelative);
-}
-
-Enclosure Multiply(const Enclosure& x, const Enclosure& y) {
+Enclosure GeneralProduct(const Enclosure& x, const Enclosure& y) {
   Enclosure product =
       Hull({Product(x.lo, y.lo), Product(x.lo, y.hi), Product(x.hi, y.lo), Product(x.hi, y.hi)});
   product.whole = x.whole && y.whole;
@@ -206,7 +166,7 @@ Enclosure Multiply(const Enclosure& x, const Enclosure& y) {
   return Widened(product, kRelative);
 }
 
-Enclosure Divide(const Enclosure& x, const Enclosure& y) {
+Enclosure GeneralQuotient(const Enclosure& x, const Enclosure& y) {
   // A divisor that is always 0 leaves the dividend; a dividend that is always 0 stays 0.
   if (y.lo == 0 && y.hi == 0) return x;
   if (x.lo == 0 && x.hi == 0) return x;

@@ -73,6 +73,12 @@ class FractionPrecheck::Compiler {
       }
     }
     side.end_term = static_cast<int>(check_.terms_.size());
+    // Exact sums do not depend on the order of their terms; only where a partial sum leaves 64
+    // bits may another order leave the side undecided, which the checked path then decides.
+    std::stable_sort(check_.terms_.begin() + side.first_term, check_.terms_.end(),
+                     [](const Term& x, const Term& y) {
+                       return std::countr_zero(x.letters) > std::countr_zero(y.letters);
+                     });
     return true;
   }
 
@@ -101,18 +107,63 @@ class FractionPrecheck::Compiler {
   bool IsProductOfNumbers(Range term) const {
     for (int f = 0; f < term.count; ++f) {
       const Factor& factor = At(shape().factors, term.first + f);
-      if ((factor.op == '+') != (f == 0) || factor.base.is_group || factor.has_exponent) {
+      if ((factor.op == '+') != (f == 0) || factor.has_exponent ||
+          (factor.base.is_group && !IsSumOfWholeNumbers(factor.base.index))) {
         return false;
       }
     }
     return term.count > 0;
   }
 
-  // A zero divisor leaves the dividend here too, and a zero-valued number is zero-faithful.
+  // A signed sum of whole numbers (and of such sums) with an exact-integer double: every value
+  // on the way is a whole number below 2^53, so wrapping 64-bit arithmetic gives it exactly.
+  bool IsSumOfWholeNumbers(int sum_index) const {
+    if (!At(plan_.integer_sums, sum_index)) return false;
+    const Range sum = At(shape().sums, sum_index);
+    for (int t = 0; t < sum.count; ++t) {
+      const Range term = shape().TermOf(sum, t);
+      if (term.count != 1) return false;
+      const Factor& factor = At(shape().factors, term.first);
+      if (factor.op != '+' || factor.has_exponent) return false;
+      if (factor.base.is_group ? !IsSumOfWholeNumbers(factor.base.index)
+                               : !IsWholeTrackedNumber(factor.base.index)) {
+        return false;
+      }
+    }
+    return sum.count > 0;
+  }
+  bool IsWholeTrackedNumber(int number_index) const {
+    const Number& number = At(shape().numbers, number_index);
+    return number.fits_mantissa && number.fraction_digits == 0;
+  }
+
+  void EmitMembers(int sum_index, std::uint64_t sign) {
+    const Range sum = At(shape().sums, sum_index);
+    for (int t = 0; t < sum.count; ++t) {
+      const Factor& factor = At(shape().factors, shape().TermOf(sum, t).first);
+      const std::uint64_t member_sign = factor.negative ? std::uint64_t{0} - sign : sign;
+      if (factor.base.is_group) {
+        EmitMembers(factor.base.index, member_sign);
+        continue;
+      }
+      letters_ |= LettersOf(shape(), factor.base);
+      check_.members_.push_back({factor.base.index, member_sign});
+    }
+  }
+
+  // A zero divisor leaves the dividend here too, and a zero-valued number or group is
+  // zero-faithful.
   bool EmitProduct(Range term) {
     for (int f = 0; f < term.count; ++f) {
       const Factor& factor = At(shape().factors, term.first + f);
-      if (!EmitPrimary(factor.base)) return false;
+      if (factor.base.is_group) {
+        Op group{Op::Kind::kGroup, static_cast<int>(check_.members_.size())};
+        EmitMembers(factor.base.index, 1);
+        group.end = static_cast<int>(check_.members_.size());
+        check_.ops_.push_back(group);
+      } else if (!EmitPrimary(factor.base)) {
+        return false;
+      }
       check_.ops_.back().divides = factor.op == '/';
       check_.ops_.back().negative = factor.negative;
     }
@@ -193,7 +244,18 @@ std::optional<FractionPrecheck> FractionPrecheck::Compile(const RebusPlan& plan)
       !compiler.CompileSide(plan.right, check.sides_[1])) {
     return std::nullopt;
   }
+  check.IndexTerms();
   return check;
+}
+
+void FractionPrecheck::IndexTerms() {
+  for (int t = 0; t < static_cast<int>(terms_.size()); ++t) {
+    const Term& term = At(terms_, t);
+    for (std::size_t j = 0; j < kMaxLetters; ++j) {
+      if ((term.letters >> j) & 1u) letter_terms_[j].push_back(t);
+    }
+    if (!term.product) marking_terms_.push_back(t);
+  }
 }
 
 namespace {
@@ -247,6 +309,7 @@ CheckedFraction FractionPrecheck::Run(int first, int end, const std::uint64_t* m
         At(stack, ++top) = {static_cast<std::int64_t>(mantissa), op.denominator};
         break;
       }
+      case Op::Kind::kGroup:  // only in product terms
       case Op::Kind::kZero:
         At(stack, ++top) = {0, 1};
         break;
@@ -310,11 +373,27 @@ CheckedFraction FractionPrecheck::Run(int first, int end, const std::uint64_t* m
   bool negative = false;
   for (int i = first; i < end; ++i) {
     const Op& op = At(ops_, i);
-    const std::uint64_t mantissa = mantissas[op.number];
-    if (mantissa > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-      return kUnknown;
+    std::int64_t whole = 0;
+    if (op.kind == Op::Kind::kNumber) [[likely]] {
+      const std::uint64_t mantissa = mantissas[op.number];
+      if (mantissa > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        return kUnknown;
+      }
+      whole = static_cast<std::int64_t>(mantissa);
+    } else {
+      // Exact in wrapping arithmetic: the group's value lies below 2^53 in magnitude. Its sign
+      // joins the product's, so that numerator and denominator stay positive.
+      std::uint64_t sum = 0;
+      for (int m = op.number; m < op.end; ++m) {
+        const Member& member = At(members_, m);
+        sum += member.sign * mantissas[member.number];
+      }
+      whole = static_cast<std::int64_t>(sum);
+      if (whole < 0) {
+        whole = -whole;
+        negative = !negative;
+      }
     }
-    const auto whole = static_cast<std::int64_t>(mantissa);
     negative = negative != op.negative;
     if (!op.divides) {
       if (__builtin_mul_overflow(numerator, whole, &numerator) ||
@@ -334,7 +413,6 @@ CheckedFraction FractionPrecheck::Run(int first, int end, const std::uint64_t* m
 
 CheckedFraction FractionPrecheck::TermValue(Term& term, const std::uint64_t* mantissas,
                                             const std::array<int, kMaxLetters>& digits) {
-  if (term.product) return Product(term.first_op, term.end_op, mantissas);
   if (!term.tabulated) return Run(term.first_op, term.end_op, mantissas);
   if (term.table.empty()) term.table.resize(term.table_size);
   Entry& entry = term.table[DigitPlacesIndex(term.index_letters, term.index_places, digits)];
@@ -346,25 +424,34 @@ CheckedFraction FractionPrecheck::TermValue(Term& term, const std::uint64_t* man
 FractionPrecheck::SideKind FractionPrecheck::SideValue(const Side& side,
                                                        const std::uint64_t* mantissas,
                                                        const std::array<int, kMaxLetters>& digits,
-                                                       std::uint32_t changed,
                                                        CheckedFraction& value) {
   if (side.linear) {
     value = {side.form.ValueAt(digits), 1};
     return SideKind::kValue;
   }
+  // The sums up to the first term whose letters changed are kept.
+  int t = side.first_term;
+  while (t < side.end_term && !At(terms_, t).unsummed) ++t;
+  SideKind kind = SideKind::kValue;
+  value = {0, 1};
+  if (t > side.first_term) {
+    const Term& kept = At(terms_, t - 1);
+    kind = kept.kind_through;
+    value = kept.sum_through;
+  }
   // Every term whose letters changed is brought up to date, even past one that is unknown, so
   // that the kept values stay those of the current candidate. A fresh value is summed from the
   // registers it was returned in. A term without a rational value leaves none to the side,
   // whatever the others are: the verdict's sum keeps none either.
-  SideKind kind = SideKind::kValue;
-  value = {0, 1};
-  for (int t = side.first_term; t < side.end_term; ++t) {
+  for (; t < side.end_term; ++t) {
     Term& term = At(terms_, t);
     CheckedFraction term_value = term.value;
-    if (!term.computed || (term.letters & changed) != 0) {
-      term_value = TermValue(term, mantissas, digits);
+    if (term.stale) {
+      // Products inline: most terms are, and they cost less than a call's register saves.
+      term_value = term.product ? Product(term.first_op, term.end_op, mantissas)
+                                : TermValue(term, mantissas, digits);
       term.value = term_value;
-      term.computed = true;
+      term.stale = false;
     }
     if (term_value.denominator < 0) {
       kind = SideKind::kNotRational;
@@ -376,6 +463,9 @@ FractionPrecheck::SideKind FractionPrecheck::SideValue(const Side& side,
         kind = SideKind::kUnknown;
       }
     }
+    term.kind_through = kind;
+    term.sum_through = value;
+    term.unsummed = false;
   }
   return kind;
 }
@@ -383,10 +473,26 @@ FractionPrecheck::SideKind FractionPrecheck::SideValue(const Side& side,
 FractionPrecheck::Verdict FractionPrecheck::Compare(const std::uint64_t* mantissas,
                                                     const std::array<int, kMaxLetters>& digits,
                                                     std::uint32_t changed) {
+  for (std::uint32_t letters = changed & ((std::uint32_t{1} << kMaxLetters) - 1); letters != 0;
+       letters &= letters - 1) {
+    for (const int t : letter_terms_[static_cast<std::size_t>(std::countr_zero(letters))]) {
+      At(terms_, t).stale = true;
+      At(terms_, t).unsummed = true;
+    }
+  }
+  // A term without a rational value leaves none to its side: the verdict compares the doubles.
+  for (const int t : marking_terms_) {
+    Term& term = At(terms_, t);
+    if (term.stale) {
+      term.value = TermValue(term, mantissas, digits);
+      term.stale = false;
+    }
+    if (term.value.denominator < 0) return Verdict::kDoubles;
+  }
   CheckedFraction left{0, 1};
   CheckedFraction right{0, 1};
-  const SideKind left_kind = SideValue(sides_[0], mantissas, digits, changed, left);
-  const SideKind right_kind = SideValue(sides_[1], mantissas, digits, changed, right);
+  const SideKind left_kind = SideValue(sides_[0], mantissas, digits, left);
+  const SideKind right_kind = SideValue(sides_[1], mantissas, digits, right);
   // The verdict compares the doubles as soon as one side has no rational value.
   if (left_kind == SideKind::kNotRational || right_kind == SideKind::kNotRational) {
     return Verdict::kDoubles;

@@ -57,14 +57,32 @@ class FractionPrecheck {
 
  private:
   struct Op {
-    enum class Kind : std::uint8_t { kNumber, kZero, kAdd, kMultiply, kDivide, kPower, kNegate };
+    enum class Kind : std::uint8_t {
+      kNumber,
+      kGroup,  // only in a product term: a signed sum of whole numbers, `members_` [number, end)
+      kZero,
+      kAdd,
+      kMultiply,
+      kDivide,
+      kPower,
+      kNegate
+    };
     Kind kind = Kind::kZero;
-    int number = 0;                // kNumber: which
+    int number = 0;                // kNumber: which; kGroup: its first member
     std::int64_t denominator = 1;  // kNumber: 10^(fraction digits)
-    // In a product term: the number divides, and it carries a minus sign.
+    int end = 0;                   // kGroup: after its last member
+    // In a product term: the number or group divides, and it carries a minus sign.
     bool divides = false;
     bool negative = false;
   };
+  // A number of a group in a product term, with the group's sign of it.
+  struct Member {
+    int number = 0;
+    std::uint64_t sign = 1;  // 1 or -1, for wrapping arithmetic
+  };
+  // What a side's terms give: a value, no rational value, or nothing known.
+  enum class SideKind : std::uint8_t { kValue, kNotRational, kUnknown };
+
   // A term's value depends on its letters' digits alone: one that runs the stack program (a
   // root, a power, a group) with at most this many letters keeps each value it computes, by
   // digits, so that a root's exactness is found once per digits of its base and exponent.
@@ -76,12 +94,17 @@ class FractionPrecheck {
   struct Term {
     int first_op = 0;
     int end_op = 0;
-    // Its ops are the numbers of a product of numbers (no groups, no powers), multiplied out
-    // without the stack machine: the case of most terms.
+    // Its ops are the numbers of a product of numbers and of groups that are signed sums of
+    // whole numbers (no other groups, no powers), multiplied out without the stack machine: the
+    // case of most terms.
     bool product = false;
     std::uint32_t letters = 0;    // bit j: letter j is in one of its numbers
-    bool computed = false;        // `value` is that of the current candidate
+    bool stale = true;            // a letter changed since `value` was computed
+    bool unsummed = true;         // ... since `sum_through` was
     CheckedFraction value{0, 0};  // the exact value, or a mark (see fraction_precheck.cpp)
+    // The side's sum of the terms up to this one, kept with `value`.
+    SideKind kind_through = SideKind::kValue;
+    CheckedFraction sum_through{0, 1};
     // Where it keeps its values: its letters with their places in the index (unused places:
     // letter 0, place 0), and the entries by index, laid out at first use.
     bool tabulated = false;
@@ -93,28 +116,37 @@ class FractionPrecheck {
   struct Side {
     bool linear = false;  // the value is `form` at the digits, else the sum of its terms
     LinearForm form;
+    // Its terms, those whose lowest letter is highest first: the walk's changes, mostly of its
+    // lowest letters, then meet only the last terms, and the sum of those before them is kept.
     int first_term = 0;
     int end_term = 0;
   };
   class Compiler;
 
-  // What a side's terms give: a value, no rational value, or nothing known.
-  enum class SideKind : std::uint8_t { kValue, kNotRational, kUnknown };
-
   // The value of ops [first, end), returned in registers, or a mark.
   CheckedFraction Run(int first, int end, const std::uint64_t* mantissas) const;
   CheckedFraction Product(int first, int end, const std::uint64_t* mantissas) const;
-  // The term's value at these digits, from its table where it keeps one.
-  CheckedFraction TermValue(Term& term, const std::uint64_t* mantissas,
-                            const std::array<int, kMaxLetters>& digits);
+  // The value at these digits of a term that runs its stack program, from its table where it
+  // keeps one.
+  [[gnu::noinline]] CheckedFraction TermValue(Term& term, const std::uint64_t* mantissas,
+                                              const std::array<int, kMaxLetters>& digits);
   // Brings the side's terms up to date and sums them into `value` where it has one.
   SideKind SideValue(const Side& side, const std::uint64_t* mantissas,
-                     const std::array<int, kMaxLetters>& digits, std::uint32_t changed,
-                     CheckedFraction& value);
+                     const std::array<int, kMaxLetters>& digits, CheckedFraction& value);
+  // Lays out `letter_terms_` and `marking_terms_` once the terms are in their order.
+  void IndexTerms();
 
   std::vector<Op> ops_;
+  std::vector<Member> members_;
   std::vector<Term> terms_;
   std::array<Side, 2> sides_;
+  // By letter: the terms that hold it.
+  std::array<std::vector<int>, kMaxLetters> letter_terms_;
+  // The terms that run the stack program, the only ones that may have no rational value: one
+  // without leaves the verdict to the doubles whatever the other terms are, so they are looked
+  // at first, and the others are left for a later candidate (a root of a base that is no
+  // perfect power has no rational value for most digits).
+  std::vector<int> marking_terms_;
 };
 
 }  // namespace tsifroslov::compiled

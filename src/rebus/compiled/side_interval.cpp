@@ -23,8 +23,10 @@ double FractionGap(int fraction_digits) {
   return least >= 0x1p-1000 ? least * (1 - kRelative) : 0;
 }
 
+}  // namespace
+
 // The enclosure of the shape's pieces over one block.
-class BlockEnclosure {
+class SideIntervals::BlockEnclosure {
  public:
   BlockEnclosure(const RebusPlan& plan,
                  const std::vector<std::vector<SideIntervals::Place>>& places, std::size_t count,
@@ -41,6 +43,24 @@ class BlockEnclosure {
   Enclosure Side(const SidePlan& side) const {
     if (side.method == Method::kLinear) return Linear(side.linear);
     return Sum(side.root);
+  }
+
+  Enclosure Term(Range term) const {
+    Enclosure accumulator = Enclosure::Point(0, true);
+    for (int f = 0; f < term.count; ++f) {
+      const Factor& factor = At(plan_.shape.factors, term.first + f);
+      const Enclosure value = FactorOf(factor);
+      if (factor.op == '+' && f == 0) {
+        accumulator = value;
+      } else if (factor.op == '+') {
+        accumulator = Add(accumulator, value);
+      } else if (factor.op == '*') {
+        accumulator = Multiply(accumulator, value);
+      } else {
+        accumulator = Divide(accumulator, value);
+      }
+    }
+    return accumulator;
   }
 
  private:
@@ -67,24 +87,6 @@ class BlockEnclosure {
     Enclosure value = Term(plan_.shape.TermOf(sum, 0));
     for (int t = 1; t < sum.count; ++t) value = Add(value, Term(plan_.shape.TermOf(sum, t)));
     return value;
-  }
-
-  Enclosure Term(Range term) const {
-    Enclosure accumulator = Enclosure::Point(0, true);
-    for (int f = 0; f < term.count; ++f) {
-      const Factor& factor = At(plan_.shape.factors, term.first + f);
-      const Enclosure value = FactorOf(factor);
-      if (factor.op == '+' && f == 0) {
-        accumulator = value;
-      } else if (factor.op == '+') {
-        accumulator = Add(accumulator, value);
-      } else if (factor.op == '*') {
-        accumulator = Multiply(accumulator, value);
-      } else {
-        accumulator = Divide(accumulator, value);
-      }
-    }
-    return accumulator;
   }
 
   Enclosure FactorOf(const Factor& factor) const {
@@ -161,6 +163,22 @@ class BlockEnclosure {
   const int greatest_digit_;
 };
 
+namespace {
+
+// Every digit in a nibble of its own (see SideIntervals::KeptSide).
+constexpr int kLeastNibble = 10;
+constexpr int kGreatestNibble = 11;
+
+std::uint64_t BlockKey(const std::array<int, kMaxLetters>& digits, std::size_t letter_count,
+                       int least, int greatest) {
+  std::uint64_t key = (static_cast<std::uint64_t>(least) << (4 * kLeastNibble)) |
+                      (static_cast<std::uint64_t>(greatest) << (4 * kGreatestNibble));
+  for (std::size_t j = 0; j < letter_count; ++j) {
+    key |= static_cast<std::uint64_t>(digits[j]) << (4 * j);
+  }
+  return key;
+}
+
 }  // namespace
 
 SideIntervals::SideIntervals(const RebusPlan& plan, std::size_t letter_count)
@@ -168,6 +186,28 @@ SideIntervals::SideIntervals(const RebusPlan& plan, std::size_t letter_count)
   for (std::size_t letter = 0; letter < kMaxLetters; ++letter) {
     for (const Occurrence& at : plan.occurrences[letter]) {
       At(places_, at.number).push_back({static_cast<int>(letter), at.weight});
+    }
+  }
+  for (const SidePlan* side : {&plan.left, &plan.right}) {
+    if (side == &plan.right) right_terms_ = terms_.size();
+    if (side->method == Method::kLinear) continue;
+    const Range sum = At(plan.shape.sums, side->root);
+    for (int t = 0; t < sum.count; ++t) {
+      KeptTerm term;
+      term.range = plan.shape.TermOf(sum, t);
+      const std::uint32_t letters = LettersOf(plan.shape, term.range);
+      for (std::size_t count = 0; count <= kMaxLetters; ++count) {
+        std::uint64_t mask = 0;
+        for (std::size_t j = count; j < kMaxLetters; ++j) {
+          if ((letters >> j) & 1u) mask |= std::uint64_t{0xF} << (4 * j);
+        }
+        if ((letters & ((std::uint32_t{1} << count) - 1)) != 0) {
+          mask |= (std::uint64_t{0xF} << (4 * kLeastNibble)) |
+                  (std::uint64_t{0xF} << (4 * kGreatestNibble));
+        }
+        term.masks[count] = mask;
+      }
+      terms_.push_back(term);
     }
   }
   // A block of `count` low letters holds (free)(free - 1)...(free - count + 1) candidates.
@@ -214,7 +254,26 @@ SideIntervals::Sides SideIntervals::Enclose(const RebusPlan& plan, std::size_t c
   const int least = std::countr_zero(free);
   const int greatest = static_cast<int>(std::bit_width(free)) - 1;
   const BlockEnclosure block(plan, places_, count, digits, mantissas, least, greatest);
-  return {block.Side(plan.left), block.Side(plan.right)};
+  const std::uint64_t key = BlockKey(digits, letter_count_, least, greatest);
+  return {KeptSide(block, plan.left, false, count, key),
+          KeptSide(block, plan.right, true, count, key)};
+}
+
+Enclosure SideIntervals::KeptSide(const BlockEnclosure& block, const SidePlan& side, bool right,
+                                  std::size_t count, std::uint64_t key) const {
+  const std::size_t first = right ? right_terms_ : 0;
+  const std::size_t end = right ? terms_.size() : right_terms_;
+  if (first == end) return block.Side(side);
+  Enclosure value;
+  for (std::size_t t = first; t < end; ++t) {
+    KeptTerm& term = terms_[t];
+    KeptTerm::Kept& kept = term.kept[count];
+    const std::uint64_t term_key = key & term.masks[count];
+    if (kept.key != term_key) kept = {term_key, block.Term(term.range)};
+    // 0 plus the first term is that term exactly.
+    value = t == first ? kept.value : Add(value, kept.value);
+  }
+  return value;
 }
 
 bool SideIntervals::SidesMayMeet(const RebusPlan& plan, std::size_t count,
@@ -227,10 +286,11 @@ bool SideIntervals::SidesMayMeet(const RebusPlan& plan, std::size_t count,
   const int least = std::countr_zero(~held & kAllDigits);
   const int greatest = static_cast<int>(std::bit_width(~held & kAllDigits)) - 1;
   const BlockEnclosure block(plan, places_, count, digits, mantissas, least, greatest);
-  const Enclosure left = block.Side(plan.left);
+  const std::uint64_t key = BlockKey(digits, letter_count_, least, greatest);
+  const Enclosure left = KeptSide(block, plan.left, false, count, key);
   // A side that may be anything meets every other.
   if (std::isinf(left.lo) && std::isinf(left.hi)) return true;
-  const Enclosure right = block.Side(plan.right);
+  const Enclosure right = KeptSide(block, plan.right, true, count, key);
   // Written so that an end that is not a number lets the block through.
   return !(left.hi < right.lo || right.hi < left.lo);
 }

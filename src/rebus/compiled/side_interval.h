@@ -50,9 +50,35 @@ class SideIntervals {
                     const std::array<int, kMaxLetters>& digits,
                     const std::uint64_t* mantissas) const;
 
+  // An outer term of a side computed by values, with its enclosure over the last block of each
+  // size that it was computed for. The enclosure depends only on the digits of the term's letters
+  // above the block and, where the block holds one of its letters, on the least and the greatest
+  // free digit: the walk moves between blocks that change few of them, so most terms, and their
+  // powers most of all, are read back instead of computed again.
+  struct KeptTerm {
+    Range range;
+    // By block size: the parts of `Key` that the enclosure depends on.
+    std::array<std::uint64_t, kMaxLetters + 1> masks{};
+    struct Kept {
+      std::uint64_t key = ~std::uint64_t{0};  // no key: digits never fill a nibble
+      Enclosure value;
+    };
+    std::array<Kept, kMaxLetters + 1> kept{};
+  };
+  class BlockEnclosure;
+  // A side's enclosure over the block, its kept terms read back where their keys match: `key`
+  // holds every digit in a nibble of its own, letter j at nibble j, and the least and the
+  // greatest free digit at nibbles 10 and 11.
+  Enclosure KeptSide(const BlockEnclosure& block, const SidePlan& side, bool right,
+                     std::size_t count, std::uint64_t key) const;
+
   std::size_t letter_count_ = 0;
   // By number, ordered by letter: where the letters stand in the numbers with mantissas.
   std::vector<std::vector<Place>> places_;
+  // The outer terms of the left side, then the right's, from `right_terms_` on; a linear side
+  // has none.
+  mutable std::vector<KeptTerm> terms_;
+  std::size_t right_terms_ = 0;
   static constexpr long kCheckCost = 2;  // in candidates
 
   // Whether checking the blocks of one size pays, found by timing: even where it rules out many
