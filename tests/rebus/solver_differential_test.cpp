@@ -279,6 +279,8 @@ TEST(SolverDifferentialTest, RootsMakeTheSameCallsAsTheLiteralRun) {
     }
   }
   ExpectSameRun("a^(1/b)+c=d^(1/e)+f", true);
+  // A term of four letters kept by its digits, failing for a negative base under a fraction.
+  ExpectSameRun("(a-b)^(c/d)=e-a", false);
 }
 
 // Products of numbers and of groups of whole numbers beside roots, on sides of several terms:

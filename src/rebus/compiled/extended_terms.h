@@ -13,7 +13,7 @@
 namespace tsifroslov::compiled {
 
 // The evaluator's extended-precision doubles of the terms of a side's outermost sum, each kept
-// by the digits of its letters once computed where it has at most three letters. A term's
+// by the digits of its letters once computed where it has at most four letters. A term's
 // double, and whether it fails, depend on its own digits alone, and its arithmetic is the
 // evaluator's, so a kept one is the one it would compute again; the sum of the terms is then
 // taken in the evaluator's order and precision, as `CandidateEvaluation::ExtendedSum` does.
@@ -31,8 +31,11 @@ class ExtendedTerms {
                             const std::array<int, kMaxLetters>& digits);
 
  private:
-  // At most a thousand entries: a search that judges few candidates lays out little.
-  static constexpr std::size_t kTabulatedLetters = 3;
+  // At most ten thousand entries (160 KB, laid out at first use): a search that judges few
+  // candidates lays out little, and a term of four letters that fails, as a negative base
+  // under a fractional exponent does, throws once per digits instead of once per candidate
+  // (`(A-B)^(C/D)=(E-F)^(G/H)`: an exception costs about a microsecond).
+  static constexpr std::size_t kTabulatedLetters = 4;
 
   enum class State : std::uint8_t { kMissing, kValue, kFails };
   struct Entry {

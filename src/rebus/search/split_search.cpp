@@ -323,6 +323,8 @@ void SplitSearch::Find(CompiledRebus& rebus, const DigitChoices& choices,
       }
       near_.Build(values_, kIntervalsPerSlack * greatest_reach_);
       sorted_for_ = choices;
+      // Each sorted value not known to a finite bound meets every met assignment.
+      if (kMostUnbounded * wild_.size() > made_.size()) found.GiveUp();
     }
   }
   if (sorted_for_) {
@@ -336,6 +338,8 @@ void SplitSearch::Find(CompiledRebus& rebus, const DigitChoices& choices,
       met_greatest_ = -constant_.value - values_.front() + margin;
     }
     unsigned looked = 0;
+    std::size_t met = 0;
+    std::size_t unbounded = 0;
     const auto passes = [&](const Entry& entry, std::uint16_t used) {
       return (entry.used & used) == 0 &&
              std::all_of(fixed_sorted_.begin(), fixed_sorted_.end(), [&](const auto& fixed) {
@@ -349,8 +353,14 @@ void SplitSearch::Find(CompiledRebus& rebus, const DigitChoices& choices,
           (sorted_reach_ + Reach(part.bound + constant_.bound, part.size + constant_.size) +
            additions_ * exact::kAbsolute) *
           exact::kSlack;
-      // Where the reach is not finite, every sorted value may meet.
+      // Where the reach is not finite, every sorted value may meet; where that is so of many
+      // met values, nearly every candidate is met, and the walk is quicker.
       const bool bounded = std::isfinite(target) && reach < std::numeric_limits<double>::infinity();
+      ++met;
+      if (!bounded && kMostUnbounded * ++unbounded > met && met >= kUnboundedTrial) {
+        found.GiveUp();
+        return;
+      }
       const double lo = bounded ? target - reach : -std::numeric_limits<double>::infinity();
       const double hi = bounded ? target + reach : std::numeric_limits<double>::infinity();
       const auto [first, last] = near_.Around(lo, hi);

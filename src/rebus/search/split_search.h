@@ -91,6 +91,11 @@ class SplitSearch {
     std::int64_t counter = 0;
   };
 
+  // Where more than one value in this many of either half is not known to a finite bound, the
+  // search gives up (after this many met values, for the met half): each such value meets every
+  // one of the other half.
+  static constexpr std::size_t kMostUnbounded = 16;
+  static constexpr std::size_t kUnboundedTrial = 256;
   // Entries looked at, about as quick as one assignment together.
   static constexpr unsigned kLooksPerStep = 64;
   // Sets of at most this many letters are read from a table of 10^4 values at most.
