@@ -363,6 +363,19 @@ TEST(SplitSearchTest, TakesOnlyDifferencesComputedPieceByPieceThatSplitCheaply) 
   }
 }
 
+// Negative bases under fractional exponents have no bounded value: nearly every assignment of
+// one half would meet every one of the other, and the walk is quicker.
+TEST(SplitSearchTest, GivesUpWhereManyValuesHaveNoBound) {
+  const Rebus rebus("(a-b)^(c/d)=(e-f)^(g/h)");
+  std::optional<CompiledRebus> compiled =
+      CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
+  ASSERT_TRUE(compiled);
+  compiled->CompareExactly(ExactEquality(rebus.text, rebus.letters));
+  const std::optional<SplitSearch> search = SplitSearch::From(*compiled, rebus.letters.size());
+  ASSERT_TRUE(search);
+  EXPECT_FALSE(Found(*search, *compiled, DigitChoices::Free(rebus.letters.size(), 0)));
+}
+
 TEST(LinearSideSearchTest, FindsExactlyTheAcceptedCandidates) {
   for (const char* text : {
            "mon-ey=evil^(1/2)",
