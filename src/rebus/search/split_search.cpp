@@ -42,8 +42,10 @@ double EstimatedMagnitudes(CompiledRebus& rebus, const std::vector<std::uint32_t
                            const std::vector<std::uint32_t>& sets) {
   double magnitudes = 0;
   for (const std::uint32_t set : sets) {
-    std::vector<bool> within;
-    for (const std::uint32_t piece : pieces) within.push_back(piece != 0 && (piece & ~set) == 0);
+    std::vector<bool> within(pieces.size());
+    for (std::size_t p = 0; p < pieces.size(); ++p) {
+      within[p] = pieces[p] != 0 && (pieces[p] & ~set) == 0;
+    }
     double greatest = 0;
     for (const bool reversed : {false, true}) {
       int digit = 9;
@@ -204,8 +206,13 @@ void SplitSearch::MakeTables(CompiledRebus& rebus) const {
     rest_greatest_[i] = greatest;
     if (const int set = met_.completes[i]; set >= 0) {
       const TiedSet& tied = sets_[static_cast<std::size_t>(set)];
-      least += tied.table.empty() ? -std::numeric_limits<double>::infinity() : tied.least;
-      greatest += tied.table.empty() ? std::numeric_limits<double>::infinity() : tied.greatest;
+      if (tied.table.empty()) {
+        least = -std::numeric_limits<double>::infinity();
+        greatest = std::numeric_limits<double>::infinity();
+      } else {
+        least += tied.least;
+        greatest += tied.greatest;
+      }
     }
   }
   tabled_ = true;
@@ -281,7 +288,7 @@ bool SplitSearch::SortedAssignmentsHold(const DigitChoices& choices) const {
     if ((allowed & ~kept) != 0) return false;
     if (kept == allowed) continue;
     if (std::has_single_bit(allowed)) {
-      fixed_sorted_.push_back({kPowersOfTen[j], std::countr_zero(allowed)});
+      fixed_sorted_.emplace_back(kPowersOfTen[j], std::countr_zero(allowed));
     } else if ((kept & ~allowed & ~fixed) != 0) {
       return false;
     }
