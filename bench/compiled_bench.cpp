@@ -53,6 +53,14 @@ std::vector<std::array<int, 10>> Assignments(std::size_t count) {
 
 constexpr std::size_t kCandidates = 1000;
 
+// The compiled rebus, or nothing with the benchmark skipped.
+std::optional<CompiledRebus> CompiledOrSkipped(benchmark::State& state, const Rebus& rebus) {
+  std::optional<CompiledRebus> compiled =
+      CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
+  if (!compiled) state.SkipWithError("not compiled");
+  return compiled;
+}
+
 // One candidate: the text built letter by letter and judged by IsEquality.
 void BM_CandidateLiteral(benchmark::State& state, const std::string& text) {
   const Rebus rebus(text);
@@ -75,12 +83,8 @@ void BM_CandidateLiteral(benchmark::State& state, const std::string& text) {
 // walk itself changes fewer).
 void BM_CandidateCompiled(benchmark::State& state, const std::string& text) {
   const Rebus rebus(text);
-  std::optional<CompiledRebus> compiled =
-      CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
-  if (!compiled) {
-    state.SkipWithError("not compiled");
-    return;
-  }
+  std::optional<CompiledRebus> compiled = CompiledOrSkipped(state, rebus);
+  if (!compiled) return;
   const auto assignments = Assignments(kCandidates);
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
@@ -137,12 +141,8 @@ enum class WalkKind { kEveryReport, kLastReport };
 void BM_Walk(benchmark::State& state, const std::string& text, std::optional<Equality> equality,
              WalkKind kind) {
   const Rebus rebus(text);
-  std::optional<CompiledRebus> compiled =
-      CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
-  if (!compiled) {
-    state.SkipWithError("not compiled");
-    return;
-  }
+  std::optional<CompiledRebus> compiled = CompiledOrSkipped(state, rebus);
+  if (!compiled) return;
   if (equality == Equality::kExact)
     compiled->CompareExactly(ExactEquality(rebus.text, rebus.letters));
   const int letters = static_cast<int>(rebus.letters.size());
@@ -174,12 +174,8 @@ void BM_Walk(benchmark::State& state, const std::string& text, std::optional<Equ
 // `BM_Walk/exact/` of the same rebus, the walk it replaces); `found` the superset it finds.
 void BM_SplitSearch(benchmark::State& state, const std::string& text) {
   const Rebus rebus(text);
-  std::optional<CompiledRebus> compiled =
-      CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
-  if (!compiled) {
-    state.SkipWithError("not compiled");
-    return;
-  }
+  std::optional<CompiledRebus> compiled = CompiledOrSkipped(state, rebus);
+  if (!compiled) return;
   compiled->CompareExactly(ExactEquality(rebus.text, rebus.letters));
   const std::size_t letters = rebus.letters.size();
   const std::optional<SplitSearch> search = SplitSearch::From(*compiled, letters);
