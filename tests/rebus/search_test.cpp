@@ -8,6 +8,7 @@
 #include <array>
 #include <bit>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -26,6 +27,7 @@
 #include "rebus/search/leading_zero_letters.h"
 #include "rebus/search/linear_search.h"
 #include "rebus/search/linear_side_search.h"
+#include "rebus/search/near_values.h"
 #include "rebus/search/number_side_search.h"
 #include "rebus/search/power_column_search.h"
 #include "rebus/search/quotient_search.h"
@@ -360,6 +362,47 @@ TEST(SplitSearchTest, TakesOnlyDifferencesComputedPieceByPieceThatSplitCheaply) 
                            "ab+cd=ef", "a/b=c/d1234567890123456789"}) {
     expect_none(text, true);
     expect_none(text, false);
+  }
+}
+
+// Every value within a range lies within the positions given for it, whether the range falls in
+// one interval, crosses an interval's end or 0, or has no finite end, over values that repeat,
+// change sign, lie near 0 and far out; with and without a width.
+TEST(NearValuesTest, HoldsEveryValueWithinTheRange) {
+  std::mt19937 random(DifferentialRandomStart());
+  std::vector<double> values = {-1e30, -7.5, -7.5, -1,      -1e-20, 0,         0,    1e-20,
+                                0.5,   0.5,  0.5,  1 / 3.0, 2,      2 + 1e-12, 1e15, 1e30};
+  std::uniform_real_distribution<double> spread(-10, 10);
+  for (int i = 0; i < 200; ++i) values.push_back(std::round(spread(random) * 8) / 8);
+  std::sort(values.begin(), values.end());
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  for (const double width : {0.0, 1e-9, 0.25, 3.0, kInfinity}) {
+    NearValues near;
+    near.Build(values, width);
+    std::vector<std::pair<double, double>> ranges = {{0, 0},
+                                                     {-0.0, 0},
+                                                     {-1e-20, 1e-20},
+                                                     {0.5, 0.5},
+                                                     {-kInfinity, kInfinity},
+                                                     {-kInfinity, -7.5},
+                                                     {2, 2 + 2e-12},
+                                                     {1e29, kInfinity},
+                                                     {3, 4},
+                                                     {-8, -7}};
+    for (int i = 0; i < 500; ++i) {
+      const double at = values[random() % values.size()];
+      const double reach = std::ldexp(1.0, static_cast<int>(random() % 60) - 50);
+      ranges.emplace_back(at - reach, at + reach);
+    }
+    for (const auto& [lo, hi] : ranges) {
+      const auto [first, last] = near.Around(lo, hi);
+      for (std::size_t i = 0; i < values.size(); ++i) {
+        if (lo <= values[i] && values[i] <= hi) {
+          ASSERT_TRUE(first <= i && i < last)
+              << "width " << width << ", [" << lo << ", " << hi << "], value " << values[i];
+        }
+      }
+    }
   }
 }
 
