@@ -18,7 +18,7 @@
 
 namespace tsifroslov {
 
-// A rebus whose left minus right is a sum of exactly computed pieces (see
+// A rebus whose left minus right is a sum of pieces computed one by one (see
 // `CompiledRebus::DifferencePieceLetters`) that fall into two sets of letters with no letter in
 // common: left minus right is f(X) + g(Y), so a candidate holds only where f(X) = -g(Y). Each
 // set's assignments of distinct digits are tried alone, about P(10, |X|) + P(10, |Y|) of them
@@ -43,8 +43,8 @@ namespace tsifroslov {
 class SplitSearch {
  public:
   // Nothing unless the rebus's difference is computed piece by piece and its letters split into
-  // two such halves whose assignments number at most a sixteenth of the walk's candidates, and
-  // at most one letter stands alone. Leaves every letter at 0.
+  // two such halves whose assignments number at most a sixteenth of the walk's candidates, with
+  // values small enough for their doubles to tell whole numbers apart. Leaves every letter at 0.
   static std::optional<SplitSearch> From(CompiledRebus& rebus, std::size_t letters);
 
   // As `LinearSearch::Find`, but a superset of the candidates that hold: those whose two values
