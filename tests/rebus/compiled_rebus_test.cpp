@@ -483,6 +483,8 @@ TEST(CompiledRebusTest, ProductsOfGroupsAndKeptSumsKeepTheExactVerdict) {
       "JB*AAG-(GF-AIH)*FJA-D^(1/B)=A/E+AH*GBH",
       "(FH-DBA)*C+DEF^(1/E)=FB/HCB-G*C",
       "IE*JHF+JDF/FFJ-FFE=CB^(1/D)-E/HC",
+      "G^(1/D)-D*CGF+D=(BG-HEG)/DGG",
+      "F*HD-F/A-F=ED^(1/A)-H*AB+EG^(1/F)",
   };
   FractionCoverage coverage;
   std::mt19937 random(DifferentialRandomStart());

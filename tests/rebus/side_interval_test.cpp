@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <optional>
 #include <random>
 #include <string>
@@ -173,6 +175,8 @@ TEST(SideIntervalTest, HandPickedValueShapesRuleOutOnlyBlocksWithoutSolutions) {
       "a*b/c=(d-e)^2",
       "(a-bc)*d+e^(1/b)=ad/c-e",  // terms kept over blocks that leave their letters alone
       "ab*c-(d-e)*a=b^(1/c)+d/e",
+      "ab*cca-(ad-cef)*dac-f^(1/b)=c/e+cf*abf",  // a root of a low letter kept by its ends
+      "a^(1/b)-b*cad+b=(ea-fe)/baa",
   };
   std::mt19937 random(DifferentialRandomStart());
   Reach reach;
@@ -185,6 +189,67 @@ TEST(SideIntervalTest, HandPickedValueShapesRuleOutOnlyBlocksWithoutSolutions) {
   EXPECT_EQ(reach.rebuses, static_cast<int>(rebuses.size()));
   EXPECT_GT(reach.ruled_out, 0);
   EXPECT_GT(reach.holding_blocks, 10);
+}
+
+bool SameEnclosure(const Enclosure& x, const Enclosure& y) {
+  return std::bit_cast<std::uint64_t>(x.lo) == std::bit_cast<std::uint64_t>(y.lo) &&
+         std::bit_cast<std::uint64_t>(x.hi) == std::bit_cast<std::uint64_t>(y.hi) &&
+         std::bit_cast<std::uint64_t>(x.gap) == std::bit_cast<std::uint64_t>(y.gap) &&
+         x.whole == y.whole && x.exact == y.exact;
+}
+
+// Each term keeps its enclosures over many blocks of each size, one slot for each key's hash:
+// what a slot gives back must be what the term's enclosure over that block is, computed afresh,
+// bit for bit. The higher digits come from a few assignments again and again (slots read back)
+// and at random (keys that share a slot replace each other), blocks of each size in turn.
+TEST(SideIntervalTest, KeptEnclosuresAreThoseComputedAfresh) {
+  const std::vector<std::string> shapes = {
+      "JB*AAG-(GF-AIH)*FJA-D^(1/B)=A/E+AH*GBH",
+      "G^(1/D)-D*CGF+D=(BG-HEG)/DGG",
+      "F*HD-F/A-F=ED^(1/A)-H*AB+EG^(1/F)",
+      "CH*CD-HF=D/D-A/FCG+E^(1/D)",
+      "a^(1/b)+c=d^(1/e)+f",
+      "(a-b)/(c-d)=(e-f)/(g-h)",
+  };
+  std::mt19937 random(DifferentialRandomStart());
+  std::array<std::array<int, 10>, 8> returning{};
+  for (std::array<int, 10>& order : returning) {
+    order = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    std::shuffle(order.begin(), order.end(), random);
+  }
+  std::uniform_int_distribution<std::size_t> pick(0, returning.size() - 1);
+  int compared = 0;
+  for (const std::string& text : shapes) {
+    const Rebus rebus(PrepareRebusText(text));
+    SCOPED_TRACE("rebus '" + rebus.text + "'");
+    std::optional<CompiledRebus> kept =
+        CompiledRebus::Compile(rebus.text, rebus.letters, EnsureSharedEvaluator());
+    ASSERT_TRUE(kept);
+    // A copy before any block: its slots are all empty.
+    const CompiledRebus fresh_start = *kept;
+    const std::size_t n = rebus.letters.size();
+    for (int trial = 0; trial < 2000; ++trial) {
+      std::array<int, 10> digits = returning[pick(random)];
+      if (trial % 2 == 1) std::shuffle(digits.begin(), digits.end(), random);
+      for (std::size_t count = 1; count <= std::min<std::size_t>(3, n); ++count) {
+        CompiledRebus fresh = fresh_start;
+        for (std::size_t j = 0; j < n; ++j) {
+          kept->Assign(j, digits[j]);
+          fresh.Assign(j, digits[j]);
+        }
+        const compiled::SideIntervals::Sides read = kept->EncloseSidesWithLowLetters(count);
+        const compiled::SideIntervals::Sides computed = fresh.EncloseSidesWithLowLetters(count);
+        ASSERT_TRUE(SameEnclosure(read.left, computed.left) &&
+                    SameEnclosure(read.right, computed.right))
+            << "trial " << trial << ", " << count << " low letters: left [" << read.left.lo << ", "
+            << read.left.hi << "] against [" << computed.left.lo << ", " << computed.left.hi
+            << "], right [" << read.right.lo << ", " << read.right.hi << "] against ["
+            << computed.right.lo << ", " << computed.right.hi << "]";
+        ++compared;
+      }
+    }
+  }
+  EXPECT_EQ(compared, static_cast<int>(shapes.size()) * 2000 * 3);
 }
 
 }  // namespace

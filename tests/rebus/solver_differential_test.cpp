@@ -288,7 +288,10 @@ TEST(SolverDifferentialTest, RootsMakeTheSameCallsAsTheLiteralRun) {
 TEST(SolverDifferentialTest, ProductsOfGroupsBesideRootsMakeTheSameCallsAsTheLiteralRun) {
   for (const char* text :
        {"(a-bc)*d+e^(1/b)=ad/c-e", "-(a-b)*c=d^(1/a)-(c-d)/e", "(a-(b-c))*d/(e-a)=b^(1/e)",
-        "(ab-cd)*e-a^(1/c)=(e-a)*bc", "ab*c+d/e-a^(1/b)=ba*c-e/d+d"}) {
+        "(ab-cd)*e-a^(1/c)=(e-a)*bc", "ab*c+d/e-a^(1/b)=ba*c-e/d+d",
+        // roots of low letters, whose enclosures over the blocks are kept by their ends
+        "ab*cca-(ad-cef)*dac-f^(1/b)=c/e+cf*abf", "a^(1/b)-b*cad+b=(ea-fe)/baa",
+        "a*fd-a/c-a=ed^(1/c)-f*cb+ea^(1/a)"}) {
     ExpectSameRun(text, true);
     if (HasFatalFailure()) return;
   }

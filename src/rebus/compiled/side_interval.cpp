@@ -267,8 +267,13 @@ Enclosure SideIntervals::KeptSide(const BlockEnclosure& block, const SidePlan& s
   Enclosure value;
   for (std::size_t t = first; t < end; ++t) {
     KeptTerm& term = terms_[t];
-    KeptTerm::Kept& kept = term.kept[count];
+    std::vector<KeptTerm::Kept>& kept_of_size = term.kept[count];
+    if (kept_of_size.empty()) [[unlikely]]
+      kept_of_size.resize(kKeptBySize);
     const std::uint64_t term_key = key & term.masks[count];
+    // The top bits of a multiplicative hash, which every nibble of the key reaches.
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15;
+    KeptTerm::Kept& kept = kept_of_size[(term_key * kMultiplier) >> (64 - kKeptBits)];
     if (kept.key != term_key) kept = {term_key, block.Term(term.range)};
     // 0 plus the first term is that term exactly.
     value = t == first ? kept.value : Add(value, kept.value);

@@ -50,11 +50,15 @@ class SideIntervals {
                     const std::array<int, kMaxLetters>& digits,
                     const std::uint64_t* mantissas) const;
 
-  // An outer term of a side computed by values, with its enclosure over the last block of each
-  // size that it was computed for. The enclosure depends only on the digits of the term's letters
+  // An outer term of a side computed by values, with its enclosures over the blocks of each size
+  // that it was computed for. The enclosure depends only on the digits of the term's letters
   // above the block and, where the block holds one of its letters, on the least and the greatest
-  // free digit: the walk moves between blocks that change few of them, so most terms, and their
-  // powers most of all, are read back instead of computed again.
+  // free digit. Those come back again and again as the letters that the term does not hold
+  // change (a root of a low letter, `D^(1/B)`, has one enclosure for each digit of `D` and pair
+  // of ends), so each size keeps kKeptBySize of them, one slot for each key's hash: most terms,
+  // and their powers most of all, are read back instead of computed again.
+  static constexpr std::size_t kKeptBits = 8;
+  static constexpr std::size_t kKeptBySize = std::size_t{1} << kKeptBits;
   struct KeptTerm {
     Range range;
     // By block size: the parts of `Key` that the enclosure depends on.
@@ -63,7 +67,8 @@ class SideIntervals {
       std::uint64_t key = ~std::uint64_t{0};  // no key: digits never fill a nibble
       Enclosure value;
     };
-    std::array<Kept, kMaxLetters + 1> kept{};
+    // By block size, kKeptBySize slots laid out at the first block of that size.
+    std::array<std::vector<Kept>, kMaxLetters + 1> kept;
   };
   class BlockEnclosure;
   // A side's enclosure over the block, its kept terms read back where their keys match: `key`
