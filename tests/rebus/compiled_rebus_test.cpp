@@ -325,6 +325,13 @@ std::vector<std::array<int, 10>> WalkLikeSequence(std::mt19937& random, std::siz
   return sequence;
 }
 
+// Up to four letters every assignment in counter order, else a walk of `changes` random changes.
+std::vector<std::array<int, 10>> AssignmentsToTry(const Rebus& rebus, std::mt19937& random,
+                                                  int changes) {
+  return rebus.letters.size() <= 4 ? EveryAssignment(rebus.letters.size())
+                                   : WalkLikeSequence(random, rebus.letters.size(), changes);
+}
+
 // Quotients, powers, roots and decimals, where the pre-check decides most candidates and must
 // stand aside wherever the verdict does not compare exact rationals.
 TEST(CompiledRebusTest, FractionPrecheckKeepsTheExactVerdictOnEveryCandidate) {
@@ -434,12 +441,7 @@ TEST(CompiledRebusTest, FractionPrecheckKeepsTheExactVerdictOnEveryCandidate) {
     SCOPED_TRACE(shape);
     const Rebus rebus(shape);
     ASSERT_GT(rebus.letters.size(), 0u);
-    // Up to four letters every assignment in counter order, else a walk of random changes.
-    ExpectExactVerdictAlong(rebus,
-                            rebus.letters.size() <= 4
-                                ? EveryAssignment(rebus.letters.size())
-                                : WalkLikeSequence(random, rebus.letters.size(), 3000),
-                            coverage);
+    ExpectExactVerdictAlong(rebus, AssignmentsToTry(rebus, random, 3000), coverage);
     if (HasFatalFailure()) return;
   }
   EXPECT_GT(coverage.compared_first, static_cast<int>(shapes.size()) * 3 / 4);
@@ -496,11 +498,7 @@ TEST(CompiledRebusTest, ProductsOfGroupsAndKeptSumsKeepTheExactVerdict) {
     ASSERT_TRUE(compiled);
     compiled->CompareExactly(ExactEquality(rebus.text, rebus.letters));
     EXPECT_TRUE(compiled->ComparesFractionsFirst() && !compiled->ComparesFractionsUnchecked());
-    ExpectExactVerdictAlong(rebus,
-                            rebus.letters.size() <= 4
-                                ? EveryAssignment(rebus.letters.size())
-                                : WalkLikeSequence(random, rebus.letters.size(), 4000),
-                            coverage);
+    ExpectExactVerdictAlong(rebus, AssignmentsToTry(rebus, random, 4000), coverage);
     if (HasFatalFailure()) return;
   }
   EXPECT_GT(coverage.holding, 10);
@@ -644,11 +642,7 @@ TEST(CompiledRebusTest, UncheckedFractionsKeepTheExactVerdict) {
       ASSERT_TRUE(kernel);
       EXPECT_EQ(kernel->SumsAreWide(), c.wide);
     }
-    ExpectExactVerdictAlong(rebus,
-                            rebus.letters.size() <= 4
-                                ? EveryAssignment(rebus.letters.size())
-                                : WalkLikeSequence(random, rebus.letters.size(), 4000),
-                            coverage);
+    ExpectExactVerdictAlong(rebus, AssignmentsToTry(rebus, random, 4000), coverage);
     if (HasFatalFailure()) return;
   }
   EXPECT_GT(coverage.holding, 50);

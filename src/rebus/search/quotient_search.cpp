@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "rebus/powers_of_ten.h"
+#include "rebus/search/tried_share.h"
 
 namespace tsifroslov {
 
@@ -153,13 +154,8 @@ std::optional<QuotientSearch> QuotientSearch::From(CompiledRebus& rebus, std::si
   // quicker (`A/B-C/D=E/F-G/H+I/J`, every letter a units digit: 176 against 122 ms).
   std::size_t units = 0;
   while (units < by_column.size() && by_column[units].first == by_column.front().first) ++units;
-  std::int64_t before_check = 1;
-  std::int64_t candidates = 1;
-  for (std::size_t j = 0; j < letters; ++j) {
-    candidates *= static_cast<std::int64_t>(10 - j);
-    if (j < units) before_check *= static_cast<std::int64_t>(10 - j);
-  }
-  if (6 * before_check >= candidates) return std::nullopt;
+  const std::int64_t before_check = Arrangements(units);
+  if (6 * before_check >= Arrangements(letters)) return std::nullopt;
   search.tried_before_check_ = before_check;
   for (std::size_t i = 0; i < by_column.size(); ++i) {
     Level level;

@@ -6,18 +6,12 @@
 #include <bit>
 #include <random>
 
+#include "rebus/search/tried_share.h"
 #include "rebus/walk_block.h"
 
 namespace tsifroslov {
 
 namespace {
-
-// The assignments of distinct digits to `letters` letters out of `digits`.
-std::int64_t Arrangements(int digits, std::size_t letters) {
-  std::int64_t count = 1;
-  for (std::size_t j = 0; j < letters; ++j) count *= digits - static_cast<int>(j);
-  return count;
-}
 
 // The walk's own work (`DigitWalk`: its block checks, then each candidate's verdict) on the
 // candidates below `letter`, whose letters above use the digits `used`.
@@ -43,7 +37,7 @@ std::chrono::steady_clock::duration EstimatedWalkTime(CompiledRebus& rebus, std:
   constexpr int kPieces = 8;
   std::size_t top = 0;
   std::int64_t pieces_in_all = 1;
-  for (std::int64_t candidates = Arrangements(10, letters); candidates > kMostCandidatesOfAPiece;
+  for (std::int64_t candidates = Arrangements(letters); candidates > kMostCandidatesOfAPiece;
        ++top) {
     candidates /= static_cast<std::int64_t>(10 - top);
     pieces_in_all *= static_cast<std::int64_t>(10 - top);
